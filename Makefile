@@ -1,0 +1,44 @@
+# kolvarn: the two commands a newcomer needs are `make run` and `make test`.
+BUILD    ?= build
+CONTEST  ?= contest
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps test-deps build run test sanitize bench fuzz install clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+test-deps:
+	@scripts/install-deps.sh --test
+
+build: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# Prepares the contest folder (default data copied only where absent) and starts the logger there.
+run: build
+	@mkdir -p $(CONTEST)
+	@for f in data/*; do [ -e "$(CONTEST)/$$(basename $$f)" ] || cp "$$f" "$(CONTEST)/"; done
+	@cd $(CONTEST) && exec $(abspath $(BUILD))/kolvarn
+
+test: test-deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+sanitize: test-deps
+	@cmake -S . -B build-asan -DKOLVARN_SANITIZE=ON -DKOLVARN_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	@cd build-asan && ctest --output-on-failure -j $(JOBS) -LE e2e
+
+bench: build
+	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+
+install: build
+	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+clean:
+	rm -rf $(BUILD) build-asan build-fuzz

@@ -1,0 +1,2 @@
+// Placeholder entry until the Linux platform lands.
+int main() { return 0; }

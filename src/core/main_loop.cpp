@@ -1,0 +1,94 @@
+#include "core/main_loop.h"
+
+#include "core/clock.h"
+#include "core/dispatch.h"
+#include "core/logging.h"
+#include "core/operating_screen.h"
+#include "keyer/morse.h"
+#include "keyer/sender.h"
+#include "rules/reference_files.h"
+#include "setup/setup_sequence.h"
+
+namespace kolvarn {
+
+void StartUp(Program& p) {
+  ShowTitleScreen(p);
+  CheckFreeMemory(p.platform, p.contest);
+  BuildMorseTable(p.morse);
+  LoadCwMessages(p);
+  LoadDxccList(p.platform, p.ref);
+  BuildPrefixOblastMap(p.ref);
+  LoadKnownStations(p.platform, p.contest);
+  BuildOblastList(p.ref);
+  RunSetup(p);
+  DrawOperatingScreen(p);
+}
+
+void Main(Program& p) {
+  BuildKeyHandlerTable(p);
+  StartUp(p);
+  if (p.setup.LoggingMode == kOperating) {
+    SetDateFromClock(p);
+  } else {
+    p.op.LastMinuteText = "00";
+    EnterDate(p);
+    p.screen.TextBackground(p.setup.Mode == kCw ? 0 : 1);
+    p.screen.ClrScr();
+    p.screen.TextBackground(7);
+  }
+  p.op.LoopState = kLog;
+  p.contest.MinuteQsoCounts.fill(0);
+  p.rate.LastRateBlock = 0;
+  for (;;) RunMainLoopTurn(p);
+}
+
+void RunMainLoopTurn(Program& p) {
+  PrepareEntry(p);
+  while (p.op.LoopState == kEditing) DispatchKey(p);
+  if (p.op.LoopState == kLog) {
+    p.op.LastCall = p.entry.Call;
+    p.op.LastSent = p.setup.SentNumber;
+    LogQso(p);
+    if (p.clock.HourText != p.op.LastHourText) p.op.LastHourText = p.clock.HourText;
+  }
+}
+
+void PrepareEntry(Program& p) {
+  TextScreen& s = p.screen;
+  if (p.op.LoopState == kLog) {
+    StepSentNumber(p, +1);
+    DrawRecentQsos(p);
+  }
+  p.entry.IsDupe = false;
+  p.entry.EnterCount = 0;
+  DrawScoreTable(p);
+  if (p.op.LoopState == kClear || p.op.LoopState == kLog) {
+    p.entry.Call.clear();
+    p.entry.Rcvd.clear();
+    p.contest.Analysis.PredictedOblast.clear();
+    if (p.setup.LoggingMode == kWritelog) p.clock.MinuteText.clear();
+    p.entry.RcvdAutoFill = true;
+    p.entry.ActiveField = 1;
+    p.entry.Cursor = 1;
+    s.Window(38, 21, 53, 21);
+    s.ClrScr();
+    s.Window(20, 21, 32, 21);
+    s.ClrScr();
+    if (p.setup.LoggingMode == kWritelog) EnterTime(p);
+  }
+  p.op.LoopState = kEditing;
+  p.contest.WorkedColumn = static_cast<uint8_t>(p.setup.Mode + 2 * p.setup.Band + 8);
+  if (p.op.OblastWindowShown) DrawOblastWindow(p);
+  RefreshCallChecks(p);
+}
+
+ProgramExit RunProgram(Program& p) {
+  try {
+    Main(p);
+  } catch (const ProgramExit& exit) {
+    PttOff(p);
+    return exit;
+  }
+}
+
+}  // namespace kolvarn

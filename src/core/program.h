@@ -1,0 +1,49 @@
+// The whole working state of one run of the logger, gathered in one place.
+// Operations are plain functions that take it by reference; a test builds a
+// fresh Program on the fake platform and throws it away.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/records.h"
+#include "keyer/keyer_types.h"
+#include "platform/platform.h"
+#include "rules/contest_state.h"
+#include "rules/reference_data.h"
+#include "screen/screen_kit.h"
+
+namespace kolvarn {
+
+struct Program;
+using KeyHandler = void (*)(Program&);
+
+struct Program {
+  explicit Program(Platform& p) : platform(p), screen(p.screen) {}
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  Platform& platform;
+  TextScreen& screen;
+
+  OperatingState op;
+  EntryLine entry;
+  StationSetup setup;
+  KeyerState keyer;
+  ClockState clock;
+  RateGraphState rate;
+  HelpState help;
+  SetupProgress progress;
+
+  ContestState contest;
+  ReferenceTables ref;
+
+  MorseTable morse;
+  CwMessages messages;
+  KeyerPort port;
+
+  std::array<KeyHandler, 256> KeyHandlerTable{};
+  uint8_t LastKey = 0;
+};
+
+}  // namespace kolvarn

@@ -1,0 +1,102 @@
+// The program's working records, one instance each, with their initial values.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kolvarn {
+
+enum LoopStateValue : uint8_t { kEditing = 0, kRefresh = 1, kClear = 2, kLog = 3 };
+enum LoggingModeValue : uint8_t { kOperating = 1, kWritelog = 2 };
+enum ModeValue : uint8_t { kCw = 1, kSsb = 2 };
+enum EnterStyleValue : uint8_t { kZota = 1, kBrik = 2 };
+
+// The main loop and the last logged QSO.
+struct OperatingState {
+  uint8_t LoopState = kLog;
+  uint16_t SentSerial = 1;
+  std::string LastCall;  // up to 12
+  std::string LastSent;  // up to 4
+  std::string LastHourText = "12";
+  std::string LastMinuteText = "60";
+  bool NeededMultOn = true;
+  bool OblastWindowShown = false;
+  uint8_t CheckListTop = 2;
+  uint8_t CheckListCapacity = 33;
+  uint8_t CheckListRows = 17;
+};
+
+// The QSO being typed.
+struct EntryLine {
+  std::string Call;  // up to 12, upper case
+  std::string Rcvd;  // up to 4
+  uint8_t ActiveField = 1;  // 1 call, 2 received
+  uint8_t Cursor = 1;
+  bool RcvdAutoFill = false;
+  bool CallChanged = false;
+  bool IsDupe = false;
+  uint8_t EnterCount = 0;
+};
+
+// Station data and settings, kept in MOLV.ini.
+struct StationSetup {
+  std::string ContestName = "KOLVARN DX CONTEST";  // up to 64
+  std::string OwnCall;                              // up to 12
+  uint8_t EntryCategoryIndex = 3;                   // 1..15
+  std::string EntryCategory = "A-MIX";              // up to 12
+  std::string OperatorName;                         // up to 64
+  std::string Email;                                // up to 64
+  std::array<std::string, 3> Address;               // up to 64 each
+  uint8_t Band = 4;                                 // 1..6
+  uint8_t Mode = kCw;                               // 1..2
+  uint8_t LoggingMode = kOperating;                 // 1..2
+  uint8_t CwPort = 1;                               // 1..7
+  std::string SentNumber;                           // up to 4
+  char SendZeroAs = 'T';
+  char SendOneAs = '1';
+  char SendNineAs = '9';
+  uint8_t SpeedIndex = 14;  // 1..22
+  uint8_t PttDelay = 25;    // 0..99 ms
+};
+
+// Keyer flags for one run; never saved.
+struct KeyerState {
+  bool SidetoneOn = true;
+  bool HalfBaud = false;
+  bool StopSending = false;
+  uint8_t PendingCommand = 0;
+  bool AutoCqRunning = false;
+  uint8_t AutoCqPause = 30;  // tenths of a second
+  uint8_t EnterStyle = kBrik;
+  bool CqMode = false;
+};
+
+// The contest date, the clock and the time-entry texts.
+struct ClockState {
+  std::string DateText = "MAR.17";
+  std::string YearText = "2001";
+  std::string HourText;
+  std::string MinuteText;
+  std::string SecondText;
+  uint16_t ShownHour = 73;
+  uint16_t ShownMinute = 73;
+  uint16_t ShownSecond = 73;
+};
+
+// The rate graph of the operating screen.
+struct RateGraphState {
+  uint16_t Rate = 0;
+  uint8_t MinuteSlot = 1;     // 1..10
+  uint8_t RateBlock = 1;      // 1..6
+  uint8_t LastRateBlock = 0;  // 0 = none yet
+};
+
+// Alive only while the start-up setup runs.
+struct SetupProgress {
+  uint8_t SetupState = 1;
+  int SetupScore = 0;
+  bool LogExists = false;
+};
+
+}  // namespace kolvarn

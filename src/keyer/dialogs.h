@@ -1,0 +1,15 @@
+// One-line keyer settings dialogs on the status line.
+#pragma once
+
+#include "core/program.h"
+
+namespace kolvarn {
+
+void SendZeroAsDialog(Program& p, bool half_baud);
+void SendOneAsDialog(Program& p, bool half_baud);
+void SendNineAsDialog(Program& p, bool half_baud);
+void PttDelayDialog(Program& p, bool half_baud);
+void AutoCqPauseDialog(Program& p, bool half_baud);
+void SentNumberDialog(Program& p);
+
+}  // namespace kolvarn

@@ -1,0 +1,35 @@
+// Plain-file helpers in the current directory. Every failure after a file was
+// opened is fatal (FatalIoError); the safe-replace helpers never leave a
+// half-written file under the final name.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kolvarn {
+
+// Ends the program with a message naming the file and the reason (errno text).
+[[noreturn]] void FatalIoError(std::string_view path, int error_number, std::string_view action);
+
+// Splits file content into lines at CR LF, LF or a lone CR; no line ends in the result.
+std::vector<std::string> SplitLines(std::string_view content);
+
+// Whole file, or nullopt when it cannot be opened. A read error after opening is fatal.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Appends bytes, then flushes them to the disk and closes the file, so that they
+// survive a crash or a power cut the moment this returns. Fatal on any error.
+void AppendDurably(const std::string& path, std::string_view bytes);
+
+// Writes content under a temporary name in the same directory, flushes it to the
+// disk and renames it over path: a crash leaves either the old or the new file.
+void ReplaceFileDurably(const std::string& path, std::string_view content);
+
+// Makes a read-only file writable again (the DOS "clear attributes"); errors ignored.
+void ClearAttributes(const std::string& path);
+
+bool FileExists(const std::string& path);
+
+}  // namespace kolvarn

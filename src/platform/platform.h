@@ -1,0 +1,93 @@
+// The services the logger needs from the machine, one small interface each.
+// The system above this layer talks to the machine only through these, so a
+// test can run the whole program on a fake platform with virtual time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/text_screen.h"
+
+namespace kolvarn {
+
+// Thrown to end the program with an exit code; the program entry (or a test)
+// catches it after the stack has unwound, restores the terminal and leaves.
+struct ProgramExit {
+  int code = 0;
+  std::string message;  // shown on the restored terminal when not empty
+};
+
+[[noreturn]] inline void ExitProgram(int code) { throw ProgramExit{code, {}}; }
+
+// Keys as the PC BIOS delivers them: a character code, or 0 followed by the
+// extended (scan) code on the next read.
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  virtual bool KeyPressed() = 0;   // a byte is waiting; never blocks
+  virtual uint8_t ReadKey() = 0;   // waits for the next byte
+};
+
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  virtual void ToneOn(unsigned hz) = 0;
+  virtual void ToneOff() = 0;
+};
+
+class Timer {
+ public:
+  virtual ~Timer() = default;
+  virtual uint64_t NowUs() = 0;                     // monotonic microseconds
+  uint64_t NowMs() { return NowUs() / 1000; }
+  virtual void WaitUntilUs(uint64_t deadline) = 0;  // returns at the deadline, not before
+  void WaitMs(unsigned ms) { WaitUntilUs(NowUs() + uint64_t{ms} * 1000); }
+};
+
+struct DateTime {
+  int year = 2001, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual DateTime NowUtc() = 0;
+  virtual uint32_t RandomSeed() = 0;
+};
+
+class Memory {
+ public:
+  virtual ~Memory() = default;
+  virtual uint32_t LargestFreeBlock() = 0;  // bytes the program may still use
+};
+
+// The control byte of a keying port (serial modem-control or parallel control
+// register). Bit meanings are the keyer's business; the line only carries them.
+class KeyingLine {
+ public:
+  virtual ~KeyingLine() = default;
+  virtual uint8_t Read() = 0;
+  virtual void Write(uint8_t value) = 0;
+};
+
+// Port choices as numbered in the setup screen: 1..4 COM1..COM4, 5..6 LPT1..LPT2, 7 NONE.
+class KeyingPorts {
+ public:
+  virtual ~KeyingPorts() = default;
+  // nullptr for NONE, or when the device cannot be opened (error then says which and why).
+  virtual std::unique_ptr<KeyingLine> Open(int choice, std::string& error) = 0;
+};
+
+struct Platform {
+  TextScreen& screen;
+  Keyboard& keyboard;
+  Speaker& speaker;
+  Timer& timer;
+  Clock& clock;
+  Memory& memory;
+  KeyingPorts& ports;
+};
+
+}  // namespace kolvarn

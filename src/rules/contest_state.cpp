@@ -1,0 +1,13 @@
+#include "rules/contest_state.h"
+
+#include <algorithm>
+
+namespace kolvarn {
+
+void AddSummaryLine(ContestState& contest, std::string_view line) {
+  const size_t limit = std::min<size_t>(contest.SummaryCapacity, kSummaryMax);
+  if (contest.QsoSummaryList.size() >= limit) return;
+  contest.QsoSummaryList.emplace_back(line);
+}
+
+}  // namespace kolvarn

@@ -1,0 +1,63 @@
+// The in-memory contest state: worked calls, band counters, multiplier flags,
+// the per-minute QSO counters, the summary line of every QSO, the last call
+// analysis and the own-station facts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kolvarn {
+
+inline constexpr int kWorkedTableMax = 6000;
+inline constexpr int kKnownStationsMax = 5000;
+inline constexpr int kSummaryMax = 4500;
+inline constexpr int kEntitiesMax = 400;
+inline constexpr int kOblastCount = 92;
+inline constexpr int kBandCount = 6;
+inline constexpr char kKnownStationMark = '*';
+
+// 1-10 call (cut to 10, blank-padded), 11-22 one mark per band and mode.
+using WorkedRecord = std::array<char, 22>;
+
+struct BandCounters {
+  int32_t QsosCw = 0;
+  int32_t QsosSsb = 0;
+  int32_t Points = 0;
+  int32_t DxccMults = 0;
+  int32_t OblastMults = 0;
+  bool operator==(const BandCounters&) const = default;
+};
+
+struct CallAnalysis {
+  uint16_t EntityIndex = 0;  // 0 = unknown
+  bool IsHome = false;
+  std::string PredictedOblast;  // up to 4, empty when none
+};
+
+struct ContestState {
+  std::vector<WorkedRecord> WorkedTable;  // sorted by the first 10 bytes, at most 6000
+  bool WorkedTableFullReported = false;
+  uint8_t WorkedColumn = 17;
+
+  std::array<BandCounters, 8> BandScore{};  // 1..6 bands, 7 totals; 0 unused
+  std::array<std::array<bool, 7>, kEntitiesMax + 1> DxccMultFlags{};   // [entity][band]
+  std::array<std::array<bool, 7>, kOblastCount + 1> OblastMultFlags{};  // [oblast][band]
+  std::array<uint8_t, 11> MinuteQsoCounts{};                            // 1..10
+
+  std::vector<std::string> QsoSummaryList;  // 52-character lines, in log order
+  uint16_t SummaryCapacity = 0;
+
+  CallAnalysis Analysis;
+
+  uint16_t OwnEntity = 0;
+  char OwnContinent = '1';
+  bool FixedExchange = false;
+};
+
+// Appends one summary line unless the list is full (capacity or 4500).
+void AddSummaryLine(ContestState& contest, std::string_view line);
+
+}  // namespace kolvarn

@@ -1,0 +1,20 @@
+// Reference tables: the DXCC entity list, the 92 oblasts and the map from a
+// home-country call area and suffix letter to its oblast.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace kolvarn {
+
+struct ReferenceTables {
+  // Entry i (1..400) is entity i: continent code, separator, prefixes ending with ','.
+  // Element 0 is unused so that the index is the EntityIndex.
+  std::vector<std::string> DxccTable;
+  std::array<std::string, 93> OblastList;        // 1..92, ascending
+  std::array<std::string, 10> PrefixOblastMap;   // digit 0..9, 52 characters each
+  int DxccCount() const { return DxccTable.empty() ? 0 : static_cast<int>(DxccTable.size()) - 1; }
+};
+
+}  // namespace kolvarn

@@ -1,0 +1,221 @@
+#include "screen/screen_kit.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_platform.h"
+
+namespace kolvarn {
+namespace {
+
+using testing::FakePlatform;
+
+TEST(TextScreen, WritesRelativeToWindowAndWraps) {
+  TextScreen s;
+  s.Window(10, 5, 13, 6);
+  s.TextColor(14);
+  s.TextBackground(4);
+  s.Write("ABCDEF");
+  EXPECT_EQ(s.Text(10, 5, 4), "ABCD");
+  EXPECT_EQ(s.Text(10, 6, 2), "EF");
+  EXPECT_EQ(s.At(11, 6).fg, 14);
+  EXPECT_EQ(s.At(11, 6).bg, 4);
+  EXPECT_EQ(s.WhereX(), 3);
+  EXPECT_EQ(s.WhereY(), 2);
+  EXPECT_EQ(s.Text(14, 5, 1), " ") << "nothing written outside the window";
+}
+
+TEST(TextScreen, WritingTheBottomRightCellScrollsTheWindow) {
+  TextScreen s;
+  s.Window(1, 1, 2, 3);
+  s.TextBackground(1);
+  s.GotoXY(1, 3);
+  s.Write("ab");  // fills the last row: the window scrolls up one row
+  EXPECT_EQ(s.Text(1, 2, 2), "ab");
+  EXPECT_EQ(s.Text(1, 3, 2), "  ");
+  EXPECT_EQ(s.At(1, 3).bg, 1) << "the new row takes the current background";
+  s.Write("cd");
+  EXPECT_EQ(s.Text(1, 1, 2), "ab");
+  EXPECT_EQ(s.Text(1, 2, 2), "cd");
+}
+
+TEST(TextScreen, ClearAndGotoStayInsideTheWindow) {
+  TextScreen s;
+  s.Window(1, 1, 80, 25);
+  s.Write("X");
+  s.Window(5, 5, 6, 6);
+  s.TextBackground(2);
+  s.ClrScr();
+  EXPECT_EQ(s.At(5, 5).bg, 2);
+  EXPECT_EQ(s.At(7, 5).bg, 0);
+  EXPECT_EQ(s.Text(1, 1, 1), "X");
+  s.GotoXY(3, 1);  // outside: ignored
+  EXPECT_EQ(s.WhereX(), 1);
+  s.Window(0, 1, 5, 5);  // invalid: ignored
+  EXPECT_EQ(s.WindowLeft(), 5);
+  s.NewLine();
+  s.NewLine();  // scrolls at the bottom
+  EXPECT_EQ(s.WhereY(), 2);
+  EXPECT_EQ(s.CursorScreenY(), 6);
+}
+
+TEST(TextScreen, ControlBytesAreGlyphs) {
+  TextScreen s;
+  s.Write(std::string("\r\n\x1b\x07", 4));
+  EXPECT_EQ(s.Text(1, 1, 4), std::string("\r\n\x1b\x07", 4));
+  EXPECT_EQ(s.WhereX(), 5);
+}
+
+TEST(DrawFrame, DoubleTopAndLeftSingleRightAndBottom) {
+  TextScreen s;
+  DrawFrame(s, 2, 2, 5, 4, 7);
+  EXPECT_EQ(s.Text(2, 2, 4), "\xC9\xCD\xCD\xB8");
+  EXPECT_EQ(s.Text(2, 3, 4), "\xBA  \xB3");
+  EXPECT_EQ(s.Text(2, 4, 4), "\xD3\xC4\xC4\xD9");
+  EXPECT_EQ(s.At(2, 2).fg, 7);
+}
+
+TEST(DrawFrame, NarrowFrameHasOnlyCorners) {
+  TextScreen s;
+  DrawFrame(s, 3, 1, 4, 3, 15);
+  EXPECT_EQ(s.Text(3, 1, 3), "\xC9\xB8 ");
+  EXPECT_EQ(s.Text(3, 2, 3), "\xBA\xB3 ");
+  EXPECT_EQ(s.Text(3, 3, 3), "\xD3\xD9 ");
+}
+
+// Box pictures: [ = 213, ] = 184, = = 205, | = 179, < = 192, > = 217, - = 196.
+std::string Boxes(std::string picture) {
+  for (char& c : picture) {
+    switch (c) {
+      case '[': c = '\xD5'; break;
+      case ']': c = '\xB8'; break;
+      case '=': c = '\xCD'; break;
+      case '|': c = '\xB3'; break;
+      case '<': c = '\xC0'; break;
+      case '>': c = '\xD9'; break;
+      case '-': c = '\xC4'; break;
+      default: break;
+    }
+  }
+  return picture;
+}
+
+TEST(FunctionKeyBar, ShowsBoxesNamesAndLabels) {
+  TextScreen s;
+  DrawFunctionKeyBar(s, true);
+  EXPECT_EQ(s.Text(1, 23, 74),
+            Boxes(" [Esc=] [F1==[F2==[F3==[F4==] [F5==[F6==[F7==[F8==] [F9==[F10=] [========]"));
+  EXPECT_EQ(s.Text(1, 24, 74),
+            Boxes(" |STOP| |TEST| NR | TU | DE | | STN|CL ?|NR ?| BFR| |TEST|AUTO| |        |"));
+  EXPECT_EQ(s.Text(1, 25, 74),
+            Boxes(" <---->"
+                  " <----<----<----<---->"
+                  " <----<----<----<---->"
+                  " <----<---->"
+                  " <-------->"));
+  EXPECT_EQ(s.At(10, 24).fg, 3);
+  EXPECT_EQ(s.At(10, 24).bg, 0);
+}
+
+TEST(FunctionKeyBar, HiddenLeavesThreeEmptyCyanOnBlackRows) {
+  TextScreen s;
+  s.Window(1, 1, 80, 25);
+  s.TextBackground(1);
+  s.ClrScr();
+  DrawFunctionKeyBar(s, false);
+  for (int y = 23; y <= 25; ++y) {
+    EXPECT_EQ(s.RowText(y), std::string(80, ' '));
+    EXPECT_EQ(s.At(40, y).bg, 0);
+    EXPECT_EQ(s.At(40, y).fg, 3);
+  }
+  EXPECT_EQ(s.At(40, 22).bg, 1);
+}
+
+TEST(HelpPanel, PagesThroughThreePagesAndStopsAtTheEnds) {
+  TextScreen s;
+  HelpState help{true, 0};
+  ShowHelpPanel(s, help);
+  EXPECT_EQ(s.Text(56, 1, 24), "PgUp \x18           PgDwn \x19");
+  EXPECT_EQ(s.Text(55, 2, 26), " Alt+A   Set AUTO-CQ delay");
+  EXPECT_EQ(s.Text(55, 18, 24), " Alt+Y   Delete last QSO");
+  struct Step {
+    bool down;
+    int scroll;
+    const char* first;
+  };
+  const Step steps[] = {{true, 17, " Alt+0   Edit sending \"0\""},
+                        {true, 34, " Shift+Tab  Set CQ/S&P"},
+                        {true, 34, " Shift+Tab  Set CQ/S&P"},
+                        {false, 17, " Alt+0   Edit sending \"0\""},
+                        {false, 0, " Alt+A   Set AUTO-CQ delay"},
+                        {false, 0, " Alt+A   Set AUTO-CQ delay"}};
+  for (const auto& step : steps) {
+    if (step.down) HelpPageDown(s, help);
+    else HelpPageUp(s, help);
+    EXPECT_EQ(help.HelpScroll, step.scroll);
+    const std::string first = step.first;
+    EXPECT_EQ(s.Text(55, 2, static_cast<int>(first.size())), first);
+  }
+  HelpPageDown(s, help);
+  HelpPageDown(s, help);
+  EXPECT_EQ(s.Text(55, 18, 24), "         or STOP Sending");
+}
+
+TEST(HelpPanel, OnlyTheEnterStyleLinesOfTheMiddlePageAreRed) {
+  for (int scroll : {0, 17, 34}) {
+    TextScreen s;
+    ShowHelpPanel(s, HelpState{true, scroll});
+    for (int line = 1; line <= 17; ++line) {
+      const bool red = scroll == 17 && (line == 15 || line == 16);
+      EXPECT_EQ(s.At(57, line + 1).fg, red ? 4 : 0) << "scroll " << scroll << " line " << line;
+      EXPECT_EQ(s.At(57, line + 1).bg, 7);
+    }
+    EXPECT_EQ(s.Foreground(), 1);
+  }
+  TextScreen s;
+  ShowHelpPanel(s, HelpState{true, 17});
+  EXPECT_EQ(s.Text(55, 16, 21), " Ctrl+Ins   ZOTA/BRIK");
+}
+
+TEST(ErrorTone, PlaysMorseQuestionMarkAt540Hz) {
+  FakePlatform fake;
+  ErrorTone(fake.platform(), false);
+  const auto& tones = fake.Tones();
+  ASSERT_EQ(tones.size(), 12u);
+  const unsigned lengths[] = {30, 30, 90, 90, 30, 30};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(tones[2 * i].hz, 540u);
+    EXPECT_EQ(tones[2 * i + 1].hz, 0u);
+    EXPECT_EQ(tones[2 * i + 1].at_us - tones[2 * i].at_us, lengths[i] * 1000u);
+  }
+  EXPECT_EQ(fake.NowMs(), 30u * 10 + 6 * 30);
+}
+
+TEST(ErrorTone, WaitingForExitReturnsOnAnyKeyButAltX) {
+  FakePlatform fake;
+  fake.PressExt(key::kAltQ);  // both bytes of an extended key are consumed
+  fake.Type("a");
+  ErrorTone(fake.platform(), true);
+  EXPECT_EQ(fake.PendingKeys(), 1u);
+  ErrorTone(fake.platform(), true);
+  EXPECT_EQ(fake.PendingKeys(), 0u);
+}
+
+TEST(ErrorTone, AltXClearsTheScreenAndExitsWithZero) {
+  FakePlatform fake;
+  fake.screen().Window(1, 1, 80, 25);
+  fake.screen().TextBackground(1);
+  fake.screen().Write("x");
+  fake.PressExt(key::kAltX);
+  try {
+    ErrorTone(fake.platform(), true);
+    FAIL() << "expected the program to end";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 0);
+  }
+  EXPECT_EQ(fake.Row(1), std::string(80, ' '));
+  EXPECT_EQ(fake.BgAt(1, 1), 0);
+  EXPECT_EQ(fake.FgAt(1, 1), 7);
+}
+
+}  // namespace
+}  // namespace kolvarn

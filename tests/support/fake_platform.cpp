@@ -1,0 +1,175 @@
+#include "fake_platform.h"
+
+#include <ctime>
+
+namespace kolvarn::testing {
+
+class FakePlatform::FakeKeyboard final : public Keyboard {
+ public:
+  explicit FakeKeyboard(FakePlatform& f) : f_(f) {}
+  bool KeyPressed() override {
+    if (f_.keys_.empty()) {
+      f_.NoteScriptDrained();
+      f_.CheckIdle();
+      return false;
+    }
+    return f_.keys_.front().due_us <= f_.now_us_;
+  }
+  uint8_t ReadKey() override {
+    if (f_.keys_.empty()) throw ProgramExit{kScriptEndedCode, "key script ended"};
+    const Scripted next = f_.keys_.front();
+    f_.keys_.pop_front();
+    if (next.due_us > f_.now_us_) f_.now_us_ = next.due_us;  // a blocking read waits for it
+    return next.byte;
+  }
+
+ private:
+  FakePlatform& f_;
+};
+
+class FakePlatform::FakeSpeaker final : public Speaker {
+ public:
+  explicit FakeSpeaker(FakePlatform& f) : f_(f) {}
+  void ToneOn(unsigned hz) override { f_.tones_.push_back({f_.now_us_, hz}); }
+  void ToneOff() override { f_.tones_.push_back({f_.now_us_, 0}); }
+
+ private:
+  FakePlatform& f_;
+};
+
+class FakePlatform::FakeTimer final : public Timer {
+ public:
+  explicit FakeTimer(FakePlatform& f) : f_(f) {}
+  uint64_t NowUs() override { return f_.now_us_; }
+  void WaitUntilUs(uint64_t deadline) override {
+    if (deadline > f_.now_us_) f_.now_us_ = deadline;
+    if (f_.keys_.empty()) {
+      f_.NoteScriptDrained();
+      f_.CheckIdle();
+    }
+  }
+
+ private:
+  FakePlatform& f_;
+};
+
+class FakePlatform::FakeClock final : public Clock {
+ public:
+  explicit FakeClock(FakePlatform& f) : f_(f) {}
+  DateTime NowUtc() override {
+    std::tm tm{};
+    tm.tm_year = f_.clock_start_.year - 1900;
+    tm.tm_mon = f_.clock_start_.month - 1;
+    tm.tm_mday = f_.clock_start_.day;
+    tm.tm_hour = f_.clock_start_.hour;
+    tm.tm_min = f_.clock_start_.minute;
+    tm.tm_sec = f_.clock_start_.second + static_cast<int>(f_.now_us_ / 1'000'000);
+    const std::time_t t = timegm(&tm);
+    std::tm out{};
+    gmtime_r(&t, &out);
+    return DateTime{out.tm_year + 1900, out.tm_mon + 1, out.tm_mday,
+                    out.tm_hour,        out.tm_min,     out.tm_sec};
+  }
+  uint32_t RandomSeed() override { return 12345; }
+
+ private:
+  FakePlatform& f_;
+};
+
+class FakePlatform::FakeMemory final : public Memory {
+ public:
+  explicit FakeMemory(FakePlatform& f) : f_(f) {}
+  uint32_t LargestFreeBlock() override { return f_.free_memory_; }
+
+ private:
+  FakePlatform& f_;
+};
+
+class FakePlatform::FakeLine final : public KeyingLine {
+ public:
+  FakeLine(FakePlatform& f, int port) : f_(f), port_(port) {
+    auto it = f_.port_read_values_.find(port);
+    value_ = it == f_.port_read_values_.end() ? 0 : it->second;
+  }
+  uint8_t Read() override { return value_; }
+  void Write(uint8_t value) override {
+    value_ = value;
+    f_.port_writes_.push_back({f_.now_us_, port_, value});
+  }
+
+ private:
+  FakePlatform& f_;
+  int port_;
+  uint8_t value_;
+};
+
+class FakePlatform::FakePorts final : public KeyingPorts {
+ public:
+  explicit FakePorts(FakePlatform& f) : f_(f) {}
+  std::unique_ptr<KeyingLine> Open(int choice, std::string& error) override {
+    if (choice < 1 || choice > 6) return nullptr;
+    auto it = f_.port_errors_.find(choice);
+    if (it != f_.port_errors_.end()) {
+      error = it->second;
+      return nullptr;
+    }
+    return std::make_unique<FakeLine>(f_, choice);
+  }
+
+ private:
+  FakePlatform& f_;
+};
+
+FakePlatform::FakePlatform()
+    : keyboard_(std::make_unique<FakeKeyboard>(*this)),
+      speaker_(std::make_unique<FakeSpeaker>(*this)),
+      timer_(std::make_unique<FakeTimer>(*this)),
+      clock_(std::make_unique<FakeClock>(*this)),
+      memory_(std::make_unique<FakeMemory>(*this)),
+      ports_(std::make_unique<FakePorts>(*this)),
+      platform_{screen_, *keyboard_, *speaker_, *timer_, *clock_, *memory_, *ports_} {}
+
+FakePlatform::~FakePlatform() = default;
+
+void FakePlatform::Type(std::string_view text) {
+  for (char c : text) keys_.push_back({script_us_, static_cast<uint8_t>(c)});
+  drained_ = false;
+}
+
+void FakePlatform::Press(Key key) {
+  if (key.extended) keys_.push_back({script_us_, 0});
+  keys_.push_back({script_us_, key.code});
+  drained_ = false;
+}
+
+void FakePlatform::Pause(unsigned ms) {
+  if (script_us_ < now_us_) script_us_ = now_us_;
+  script_us_ += uint64_t{ms} * 1000;
+}
+
+void FakePlatform::At(uint64_t ms) { script_us_ = ms * 1000; }
+
+void FakePlatform::SetClock(const DateTime& start) { clock_start_ = start; }
+
+void FakePlatform::NoteScriptDrained() {
+  if (!drained_) {
+    drained_ = true;
+    drained_at_us_ = now_us_;
+  }
+}
+
+void FakePlatform::CheckIdle() {
+  if (drained_ && now_us_ - drained_at_us_ > idle_limit_us_)
+    throw ProgramExit{kScriptEndedCode, "key script ended"};
+}
+
+std::string FakePlatform::ScreenDump() const {
+  std::string out;
+  for (int y = 1; y <= TextScreen::kRows; ++y) {
+    for (char c : Row(y)) out.push_back(static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126 ? '#' : c);
+    out.push_back('\n');
+  }
+  return out;
+}
+
+}  // namespace kolvarn::testing

@@ -1,0 +1,127 @@
+// A fake platform for tests: the cell model readable as text and colours, a
+// scripted keyboard (keys optionally due at virtual instants), virtual time in
+// which every wait returns at once, recorded tones and port writes, a settable
+// free-memory figure. When the key script has run dry the run ends cleanly with
+// kScriptEndedCode instead of waiting for ever.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/platform.h"
+
+namespace kolvarn::testing {
+
+inline constexpr int kScriptEndedCode = -100;
+
+struct ToneEvent {
+  uint64_t at_us;
+  unsigned hz;  // 0 = off
+};
+
+struct PortWrite {
+  uint64_t at_us;
+  int port;  // port choice 1..6
+  uint8_t value;
+};
+
+// One typed key: a character, or 0 and an extended code.
+struct Key {
+  uint8_t code;
+  bool extended = false;
+  static Key Ext(uint8_t scan) { return Key{scan, true}; }
+};
+
+class FakePlatform {
+ public:
+  FakePlatform();
+  ~FakePlatform();
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+
+  Platform& platform() { return platform_; }
+  TextScreen& screen() { return screen_; }
+
+  // --- keyboard script ---
+  void Type(std::string_view text);        // plain characters, due now
+  void Press(Key key);                     // one key, due now
+  void Press(uint8_t plain) { Press(Key{plain}); }
+  void PressExt(uint8_t scan) { Press(Key::Ext(scan)); }
+  // Later keys become due `ms` after the previous script point (virtual time).
+  void Pause(unsigned ms);
+  // Later keys become due at this absolute virtual time.
+  void At(uint64_t ms);
+  size_t PendingKeys() const { return keys_.size(); }
+  // Virtual time the run may idle after the script ran dry before it ends.
+  void SetIdleLimitMs(uint64_t ms) { idle_limit_us_ = ms * 1000; }
+
+  // --- virtual time and clock ---
+  uint64_t NowUs() const { return now_us_; }
+  uint64_t NowMs() const { return now_us_ / 1000; }
+  void SetClock(const DateTime& start);  // UTC at virtual time 0
+
+  // --- recorders ---
+  const std::vector<ToneEvent>& Tones() const { return tones_; }
+  const std::vector<PortWrite>& PortWrites() const { return port_writes_; }
+  void SetFreeMemory(uint32_t bytes) { free_memory_ = bytes; }
+  // Makes opening a port choice fail with this error text.
+  void FailPort(int choice, std::string error) { port_errors_[choice] = std::move(error); }
+  void SetPortReadValue(int choice, uint8_t value) { port_read_values_[choice] = value; }
+
+  // --- screen helpers (screen coordinates, 1-based) ---
+  std::string Row(int y) const { return screen_.RowText(y); }
+  std::string TextAt(int x, int y, int length) const { return screen_.Text(x, y, length); }
+  int FgAt(int x, int y) const { return screen_.At(x, y).fg; }
+  int BgAt(int x, int y) const { return screen_.At(x, y).bg; }
+  std::string ScreenDump() const;  // all 25 rows, for failure messages
+
+ private:
+  class FakeKeyboard;
+  class FakeSpeaker;
+  class FakeTimer;
+  class FakeClock;
+  class FakeMemory;
+  class FakePorts;
+  class FakeLine;
+  friend class FakeKeyboard;
+  friend class FakeTimer;
+  friend class FakeLine;
+
+  struct Scripted {
+    uint64_t due_us;
+    uint8_t byte;
+  };
+
+  void CheckIdle();
+  void NoteScriptDrained();
+
+  TextScreen screen_;
+  std::unique_ptr<FakeKeyboard> keyboard_;
+  std::unique_ptr<FakeSpeaker> speaker_;
+  std::unique_ptr<FakeTimer> timer_;
+  std::unique_ptr<FakeClock> clock_;
+  std::unique_ptr<FakeMemory> memory_;
+  std::unique_ptr<FakePorts> ports_;
+  Platform platform_;
+
+  std::deque<Scripted> keys_;
+  uint64_t script_us_ = 0;
+  uint64_t now_us_ = 0;
+  uint64_t drained_at_us_ = 0;
+  bool drained_ = false;
+  uint64_t idle_limit_us_ = 120'000'000;
+  DateTime clock_start_{2001, 3, 17, 12, 0, 0};
+  std::vector<ToneEvent> tones_;
+  std::vector<PortWrite> port_writes_;
+  uint32_t free_memory_ = 600'000;
+  std::map<int, std::string> port_errors_;
+  std::map<int, uint8_t> port_read_values_;
+};
+
+}  // namespace kolvarn::testing
