@@ -2,12 +2,22 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "core/clock.h"
+#include "core/dispatch.h"
 #include "core/main_loop.h"
+#include "core/operating_screen.h"
+#include "keyer/morse.h"
+#include "keyer/sender.h"
+#include "logfile/log_format.h"
+#include "platform/files.h"
+#include "rules/call_analysis.h"
+#include "rules/reference_files.h"
 
 namespace kolvarn::testing {
 
@@ -66,5 +76,47 @@ void CopyDataFile(const std::string& name) {
 }
 
 ProgramExit Scenario::Run() { return RunProgram(program); }
+
+ProgramExit Scenario::RunOperating() {
+  Program& p = program;
+  try {
+    BuildKeyHandlerTable(p);
+    p.contest.SummaryCapacity = kSummaryMax;
+    BuildMorseTable(p.morse);
+    if (FileExists("Texts.lst")) LoadCwMessages(p);
+    BuildPrefixOblastMap(p.ref);
+    BuildOblastList(p.ref);
+    if (FileExists("DXCC.lst")) {
+      LoadDxccList(p.platform, p.ref);
+    } else {
+      // The six built-in entities only, without the missing-file notice.
+      WriteFileBytes("DXCC.lst", "");
+      LoadDxccList(p.platform, p.ref);
+      std::remove("DXCC.lst");
+    }
+    if (FileExists("Stns.dta")) LoadKnownStations(p.platform, p.contest);
+    if (p.setup.OwnCall.empty()) p.setup.OwnCall = "DL1ABC";
+    AnalyseOwnCall(p.contest, p.ref, p.setup.OwnCall, p.setup.SentNumber);
+    if (p.setup.SentNumber.empty()) p.setup.SentNumber = "001";
+    if (!p.contest.FixedExchange) {
+      p.op.SentSerial = static_cast<uint16_t>(std::stoi(p.setup.SentNumber));
+    }
+    WriteLogHeader(p);
+    SetUpKeyerPort(p);
+    DrawOperatingScreen(p);
+    if (p.setup.LoggingMode == kOperating) {
+      SetDateFromClock(p);
+    } else {
+      p.op.LastMinuteText = "00";
+    }
+    p.op.LoopState = kLog;
+    p.contest.MinuteQsoCounts.fill(0);
+    p.rate.LastRateBlock = 0;
+    for (;;) RunMainLoopTurn(p);
+  } catch (const ProgramExit& exit) {
+    PttOff(p);
+    return exit;
+  }
+}
 
 }  // namespace kolvarn::testing

@@ -41,6 +41,12 @@ class Scenario : public ::testing::Test {
   // Runs the whole program until it ends (or the key script runs dry).
   ProgramExit Run();
 
+  // Skips the interactive start-up: loads whatever data files are in the folder
+  // (no notices), takes program.setup as it stands (own call default "DL1ABC",
+  // sent number "001"), creates the log, draws the operating screen and runs the
+  // main loop until the program ends or the key script runs dry.
+  ProgramExit RunOperating();
+
   void Type(std::string_view text) { fake.Type(text); }
   void Press(uint8_t plain) { fake.Press(plain); }
   void PressExt(uint8_t scan) { fake.PressExt(scan); }
