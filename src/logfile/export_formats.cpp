@@ -1,7 +1,6 @@
 #include "logfile/export_formats.h"
 
 #include <array>
-#include <cstdio>
 
 namespace kolvarn {
 
@@ -54,10 +53,24 @@ void AppendTag(std::string& out, std::string_view tag, std::string_view value) {
   out += kCrLf;
 }
 
+void AppendDigits(std::string& out, int value, int width) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && n < 11);
+  while (n < width) digits[n++] = '0';
+  while (n > 0) out += digits[--n];
+}
+
 std::string IsoDate(const ExportQso& qso, bool dashes) {
-  char text[16];
-  std::snprintf(text, sizeof text, dashes ? "%04d-%02d-%02d" : "%04d%02d%02d", qso.Year % 10000,
-                qso.Month % 100, qso.Day % 100);
+  std::string text;
+  AppendDigits(text, qso.Year, 4);
+  if (dashes) text += '-';
+  AppendDigits(text, qso.Month, 2);
+  if (dashes) text += '-';
+  AppendDigits(text, qso.Day, 2);
   return text;
 }
 
@@ -108,10 +121,10 @@ std::string_view AdifBand(int band) { return band >= 1 && band <= 6 ? kAdifBands
 
 std::string FormatCabrilloQso(const ExportQso& qso, std::string_view own_call) {
   // QSO: ***** ** yyyy-mm-dd nnnn ************* nnn ****** ************* nnn ******
-  char freq[8];
-  std::snprintf(freq, sizeof freq, "%5d", BandEdgeKhz(qso.Band));
   std::string line = "QSO: ";
-  line += freq;
+  const int khz = BandEdgeKhz(qso.Band);
+  line.append(khz < 10000 ? 1 : 0, ' ');
+  AppendDigits(line, khz, 4);
   line += qso.Mode == 2 ? " PH " : " CW ";
   line += IsoDate(qso, true);
   line += ' ';

@@ -1,6 +1,8 @@
 #include "logfile/export_score.h"
 
-#include "logfile/export_log.h"
+#include "core/records.h"
+#include "logfile/replay.h"
+#include "rules/call_analysis.h"
 #include "platform/files.h"
 #include "rules/reference_files.h"
 
@@ -15,16 +17,21 @@ ReferenceTables ExportReferenceTables(const std::optional<std::string>& dxcc_con
   return ref;
 }
 
-// Interim: counts QSOs only, until the shared replay core rescores them.
-std::array<BandCounters, 8> RescoreLog(std::string_view log_content, std::string_view,
-                                       const ReferenceTables&) {
-  std::array<BandCounters, 8> score{};
-  for (const ExportQso& qso : ReadExportLog(log_content).Qsos) {
-    for (int record : {qso.Band, 7}) {
-      (qso.Mode == 2 ? score[record].QsosSsb : score[record].QsosCw) += 1;
-    }
-  }
-  return score;
+std::array<BandCounters, 8> RescoreLog(std::string_view log_content, std::string_view own_call,
+                                       const ReferenceTables& ref) {
+  // The records the program keeps, as they stand after setup: the own-station
+  // facts decide the points, nothing else of the setup matters to the score.
+  ContestState contest;
+  contest.SummaryCapacity = kSummaryMax;
+  StationSetup setup;
+  setup.OwnCall = std::string(own_call);
+  ClockState clock;
+  EntryLine entry;
+  OperatingState op;
+  AnalyseOwnCall(contest, ref, setup.OwnCall, setup.SentNumber);
+  std::string rebuilt;
+  ReplayLogContent(ReplayRecords{contest, ref, setup, clock, entry, op}, log_content, rebuilt);
+  return contest.BandScore;
 }
 
 int32_t ClaimedScore(const std::array<BandCounters, 8>& band_score) {

@@ -118,14 +118,14 @@ std::string GenerateContestLog(const GeneratedLogOptions& o) {
   Totals totals;
 
   int day = 17;
-  int hour = 12;
+  int hour = 21;
   int minute = 0;
   int band = 4;
   int mode = 1;
   int serial = 1;
   for (int n = 0; n < o.QsoCount; ++n) {
-    if (r.Below(25) == 0) band = 1 + r.Below(6);
-    if (r.Below(40) == 0) mode = 3 - mode;
+    if (r.Below(15) == 0) band = 1 + r.Below(6);
+    if (r.Below(20) == 0) mode = 3 - mode;
     minute += r.Below(3);
     if (minute >= 60) {
       minute -= 60;
