@@ -11,6 +11,8 @@ namespace kolvarn {
 
 std::string LogFileName(const StationSetup& setup);  // base name, no extension
 void WriteLogHeader(Program& p);
+// The head section, CR LF lines, up to and including "<START-OF-LOG>".
+std::string FormatLogHeader(const StationSetup& setup);
 void ReadLogHeader(Program& p);
 int BandFromLabel(std::string_view label);
 void AskSentExchange(Program& p);

@@ -1,13 +1,8 @@
-// Placeholder until replay and the quit dialog land; Alt+X simply ends the program.
-#include "logfile/quit.h"
+// Placeholder until replay lands.
 #include "logfile/replay.h"
 
 namespace kolvarn {
 
-void ReplayLog(Program&) {}
-void ConfirmQuit(Program& p) {
-  ClearScreen(p.screen);
-  ExitProgram(0);
-}
+void ReplayLog(Program&, std::string_view, std::string&) {}
 
 }  // namespace kolvarn
