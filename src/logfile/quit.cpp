@@ -78,7 +78,7 @@ std::string FormatScoreTable(const ContestState& contest) {
 }
 
 void WriteScoreTable(Program& p) {
-  AppendDurably(LogFileName(p.setup) + ".log", FormatScoreTable(p.contest));
+  AppendDurably(LogFilePath(p.setup), FormatScoreTable(p.contest));
 }
 
 void ConfirmQuit(Program& p) {

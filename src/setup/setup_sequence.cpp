@@ -18,8 +18,8 @@ namespace kolvarn {
 
 namespace {
 
-std::string LogPath(const Program& p) { return LogFileName(p.setup) + ".log"; }
-std::string BackupPath(const Program& p) { return LogFileName(p.setup) + ".bak"; }
+std::string LogPath(const Program& p) { return LogFilePath(p.setup); }
+std::string BackupPath(const Program& p) { return BackupFilePath(p.setup); }
 
 [[noreturn]] void EndKeepingLog(Program& p, const std::string& reason) {
   ClearScreen(p.screen);
