@@ -26,6 +26,7 @@ class SetupSequence : public Scenario {
  protected:
   // Types through the screens after the station screen, keeping what is there.
   void AcceptEntryToAddress() {
+    Press(key::kEnter);                    // " log is not found. OK?"
     Press(key::kEnter);                    // entry category
     Type("Hans");
     Press(key::kEnter);                    // name
@@ -58,6 +59,7 @@ TEST_F(SetupSequence, MolvIniSettingsReachTheScreensAndWritelogSkipsThePort) {
 TEST_F(SetupSequence, EveryScreenInOrderWithAllValuesLeftOnScreen) {
   Type("dl1abc");
   Press(key::kEnter);
+  Press('y');  // no log yet: start one
   PressExt(key::kDown);
   Press(key::kEnter);
   Type("Hans Muster");
@@ -121,6 +123,7 @@ TEST_F(SetupSequence, ChangedOwnCallEmptiesTheSentNumberAndForcesEveryScreen) {
 
 TEST_F(SetupSequence, ShiftTabOnTheNameScreenRedrawsTheCategoryList) {
   Type("DL1ABC");
+  Press(key::kEnter);
   Press(key::kEnter);
   Press(key::kEnter);
   PressExt(key::kShiftTab);
