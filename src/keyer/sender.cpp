@@ -19,6 +19,9 @@ constexpr size_t kTextMax = 255;
 // handler between two waits) restarts the grid at the present instead of
 // cutting the next element short to catch up.
 constexpr uint64_t kResyncUs = 2000;
+// Long waits are cut into slices so that Esc and typing are served within this
+// time even at the slowest speeds; the slices end on the same absolute grid.
+constexpr uint64_t kPollSliceUs = 10'000;
 
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
@@ -55,8 +58,16 @@ void Poll(Program& p) {
 // One dot time of the current step, measured from the end of the previous
 // step on the ideal grid, so that the time spent between waits never adds up.
 void WaitDot(Program& p) {
+  Timer& timer = p.platform.timer;
   p.sender.GridUs += DotUs(p.sender.Step);
-  p.platform.timer.WaitUntilUs(p.sender.GridUs);
+  const uint64_t deadline = p.sender.GridUs;
+  if (p.sender.TypeAhead) {
+    for (uint64_t now = timer.NowUs(); now + kPollSliceUs < deadline; now = timer.NowUs()) {
+      timer.WaitUntilUs(now + kPollSliceUs);
+      Poll(p);
+    }
+  }
+  timer.WaitUntilUs(deadline);
   Poll(p);
 }
 
@@ -112,8 +123,8 @@ void ShowPortNotice(Program& p, int choice, const std::string& error) {
   s.GotoXY(2, 7);
   s.Write("Any key to continue...");
   ErrorTone(p.platform, false);
+  // The notice stays until the operating screen is drawn over it.
   if (p.platform.keyboard.ReadKey() == 0) p.platform.keyboard.ReadKey();
-  ClearWindow(s, 12, 9, 69, 16, 0, 7);
 }
 
 }  // namespace
@@ -271,7 +282,8 @@ void HandleKeyWhileSending(Program& p) {
   if (c != 0) {
     p.LastKey = c;
     if (KeyHandler handler = p.KeyHandlerTable[c]) handler(p);
-    if (p.keyer.AutoCqRunning) p.keyer.StopSending = true;
+    // Esc stops whatever the table makes of it; the tone goes off in Poll.
+    if (c == key::kEsc || p.keyer.AutoCqRunning) p.keyer.StopSending = true;
     return;
   }
   const uint8_t scan = kb.ReadKey();
