@@ -83,7 +83,7 @@ void ShowWorkedTableFullOnce(Platform& p, ContestState& contest) {
   const int x1 = s.WindowLeft(), y1 = s.WindowTop(), x2 = s.WindowRight(), y2 = s.WindowBottom();
   const int fg = s.Foreground(), bg = s.Background();
   ClearWindow(s, 55, 22, 79, 22, 0, 12);
-  s.Write("Worked list full: no dupe");
+  s.Write("Worked-call list full");
   ErrorTone(p, false);
   s.Window(x1, y1, x2, y2);
   s.TextColor(fg);
