@@ -142,7 +142,22 @@ TEST_F(SetupSequence, CtrlEnterSkipsEveryScreenWhenMolvIniAndTheLogHeadAreComple
     EXPECT_EQ(p.op.SentSerial, 42) << "and the count follows it";
     EXPECT_EQ(ReadFileOrEmpty("DL1ABC.bak"), old);
     EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log"), FormatLogHeader(p.setup));
+    EXPECT_NE(ReadFileOrEmpty("DL1ABC.log").find("\r\nEntry    : SOMB-MIX\r\n"), std::string::npos)
+        << "the category the saved index names, though its screen was skipped";
   }
+}
+
+TEST_F(SetupSequence, ALogHeadNamingAnotherStationIsCarriedOverWithoutBeingTouched) {
+  WriteFileBytes("MOLV.ini", "DL1ABC\r\n4117 3\r\n042\r\nT191425\r\n");
+  std::string old = EarlierLog(2);
+  old.replace(old.find("DL1ABC"), 6, "DL1ABC/P");
+  WriteFileBytes("DL1ABC.log", old);
+  Press(key::kCtrlEnter);
+  EXPECT_EQ(Run().code, kScriptEndedCode);
+  EXPECT_EQ(program.setup.OwnCall, "DL1ABC/P");
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log"), old);
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC-P.bak"), old);
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC-P.log"), FormatLogHeader(program.setup));
 }
 
 TEST_F(SetupSequence, CtrlEnterRefusedWhenTheLogHeadHasOnlyOneItem) {
