@@ -32,7 +32,10 @@ void CopyShippedDataFiles() {
 
 class SetupSequence : public Scenario {
  protected:
-  void SetUp() override { CopyShippedDataFiles(); }
+  void SetUp() override {
+    CopyShippedDataFiles();
+    Press(' ');  // any key past the free-memory notice
+  }
   // Types through the screens after the station screen, keeping what is there.
   void AcceptEntryToAddress() {
     Press(key::kEnter);                    // " log is not found. OK?"
