@@ -137,6 +137,7 @@ TEST_F(SetupSequence, CtrlEnterSkipsEveryScreenWhenMolvIniAndTheLogHeadAreComple
     WriteFileBytes("MOLV.ini", "DL1ABC\r\n4117 3\r\n042\r\nT191425\r\n");
     const std::string old = EarlierLog(items);
     WriteFileBytes("DL1ABC.log", old);
+    if (items > 2) Press(' ');  // the free-memory notice of this second run
     Press(key::kCtrlEnter);
     EXPECT_EQ(RunProgram(p).code, kScriptEndedCode) << fake.ScreenDump();
     EXPECT_EQ(p.progress.SetupState, 20);
