@@ -4,15 +4,13 @@
 #include "logfile/quit.h"
 #include "logfile/replay.h"
 #include "rules/call_analysis.h"
-#include "platform/files.h"
 #include "rules/reference_files.h"
 
 namespace kolvarn {
 
 ReferenceTables ExportReferenceTables(const std::optional<std::string>& dxcc_content) {
   ReferenceTables ref;
-  ref.DxccTable.assign(1, "");
-  (void)dxcc_content;
+  FillDxccTable(ref, dxcc_content);
   BuildPrefixOblastMap(ref);
   BuildOblastList(ref);
   return ref;
