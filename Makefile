@@ -4,7 +4,7 @@ CONTEST  ?= contest
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test-deps build run test sanitize bench fuzz fuzz-ci install clean
+.PHONY: all deps test-deps build run test sanitize bench fuzz fuzz-ci lint install clean
 
 all: build
 
@@ -44,6 +44,9 @@ fuzz: test-deps
 
 fuzz-ci: test-deps
 	@scripts/run-fuzz.sh 20
+
+lint: build
+	@scripts/lint.sh
 
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
