@@ -26,11 +26,11 @@ struct LogLine {
   std::string band = "14 ";
   std::string mode = "CW";
   std::string time = "12:00";
-  std::string call;
+  std::string call = {};
   std::string sent = "001";
   std::string rcvd = "001";
-  std::string dxcc;
-  std::string obl;
+  std::string dxcc = {};
+  std::string obl = {};
   std::string pts = " -";
   std::string Text() const;
 };
