@@ -38,7 +38,7 @@ class Editing : public Scenario {
   void StartNumbered(int n) {
     std::vector<LogLine> qsos;
     for (int i = 1; i <= n; ++i) {
-      char sent[8];
+      char sent[16];
       std::snprintf(sent, sizeof sent, "%03d", i);
       qsos.push_back(LogLine{.call = Numbered(i), .sent = sent});
     }
