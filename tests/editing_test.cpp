@@ -234,8 +234,8 @@ TEST_F(Editing, CommittedLinesAreSplitByBlanks) {
       {"14  CW 12:00    OK1AA        001      ", "14  CW 12:00 OK1AA        001  ?   "},
       {"14  CW 12:00    OK1AA        001  1234", "14  CW 12:00 OK1AA        001  1234"},
       // The call cleared: the sent exchange becomes the call, the received the sent.
-      {"14  CW 12:00                 012  005 ", "14  CW 12:00 012          005  ?   "},
-      {"14  CW 12:00                 001  005 ", ""},
+      {"14  CW 12:00                 120  005 ", "14  CW 12:00 120          005  ?   "},
+      {"14  CW 12:00                 012  005 ", ""},
       {"14  CW 12:00    /P           001  005 ", ""},
       {"                                     ", ""},
       {"160 SS 12:00    UA3AAA       001  MA  ", "160 SS 12:00 UA3AAA       001  MA  "},
@@ -393,11 +393,16 @@ TEST_F(Editing, QsosKeptOnlyInTheFileAreNeverDropped) {
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 2u);
   const std::string file = FormatLogHeader(program.setup) + lines;
   WriteFileBytes(LogFilePath(program.setup), file);
-  Press('x');  // acknowledges the notice
+  try {
+    DeleteLastQso(program);  // stops at the notice: no key to acknowledge it
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, kScriptEndedCode);
+  }
+  EXPECT_NE(fake.ScreenDump().find("1 QSOs are in the log file only"), std::string::npos);
+  Press('x');
   DeleteLastQso(program);
   EXPECT_EQ(LogText(), file);
   EXPECT_EQ(program.contest.QsoSummaryList.size(), 2u);
-  EXPECT_NE(fake.ScreenDump().find("1 QSOs are in the log file only"), std::string::npos);
 
   Press('x');
   Keys({key::kAltY});
