@@ -35,7 +35,7 @@ std::string GenerateQsoLines(int qsos, uint32_t seed) {
     if (below(60) == 0) mode = mode == "CW" ? "SB" : "CW";
     if (below(3) == 0) ++minute;
     const int day = 17 + minute / 1440;
-    char date[16], time[8], sent[8], rcvd[8];
+    char date[32], time[32], sent[32], rcvd[32];
     std::snprintf(date, sizeof date, "MAR.%02d.2001", day);
     std::snprintf(time, sizeof time, "%02d:%02d", (minute / 60) % 24, minute % 60);
     std::snprintf(sent, sizeof sent, "%03d", i % 10000);
