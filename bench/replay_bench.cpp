@@ -32,7 +32,7 @@ void BM_Replay(benchmark::State& state) {
   Program base(fake.platform());
   std::string dxcc = DataFile("DXCC.lst");
   PrepareContest(base, "DL1ABC", dxcc.empty() ? std::string(kSmallDxccList) : dxcc,
-                 DataFile("Stns.dta"));
+                 state.range(1) ? DataFile("Stns.dta") : std::string());
   const int qsos = static_cast<int>(state.range(0));
   const std::string old_log = FormatLogHeader(base.setup) + GenerateQsoLines(qsos, 7);
   for (auto _ : state) {
@@ -54,8 +54,8 @@ void BM_Replay(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * qsos);
 }
 
-BENCHMARK_TEMPLATE(BM_Replay, false)->Arg(4500)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Replay, true)->Arg(4500)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Replay, false)->Args({4500, 1})->Args({4500, 0})->ArgNames({"qsos", "known"})->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Replay, true)->Args({4500, 1})->Args({4500, 0})->ArgNames({"qsos", "known"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kolvarn::testing

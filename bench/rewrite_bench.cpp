@@ -25,7 +25,7 @@ void BM_Rewrite(benchmark::State& state) {
   auto p = std::make_unique<Program>(fake.platform());
   std::string dxcc = DataFile("DXCC.lst");
   PrepareContest(*p, "DL1ABC", dxcc.empty() ? std::string(kSmallDxccList) : dxcc,
-                 DataFile("Stns.dta"));
+                 state.range(1) ? DataFile("Stns.dta") : std::string());
   const int qsos = static_cast<int>(state.range(0));
   std::string lines;
   ReplayLogContent(ReplayRecordsOf(*p), GenerateQsoLines(qsos, 11), lines);
@@ -45,8 +45,8 @@ void BM_Rewrite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * qsos);
 }
 
-BENCHMARK_TEMPLATE(BM_Rewrite, true)->Arg(4500)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Rewrite, false)->Arg(4500)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Rewrite, true)->Args({4500, 1})->Args({4500, 0})->ArgNames({"qsos", "known"})->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Rewrite, false)->Args({4500, 1})->Args({4500, 0})->ArgNames({"qsos", "known"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kolvarn::testing
