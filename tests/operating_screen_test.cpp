@@ -228,7 +228,9 @@ TEST_F(OperatingScreenTest, DupeOnlyOnTheSameBandAndMode) {
     EXPECT_EQ(fake.TextAt(55, 19, 23), c.dupe ? " Mc  MD  UT   Sent Rcvd" : std::string(23, ' '));
     EXPECT_EQ(fake.TextAt(55, 20, 23), c.dupe ? " 14  CW 12:01 001  005 " : std::string(23, ' '));
     EXPECT_EQ(fake.FgAt(56, 2), c.dupe ? 12 : 7);
-    if (c.dupe) EXPECT_EQ(fake.FgAt(56, 20), 15) << "the earlier QSO in white";
+    if (c.dupe) {
+      EXPECT_EQ(fake.FgAt(56, 20), 15) << "the earlier QSO in white";
+    }
   }
   EXPECT_TRUE(program.contest.Analysis.PredictedOblast.empty());
 }
