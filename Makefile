@@ -4,7 +4,7 @@ CONTEST  ?= contest
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test-deps build run test sanitize bench fuzz install clean
+.PHONY: all deps test-deps build run test sanitize bench fuzz fuzz-ci lint install clean
 
 all: build
 
@@ -36,6 +36,17 @@ sanitize: test-deps
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+
+# Each fuzz target for FUZZ_SECONDS (default 60); CI runs each for about 20 seconds.
+FUZZ_SECONDS ?= 60
+fuzz: test-deps
+	@scripts/run-fuzz.sh $(FUZZ_SECONDS)
+
+fuzz-ci: test-deps
+	@scripts/run-fuzz.sh 20
+
+lint: build
+	@scripts/lint.sh
 
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))

@@ -4,7 +4,6 @@
 
 namespace kolvarn {
 
-void ReplayLog(Program&) {}
 void ConfirmQuit(Program& p) {
   ClearScreen(p.screen);
   ExitProgram(0);

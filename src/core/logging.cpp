@@ -1,0 +1,104 @@
+#include "core/logging.h"
+
+#include "logfile/log_format.h"
+#include "platform/files.h"
+#include "rules/scoring.h"
+
+namespace kolvarn {
+
+namespace {
+
+void PadTo(std::string& text, size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+}  // namespace
+
+std::string ZeroFilledNumber(std::string text) {
+  if (text.size() == 1) return "00" + text;
+  if (text.size() == 2) return "0" + text;
+  return text;
+}
+
+bool CallLooksValid(Program& p) {
+  const std::string& call = p.entry.Call;
+  if (call.empty()) return false;
+  bool digit = false;
+  bool letter = false;
+  for (char c : call) {
+    if (IsDigit(c) || c == '?') digit = true;
+    if (IsLetter(c)) letter = true;
+  }
+  if (digit && letter) return true;
+  TextScreen& s = p.screen;
+  s.Window(47, 21, 52, 21);
+  s.TextColor(4);
+  s.Write("CALL?");
+  s.TextBackground(7);
+  s.TextColor(1);
+  return false;
+}
+
+void LogQso(Program& p) {
+  EntryLine& e = p.entry;
+  ContestState& c = p.contest;
+  const int band = p.setup.Band;
+  QsoWork work;
+
+  PadTo(e.Call, 12);
+  if (!e.Rcvd.empty() && IsLetter(e.Rcvd[0])) {
+    work.ReceivedOblast = e.Rcvd.substr(0, 2);
+    PadTo(work.ReceivedOblast, 2);
+  }
+  if (!e.Rcvd.empty() && IsDigit(e.Rcvd[0])) e.Rcvd = ZeroFilledNumber(e.Rcvd);
+  PadTo(e.Rcvd, 4);
+  PadTo(p.setup.SentNumber, 4);
+  e.IsDupe = false;
+
+  BandCounters& on_band = c.BandScore[static_cast<size_t>(band)];
+  BandCounters& totals = c.BandScore[7];
+  if (p.setup.Mode == kSsb) {
+    ++on_band.QsosSsb;
+    ++totals.QsosSsb;
+  } else {
+    ++on_band.QsosCw;
+    ++totals.QsosCw;
+  }
+
+  if (p.setup.LoggingMode == kOperating) {
+    const int minute = p.clock.ShownMinute < 60 ? p.clock.ShownMinute : p.rate.MinuteSlot - 1;
+    uint8_t& slot = c.MinuteQsoCounts[static_cast<size_t>(minute % 10 + 1)];
+    if (slot < 255) ++slot;
+  }
+
+  e.IsDupe = CheckAndMarkWorked(c, e.Call, c.WorkedColumn);
+  if (!e.IsDupe && c.Analysis.EntityIndex != 0) {
+    ScoreQso(c, p.ref, band, work.ReceivedOblast, work.Columns, e.Rcvd);
+  }
+  PadTo(work.Columns.DxccLabel, 4);
+
+  std::string line = FormatQsoLine(p, work.Columns);
+  line += "\r\n";
+  // On disk before the next entry line is prepared; any failure ends the run.
+  AppendDurably(LogFilePath(p.setup), line);
+}
+
+void StepSentNumber(Program& p, int delta) {
+  OperatingState& op = p.op;
+  if (!p.contest.FixedExchange) {
+    if (delta > 0 && op.SentSerial < 9999) ++op.SentSerial;
+    if (delta < 0 && op.SentSerial > 1) --op.SentSerial;
+    p.setup.SentNumber = ZeroFilledNumber(std::to_string(op.SentSerial)).substr(0, 4);
+  }
+  TextScreen& s = p.screen;
+  s.Window(33, 21, 37, 21);
+  s.TextBackground(7);
+  s.TextColor(1);
+  s.ClrScr();
+  s.Write(p.setup.SentNumber);
+}
+
+}  // namespace kolvarn

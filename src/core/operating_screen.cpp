@@ -1,0 +1,338 @@
+#include "core/operating_screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/dispatch.h"
+#include "keyer/sending_modes.h"
+#include "rules/bands.h"
+
+namespace kolvarn {
+
+namespace {
+
+// Text at a screen position, without a window of its own.
+void WriteAt(TextScreen& s, int x, int y, std::string_view text) {
+  s.Window(1, 1, TextScreen::kCols, TextScreen::kRows);
+  s.GotoXY(x, y);
+  s.Write(text.substr(0, static_cast<size_t>(TextScreen::kCols - x + 1)));
+}
+
+// A number right-aligned in width columns, written in full when wider.
+std::string RightAligned(long value, size_t width) {
+  std::string text = std::to_string(value);
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+std::string PaddedKey(std::string_view call, size_t width) {
+  std::string key(call.substr(0, width));
+  key.resize(width, ' ');
+  return key;
+}
+
+void WriteRepeated(TextScreen& s, uint8_t glyph, int count) {
+  for (int i = 0; i < count; ++i) s.WriteChar(glyph);
+}
+
+void DrawRateBar(Program& p, int block, int colour) {
+  TextScreen& s = p.screen;
+  ClearWindow(s, 3 * block + 2, 5, 3 * block + 3, 11, 1, colour);
+  // Each element is written into the window's bottom row and scrolls the bar
+  // up by one, so the half element ends on top. A part-filled twenty counts
+  // as a half element.
+  const int rate = p.rate.Rate;
+  int elements = rate / 20;
+  if (rate % 20 != 0) {
+    s.GotoXY(1, 7);
+    WriteRepeated(s, static_cast<uint8_t>(glyph::kLowerHalfBlock), 2);
+  }
+  for (; elements > 0; --elements) {
+    s.GotoXY(1, 7);
+    WriteRepeated(s, static_cast<uint8_t>(glyph::kFullBlock), 2);
+  }
+}
+
+}  // namespace
+
+void DrawOperatingScreen(Program& p) {
+  TextScreen& s = p.screen;
+  DrawScreenFrame(p, p.setup.ContestName, p.setup.LoggingMode);
+  ShowMode(p, p.setup.Mode);
+  DrawScoreTable(p);
+  ClearWindow(s, 55, 21, 80, 21, 0, 11);
+  if (p.setup.LoggingMode == kOperating) s.Write(" Ctrl+C for \"needed mult:");
+  s.Window(80, 21, 80, 22);
+  s.ClrScr();
+  s.WriteChar(static_cast<uint8_t>(glyph::kUpArrow));
+  ClearWindow(s, 3, 21, 53, 21, 7, 1);
+  s.Write(" ");
+  s.Write(PaddedBandLabel(p.setup.Band));
+  s.Write(" ");
+  s.Write(ModeLabel(p.setup.Mode));
+  s.Write("   :  :");
+  // The first entry line steps the number up again, so the first QSO is sent
+  // exactly the number that setup or the replay left.
+  if (!p.contest.FixedExchange && p.op.SentSerial > 0) --p.op.SentSerial;
+}
+
+void DrawScreenFrame(Program& p, std::string_view title, int logging_mode) {
+  TextScreen& s = p.screen;
+  title = title.substr(0, 64);
+  ClearWindow(s, 1, 1, 80, 3, 0, 3);
+  s.GotoXY(30, 1);
+  s.Write(title);
+  s.TextColor(7);
+  WriteAt(s, 68, 1, "Alt+H = HELP");
+  s.Window(2, 2, 80, 22);
+  s.TextBackground(1);
+  s.ClrScr();
+  s.Window(1, 1, 80, 25);
+  DrawFrame(s, 23, 2, 54, 12, 7);
+  WriteAt(s, 25, 3, "Band    QSOs:   Pts  DXCC Obl");
+  WriteAt(s, 32, 4, "CW  SSB");
+  for (int band = 1; band <= kBandCount; ++band) WriteAt(s, 25, 4 + band, PaddedBandLabel(band));
+  WriteAt(s, 19, 2, "QSOs");
+  WriteAt(s, 15, 3, "per Mult");
+  if (logging_mode == kOperating) {
+    WriteAt(s, 3, 4, "Rate:     QSOs/Hour");
+  } else {
+    s.TextColor(15);
+    WriteAt(s, 6, 7, "WRITELOG mode");
+  }
+  s.Window(1, 1, 80, 25);
+  DrawFrame(s, 2, 12, 54, 22, 7);
+  WriteAt(s, 4, 13, "Mc  Md  UT      Station      Sent Rec Pts DXCC Obl");
+  WriteAt(s, 7, 12, " " + p.setup.OwnCall + " log: ");
+  ClearWindow(s, 24, 11, 29, 11, 7, 1);
+  s.Write("TOTAL");
+  s.Window(1, 1, 12, 4);
+  const int colours[3] = {15, 9, 12};
+  for (int row = 0; row < 3; ++row) {
+    s.TextColor(colours[row]);
+    s.GotoXY(1, row + 1);
+    WriteRepeated(s, static_cast<uint8_t>(glyph::kFullBlock), 12);
+  }
+}
+
+void ShowMode(Program& p, int mode) {
+  TextScreen& s = p.screen;
+  p.setup.Mode = static_cast<uint8_t>(mode == kSsb ? kSsb : kCw);
+  s.Window(8, 21, 11, 21);
+  s.Write(ModeLabel(mode));
+  ClearWindow(s, 55, 21, 79, 22, 0, 1);
+  ClearWindow(s, 1, 23, 80, 25, 0, 7);
+  if (p.setup.Mode == kCw) {
+    DrawFunctionKeyBar(s, true);
+    ShowEnterStyle(p);
+    ShowSenderMode(p, false);
+    if (p.setup.LoggingMode == kOperating) ChangeSpeed(p, 0);
+  } else {
+    p.keyer.HalfBaud = false;
+  }
+  s.TextBackground(7);
+  p.op.LoopState = kRefresh;
+}
+
+void StepBand(Program& p, int direction) {
+  uint8_t& band = p.setup.Band;
+  if (direction == 2) band = static_cast<uint8_t>(band >= kBandCount ? 1 : band + 1);
+  if (direction == 1) band = static_cast<uint8_t>(band <= 1 ? kBandCount : band - 1);
+  TextScreen& s = p.screen;
+  if (p.op.OblastWindowShown) {
+    DrawOblastWindow(p);
+    s.TextColor(1);
+  }
+  s.Window(4, 21, 7, 21);
+  s.Write(PaddedBandLabel(band));
+  p.op.LoopState = kRefresh;
+}
+
+void DrawScoreTable(Program& p) {
+  TextScreen& s = p.screen;
+  const auto& score = p.contest.BandScore;
+  s.Window(29, 5, 53, 11);
+  for (int band = 1; band <= kBandCount; ++band) {
+    const bool current = band == p.setup.Band;
+    s.TextBackground(current ? 7 : 1);
+    s.TextColor(current ? 1 : 7);
+    const BandCounters& b = score[static_cast<size_t>(band)];
+    s.GotoXY(1, band);
+    s.Write(RightAligned(b.QsosCw, 5) + RightAligned(b.QsosSsb, 5) + RightAligned(b.Points, 6) +
+            RightAligned(b.DxccMults, 4) + RightAligned(b.OblastMults, 4) + " ");
+  }
+  const BandCounters& t = score[7];
+  ClearWindow(s, 14, 2, 18, 2, 1, 7);
+  const long mults = long{t.DxccMults} + t.OblastMults;
+  const long q = mults > 0 ? (long{t.QsosCw} + t.QsosSsb) * 10 / mults : 0;
+  s.Write((RightAligned(q / 10, 2) + "." + std::to_string(q % 10)).substr(0, 4));
+  s.Window(30, 11, 54, 11);
+  s.TextBackground(7);
+  s.TextColor(1);
+  s.Write(RightAligned(t.QsosCw, 4) + RightAligned(t.QsosSsb, 5) + RightAligned(t.Points, 6) +
+          RightAligned(t.DxccMults, 4) + RightAligned(t.OblastMults, 4) + " ");
+}
+
+void DrawOblastWindow(Program& p) {
+  TextScreen& s = p.screen;
+  const int band = p.setup.Band;
+  ClearWindow(s, 55, 2, 80, 14, 7, 1);
+  s.Write("  KOLVARN OBLASTs on ");
+  s.Write(ShortBandLabel(band));
+  s.Write(":");
+  s.NewLine();
+  for (int i = 0; i < kOblastCount; ++i) {
+    const bool worked = p.contest.OblastMultFlags[static_cast<size_t>(i + 1)][static_cast<size_t>(band)];
+    s.TextColor(worked ? 0 : 15);
+    s.GotoXY((i / 12) * 3 + 3, (i % 12) + 2);
+    s.Write(p.ref.OblastList[static_cast<size_t>(i + 1)]);
+    s.Write(" ");
+  }
+  s.TextBackground(7);
+  s.TextColor(1);
+}
+
+void RefreshCallChecks(Program& p) {
+  TextScreen& s = p.screen;
+  EntryLine& e = p.entry;
+  const OperatingState& op = p.op;
+  const ContestState& c = p.contest;
+
+  s.Window(44, 21, 53, 21);
+  s.TextBackground(7);
+  s.ClrScr();
+  p.contest.Analysis.PredictedOblast.clear();
+  const bool help = p.help.HelpVisible;
+  const int top = help ? 19 : op.CheckListTop;
+  s.TextBackground(1);
+  s.Window(55, top, 80, 20);
+  s.ClrScr();
+
+  if (e.Call.size() < 2) {
+    e.RcvdAutoFill = true;
+  } else {
+    e.IsDupe = false;
+    const std::string key = PaddedKey(e.Call, 10);
+    const std::string_view call = e.Call;
+    const size_t mark = static_cast<size_t>(c.WorkedColumn - 1);
+    const WorkedRecord* exact = nullptr;
+    int position = -1;
+    for (const WorkedRecord& record : c.WorkedTable) {
+      const std::string_view text(record.data(), record.size());
+      const size_t at = text.find(call);
+      if (at == std::string_view::npos || at > 8) continue;
+      if (position < op.CheckListCapacity) {
+        ++position;
+        if (!help) {
+          const int x = 56 + 14 * (position / op.CheckListRows);
+          const int y = op.CheckListTop + position % op.CheckListRows;
+          s.Window(x, y, x + 10, y);
+          s.TextColor(record[mark] == '1' ? 12 : 7);
+          s.Write(text.substr(0, 10));
+        }
+      }
+      if (text.substr(0, 10) == key) {
+        exact = &record;
+        break;
+      }
+    }
+    if (exact != nullptr && (*exact)[mark] == '1') {
+      e.IsDupe = true;
+      ClearWindow(s, 55, 19, 80, 20, 1, 7);
+      s.Write(" Mc  MD  UT   Sent Rcvd");
+      s.NewLine();
+      s.TextColor(15);
+      const std::string_view band = PaddedBandLabel(p.setup.Band);
+      const std::string_view mode = ModeLabel(p.setup.Mode);
+      const auto& list = c.QsoSummaryList;
+      for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        const std::string_view line = *it;
+        if (line.size() < 41) continue;
+        if (line.substr(19, 10) == key && line.substr(6, 3) == band && line.substr(10, 2) == mode) {
+          s.Write(" ");
+          s.Write(line.substr(6, 12));
+          s.Write(" ");
+          s.Write(line.substr(32, 9));
+          break;
+        }
+      }
+      s.Window(44, 21, 53, 21);
+      s.TextBackground(4);
+      s.TextColor(14);
+      s.Write(" DUPE ");
+    }
+  }
+  s.TextBackground(7);
+  s.TextColor(1);
+  s.Window(20, 21, 32, 21);
+  s.GotoXY(e.Cursor, 1);
+}
+
+void DrawRecentQsos(Program& p) {
+  TextScreen& s = p.screen;
+  const auto& list = p.contest.QsoSummaryList;
+  ClearWindow(s, 4, 14, 53, 20, 1, 7);
+  const size_t n = list.size();
+  size_t first = 0;
+  if (n < 7) {
+    for (size_t i = n; i < 7; ++i) s.NewLine();
+  } else {
+    first = n - 7;
+  }
+  for (size_t i = first; i < n; ++i) {
+    const std::string_view line = list[i];
+    s.Write(line.substr(std::min<size_t>(6, line.size()), 12));
+    s.Write("    ");
+    s.Write(line.substr(std::min<size_t>(19, line.size())));
+    if (i + 1 < n) s.NewLine();
+  }
+}
+
+void CheckCall(Program& p) {
+  TextScreen& s = p.screen;
+  const std::string key = PaddedKey(p.entry.Call, 8);
+  bool any = false;
+  for (const std::string& entry : p.contest.QsoSummaryList) {
+    const std::string_view line = entry;
+    if (line.size() < 41 || line.substr(19, 8) != key) continue;
+    if (!any) {
+      ClearWindow(s, 55, p.op.CheckListTop + 1, 80, 18, 1, 7);
+      s.Write(" Mc  MD  UT   Sent Rcvd");
+      s.NewLine();
+      any = true;
+    }
+    s.Write(" ");
+    s.Write(line.substr(6, 12));
+    s.Write(" ");
+    s.Write(line.substr(32, 9));
+    s.NewLine();
+  }
+  s.TextBackground(7);
+  s.TextColor(1);
+  RestoreEntryCursor(p);
+}
+
+void DrawRateGraph(Program& p) {
+  TextScreen& s = p.screen;
+  RateGraphState& r = p.rate;
+  unsigned sum = 0;
+  for (size_t slot = 1; slot <= 10; ++slot) sum += p.contest.MinuteQsoCounts[slot];
+  r.Rate = static_cast<uint16_t>(6 * sum);
+  p.contest.MinuteQsoCounts[r.MinuteSlot] = 0;
+  DrawRateBar(p, r.RateBlock, 6);
+  if (r.LastRateBlock != 0 && r.LastRateBlock != r.RateBlock) DrawRateBar(p, r.LastRateBlock, 7);
+  r.LastRateBlock = r.RateBlock;
+  s.TextColor(7);
+  s.Window(4, 11, 22, 11);
+  s.Write("0");
+  s.WriteChar(static_cast<uint8_t>(glyph::kLeftArrow));
+  WriteRepeated(s, 196, 5);
+  s.Write("min");
+  WriteRepeated(s, 196, 5);
+  s.WriteChar(static_cast<uint8_t>(glyph::kRightArrow));
+  s.Write("60");
+  s.Window(9, 4, 12, 4);
+  s.Write(RightAligned(r.Rate, 3).substr(0, 3));
+}
+
+}  // namespace kolvarn

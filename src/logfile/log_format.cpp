@@ -1,0 +1,315 @@
+#include "logfile/log_format.h"
+
+#include <algorithm>
+
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "rules/bands.h"
+#include "rules/contest_state.h"
+#include "screen/screen_kit.h"
+
+namespace kolvarn {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+void AppendPadded(std::string& out, std::string_view text, size_t width) {
+  out += text;
+  if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+std::string_view ReportFor(int mode) { return mode == kSsb ? "59  " : "599 "; }
+
+// The text after the first ':' of a line, or the whole line without one.
+std::string_view AfterColon(std::string_view line) {
+  const size_t colon = line.find(':');
+  return colon == std::string_view::npos ? line : line.substr(colon + 1);
+}
+
+std::string_view TrimLeadingBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
+
+std::string Cut(std::string_view text, size_t max) { return std::string(text.substr(0, max)); }
+
+bool Contains(std::string_view line, std::string_view word) {
+  return line.find(word) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string LogFileName(const StationSetup& setup) {
+  std::string name = setup.OwnCall.substr(0, 8);
+  std::replace(name.begin(), name.end(), '/', '-');
+  return name;
+}
+
+std::string LogFilePath(const StationSetup& setup) { return LogFileName(setup) + ".log"; }
+std::string BackupFilePath(const StationSetup& setup) { return LogFileName(setup) + ".bak"; }
+
+std::string FormatLogHeader(const StationSetup& setup) {
+  std::string out;
+  auto line = [&out](std::string_view a, std::string_view b = {}) {
+    out += a;
+    out += b;
+    out += kCrLf;
+  };
+  line("<START-OF-HEAD>");
+  line("Contest  : ", setup.ContestName);
+  line("Station  : ", setup.OwnCall);
+  line("Entry    : ", setup.EntryCategory);
+  line("Name     : ", setup.OperatorName);
+  line("E-mail   : ", setup.Email);
+  for (const std::string& address : setup.Address) {
+    if (!address.empty()) line("Address  : ", address);
+  }
+  line("Club     :");
+  line("Equipment:");
+  line("Antennae :");
+  line("Comments :");
+  line("<END-OF-HEAD>");
+  const std::string rule(75, '-');
+  line(rule);
+  line("DATE        BAND MODE  UT    STATION      SENT      RCVD     DXCC  OBL  PTS");
+  line(rule);
+  line("<START-OF-LOG>");
+  return out;
+}
+
+std::string BuildQsoLine(const QsoLineFields& f) {
+  const std::string_view report = ReportFor(f.mode);
+  std::string out;
+  out.reserve(80);
+  out += f.date_text;
+  out += '.';
+  out += f.year_text;
+  out += "  ";
+  out += PaddedBandLabel(f.band);
+  out += "  ";
+  out += ModeLabel(f.mode);
+  out += "  ";
+  out += f.hour_text;
+  out += ':';
+  out += f.minute_text;
+  out += "  ";
+  AppendPadded(out, f.call, 12);
+  out += ' ';
+  out += report;
+  AppendPadded(out, f.sent, 4);
+  out += "  ";
+  out += report;
+  AppendPadded(out, f.rcvd, 4);
+  out += "  ";
+  AppendPadded(out, f.dxcc, 4);
+  out += "  ";
+  AppendPadded(out, f.oblast, 2);
+  out += "  ";
+  AppendPadded(out, f.points, 2);
+  if (out.size() > 78) out.resize(78);
+  return out;
+}
+
+std::string BuildSummaryLine(const QsoLineFields& f) {
+  std::string out;
+  out.reserve(56);
+  out += f.date_text;
+  out += PaddedBandLabel(f.band);
+  out += ' ';
+  out += ModeLabel(f.mode);
+  out += ' ';
+  out += f.hour_text;
+  out += ':';
+  out += f.minute_text;
+  out += ' ';
+  AppendPadded(out, f.call, 12);
+  out += ' ';
+  AppendPadded(out, f.sent, 4);
+  out += ' ';
+  AppendPadded(out, f.rcvd, 4);
+  out += ' ';
+  AppendPadded(out, f.points, 2);
+  out += ' ';
+  AppendPadded(out, f.dxcc, 4);
+  out += ' ';
+  AppendPadded(out, f.oblast, 2);
+  if (out.size() > 53) out.resize(53);
+  return out;
+}
+
+std::string FormatQsoLine(Program& p, const QsoScoreColumns& columns) {
+  QsoLineFields f;
+  f.date_text = p.clock.DateText;
+  f.year_text = p.clock.YearText;
+  f.band = p.setup.Band;
+  f.mode = p.setup.Mode;
+  f.hour_text = p.clock.HourText;
+  f.minute_text = p.clock.MinuteText;
+  f.call = p.entry.Call;
+  f.sent = p.setup.SentNumber;
+  f.rcvd = p.entry.Rcvd;
+  f.dxcc = columns.DxccLabel;
+  f.oblast = columns.OblastColumn;
+  f.points = columns.PointsText;
+  AddSummaryLine(p.contest, BuildSummaryLine(f));
+  return BuildQsoLine(f);
+}
+
+void WriteLogHeader(Program& p) {
+  // Written whole under a temporary name and renamed: a crash leaves no
+  // half-written head under the log's name.
+  ReplaceFileDurably(LogFilePath(p.setup), FormatLogHeader(p.setup));
+}
+
+void ReadLogHeader(Program& p) {
+  const std::string path = LogFilePath(p.setup);
+  ClearAttributes(path);
+  const std::optional<std::string> content = ReadWholeFile(path);
+  TextScreen& s = p.screen;
+  if (!content) {
+    s.Window(16, 6, 54, 6);
+    s.TextColor(7);
+    s.Write(p.setup.OwnCall);
+    s.Write(" log is not found. OK?");
+    Keyboard& kb = p.platform.keyboard;
+    for (;;) {
+      const uint8_t c = kb.ReadKey();
+      if (c == 0) {
+        if (kb.ReadKey() == key::kAltX) {
+          ClearScreen(s);
+          ExitProgram(0);
+        }
+        continue;
+      }
+      if (c == key::kEnter || c == key::kCtrlEnter || c == 'Y' || c == 'y') {
+        s.ClrScr();
+        p.progress.LogExists = false;
+        return;
+      }
+    }
+  }
+  p.progress.LogExists = true;
+  int addresses = 0;
+  for (const std::string& full_line : SplitLines(*content)) {
+    const std::string_view line = std::string_view(full_line).substr(0, 78);
+    if (Contains(line, "---")) break;
+    if (line.size() <= 13) continue;
+    if (Contains(line, "Contest")) {
+      p.setup.ContestName = Cut(TrimLeadingBlanks(AfterColon(line)), 64);
+    }
+    if (Contains(line, "Station")) {
+      std::string call;
+      for (char c : AfterColon(line)) {
+        if (c != ' ') call.push_back(c);
+      }
+      if (call.size() > 12) {
+        p.progress.SetupScore = 0;
+        break;
+      }
+      p.setup.OwnCall = call;
+    }
+    if (Contains(line, "Name")) {
+      p.setup.OperatorName = Cut(TrimLeadingBlanks(AfterColon(line)), 64);
+      ++p.progress.SetupScore;
+    }
+    if (Contains(line, "E-mail")) {
+      p.setup.Email = Cut(TrimLeadingBlanks(AfterColon(line)), 64);
+      ++p.progress.SetupScore;
+    }
+    if (Contains(line, "Address") && addresses < 3) {
+      p.setup.Address[static_cast<size_t>(addresses++)] =
+          Cut(TrimLeadingBlanks(AfterColon(line)), 64);
+      if (p.progress.SetupScore == 4) p.progress.SetupScore = 5;
+    }
+  }
+}
+
+int BandFromLabel(std::string_view label) {
+  struct Prefix {
+    std::string_view text;
+    int band;
+  };
+  static constexpr Prefix kPrefixes[] = {{"1.", 1}, {"16", 1}, {"3.", 2}, {"80", 2}, {"7", 3},
+                                         {"7.", 3}, {"40", 3}, {"14", 4}, {"20", 4}, {"21", 5},
+                                         {"15", 5}, {"28", 6}, {"10", 6}};
+  label = label.substr(0, 3);
+  for (const Prefix& prefix : kPrefixes) {
+    if (label.starts_with(prefix.text)) return prefix.band;
+  }
+  return 1;
+}
+
+void AskSentExchange(Program& p) {
+  TextScreen& s = p.screen;
+  Keyboard& kb = p.platform.keyboard;
+  const bool fixed = p.contest.FixedExchange;
+  std::string text = p.setup.SentNumber.substr(0, p.setup.SentNumber.find(' '));
+  ClearWindow(s, 5, 14, 38, 14, 0, 7);
+  s.Write("Sent Nr:");
+  ClearWindow(s, 15, 14, 20, 14, 7, 0);
+  s.Window(16, 14, 20, 14);
+  size_t cursor = text.size();  // 0-based: the character the cursor stands on
+  for (;;) {
+    s.ClrScr();
+    s.Write(text);
+    s.GotoXY(static_cast<int>(cursor) + 1, 1);
+    uint8_t c = kb.ReadKey();
+    if (c == 0) {
+      switch (kb.ReadKey()) {
+        case key::kAltX:
+          ClearScreen(s);
+          ExitProgram(0);
+        case key::kDel:
+          if (cursor < text.size()) text.erase(cursor, 1);
+          break;
+        case key::kLeft:
+          if (cursor > 0) --cursor;
+          break;
+        case key::kRight:
+          if (cursor < text.size()) ++cursor;
+          break;
+        case key::kHome:
+          cursor = 0;
+          break;
+        case key::kEnd:
+          cursor = text.size();
+          break;
+        case key::kDown:
+          if (!text.empty()) goto finished;
+          break;
+        default:
+          break;
+      }
+      continue;
+    }
+    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    if (c >= '0' && c <= '9') {
+      if (!fixed && text.size() < 4) text.insert(cursor++, 1, static_cast<char>(c));
+    } else if (c >= 'A' && c <= 'Z') {
+      if (fixed && text.size() < 2) text.insert(cursor++, 1, static_cast<char>(c));
+    } else if (c == key::kBackspace) {
+      if (cursor > 0) text.erase(--cursor, 1);
+    } else if (c == key::kEsc) {
+      text.clear();
+      cursor = 0;
+    } else if (c == key::kEnter) {
+      if (!text.empty()) break;
+    }
+  }
+finished:
+  text = text.substr(0, text.find(' '));
+  if (fixed) {
+    p.setup.SentNumber = text;
+  } else if (text <= "9999") {
+    std::string digits;
+    for (char c : text) {
+      if (c >= '0' && c <= '9') digits.push_back(c);
+    }
+    p.setup.SentNumber = digits;
+    p.op.SentSerial = static_cast<uint16_t>(digits.empty() ? 0 : std::stoi(digits));
+  }
+  p.op.LastSent = p.setup.SentNumber;
+}
+
+}  // namespace kolvarn
