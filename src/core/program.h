@@ -41,6 +41,7 @@ struct Program {
   MorseTable morse;
   CwMessages messages;
   KeyerPort port;
+  SenderState sender;
 
   std::array<KeyHandler, 256> KeyHandlerTable{};
   uint8_t LastKey = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -25,6 +26,32 @@ struct KeyerPort {
   uint8_t IdleValue = 0;
   uint8_t PttValue = 0;
   uint8_t KeyDownValue = 0;
+};
+
+// One speed step: its dot time and the label shown before " WpM".
+struct CwSpeedStep {
+  uint8_t DotMs;
+  std::string_view Label;
+};
+
+inline constexpr int kSlowestStep = 22;
+
+// Step 1 is the fastest; index 0 is unused. The dot times are fixed values,
+// not 1200 / WpM, so the labels are round figures.
+inline constexpr std::array<CwSpeedStep, kSlowestStep + 1> kCwSpeedTable{{
+    {0, ""},     {18, "48"}, {19, "46"}, {20, "44"}, {21, "42"}, {22, "40"},
+    {23, "38"},  {24, "36"}, {25, "34"}, {26, "32"}, {28, "30"}, {30, "28"},
+    {32, "26"},  {34, "24"}, {37, "22"}, {40, "20"}, {45, "18"}, {48, "16"},
+    {53, "14"},  {59, "12"}, {68, "10"}, {80, "8"},  {96, "6"},
+}};
+
+// The state of the message going out, read by the keys served while it sends.
+struct SenderState {
+  bool Active = false;     // inside SendMessage
+  bool TypeAhead = false;  // keys are served between the timed steps
+  uint8_t Step = 14;       // current speed step of the message
+  uint64_t GridUs = 0;     // the ideal instant the last timed step ended
+  bool ToneOn = false;
 };
 
 }  // namespace kolvarn

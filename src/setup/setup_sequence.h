@@ -2,10 +2,19 @@
 #pragma once
 
 #include "core/program.h"
+#include "setup/setup_screens.h"
 
 namespace kolvarn {
 
-void ShowTitleScreen(Program& p);
+// MOLV.ini, the greeting, the setup screens, the new log (with the old one's
+// QSOs replayed into it), the sent-number prompt and the keying port.
 void RunSetup(Program& p);
+
+// Starts the log of the own call afresh: a new head section followed, when the
+// log existed, by its replayed QSOs. The old log is copied to ".bak" and the new
+// one takes its name only once each is complete on the disk, so at every moment
+// the log's name holds a complete log. Ends the program, touching nothing, when
+// the old log cannot be read or the new one cannot be written.
+void StartNewLog(Program& p);
 
 }  // namespace kolvarn

@@ -1,0 +1,209 @@
+#include "keyer/morse.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/operating_screen.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+
+namespace kolvarn {
+
+namespace {
+
+constexpr const char* kTextsFile = "Texts.lst";
+constexpr size_t kCountedPrefix = 24;  // only this much of a Texts.lst line counts
+
+constexpr std::pair<char, const char*> kPatterns[] = {
+    {'A', "13"},     {'B', "3111"},   {'C', "3131"},   {'D', "311"},    {'E', "1"},
+    {'F', "1131"},   {'G', "331"},    {'H', "1111"},   {'I', "11"},     {'J', "1333"},
+    {'K', "313"},    {'L', "1311"},   {'M', "33"},     {'N', "31"},     {'O', "333"},
+    {'P', "1331"},   {'Q', "3313"},   {'R', "131"},    {'S', "111"},    {'T', "3"},
+    {'U', "113"},    {'V', "1113"},   {'W', "133"},    {'X', "3113"},   {'Y', "3133"},
+    {'Z', "3311"},   {'0', "33333"},  {'1', "13333"},  {'2', "11333"},  {'3', "11133"},
+    {'4', "11113"},  {'5', "11111"},  {'6', "31111"},  {'7', "33111"},  {'8', "33311"},
+    {'9', "33331"},  {'/', "31131"},  {'?', "113311"}, {'"', "11131"},  {'\'', "11131"},
+};
+
+}  // namespace
+
+void BuildMorseTable(MorseTable& table) {
+  for (auto& pattern : table.Pattern) pattern.clear();
+  for (const auto& [ch, pattern] : kPatterns) table.Pattern[static_cast<uint8_t>(ch)] = pattern;
+}
+
+std::string_view MorsePattern(const MorseTable& table, uint8_t ch) {
+  if (ch < 34 || ch > 90) return {};
+  return table.Pattern[ch];
+}
+
+void DeriveInsMessage(CwMessages& messages) {
+  std::string ins = messages.Slot[5] + " " + messages.Slot[2];
+  if (ins.size() > kMessageMax) ins.resize(kMessageMax);
+  messages.Slot[15] = std::move(ins);
+}
+
+void ParseCwMessages(std::string_view content, CwMessages& messages) {
+  const std::vector<std::string> lines = SplitLines(content);
+  for (int k = 1; k <= 14; ++k) {
+    std::string& slot = messages.Slot[k];
+    slot.clear();
+    if (static_cast<size_t>(k) > lines.size()) continue;
+    const std::string_view line = std::string_view(lines[k - 1]).substr(0, kCountedPrefix);
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string_view text = line.substr(colon + 1);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    slot = std::string(text.substr(0, kMessageMax));
+  }
+}
+
+std::string FormatCwMessages(const CwMessages& m) {
+  std::string out;
+  auto line = [&out](std::string_view head, std::string_view text) {
+    out.append(head);
+    out.append(text);
+    out.append("\r\n");
+  };
+  for (int k = 1; k <= 9; ++k) line("F" + std::to_string(k) + ":  ", m.Slot[k]);
+  line("F10: ", m.Slot[10]);
+  line(" + : ", m.Slot[11]);
+  line(" - : ", m.Slot[12]);
+  line(" \\ : ", m.Slot[13]);
+  line(" ~ : ", m.Slot[14]);
+  line("Ins = F5 + F2", "");
+  const std::string rule(56, '_');
+  line(rule, "");
+  line("", "");
+  line(rule, "");
+  return out;
+}
+
+void LoadCwMessages(Program& p) {
+  for (int k = 1; k <= 14; ++k) p.messages.Slot[k].clear();
+  const std::optional<std::string> content = ReadWholeFile(kTextsFile);
+  if (!content) {
+    TextScreen& s = p.screen;
+    ClearWindow(s, 42, 5, 72, 8, 0, 14);
+    s.WriteLn("FILE \"Texts.lst\" IS NOT FOUND");
+    s.WriteLn("(needed only for  CW sending)");
+    s.WriteLn(" OK ?    Any key to continue,");
+    s.Write("        \"Alt+X\" to EXIT...");
+    ErrorTone(p.platform, true);
+    ClearWindow(s, 40, 5, 72, 8, 0, 0);
+    return;
+  }
+  ParseCwMessages(*content, p.messages);
+  DeriveInsMessage(p.messages);
+}
+
+namespace {
+
+bool EditorAccepts(uint8_t c) {
+  return c == ' ' || c == '#' || c == '$' || c == '+' || c == '-' || (c >= '/' && c <= '9') ||
+         (c >= '?' && c <= 'Z');
+}
+
+uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+
+void DrawEditor(Program& p) {
+  TextScreen& s = p.screen;
+  ClearWindow(s, 55, 1, 80, 20, 7, 0);
+  s.Write("  SENDING TEXTs EDITION:");
+  DrawFrame(s, 1, 2, 26, 18, 15);
+  s.TextColor(0);
+  s.GotoXY(1, 19);
+  s.Write("      $ = Own Call,");
+  s.GotoXY(1, 20);
+  s.Write("  @ = Stn,  # = Sent Nr");
+  for (int k = 1; k <= 10; ++k) {
+    s.GotoXY(3, k + 2);
+    s.Write("F" + std::to_string(k));
+  }
+  constexpr std::string_view kLower[] = {" +", " -", " \\", " ~", "Ins"};
+  for (int i = 0; i < 5; ++i) {
+    s.GotoXY(2, 13 + i);
+    s.Write(kLower[i]);
+  }
+  s.Window(61, 4, 79, 18);
+  for (int k = 2; k <= 14; ++k) {
+    s.GotoXY(1, k - 1);
+    s.Write(p.messages.Slot[k]);
+  }
+  s.GotoXY(1, 14);
+  s.Write("= F5 + F2");
+}
+
+}  // namespace
+
+void EditCwMessages(Program& p) {
+  TextScreen& s = p.screen;
+  Keyboard& kb = p.platform.keyboard;
+  p.op.OblastWindowShown = false;
+  DrawEditor(p);
+
+  int line = 1;
+  size_t x = p.messages.Slot[1].size() + 1;
+  bool finished = false;
+  while (!finished) {
+    std::string w = p.messages.Slot[line];
+    x = std::min(x, w.size() + 1);
+    const int l0 = line;
+    while (line == l0 && !finished) {
+      s.Window(61, line + 2, 79, line + 2);
+      s.ClrScr();
+      s.Write(w);
+      s.GotoXY(static_cast<int>(x), 1);
+      const uint8_t c = Upper(kb.ReadKey());
+      if (c != 0) {
+        if (EditorAccepts(c)) {
+          if (w.size() < kMessageMax) {
+            w.insert(x - 1, 1, static_cast<char>(c));
+            ++x;
+          }
+        } else if (c == key::kBackspace) {
+          if (!w.empty() && x > 1) {
+            --x;
+            w.erase(x - 1, 1);
+          }
+        } else if (c == key::kEnter || c == key::kEsc) {
+          finished = true;
+        }
+        continue;
+      }
+      switch (kb.ReadKey()) {
+        case key::kAltT:
+        case key::kAltX: finished = true; break;
+        case key::kHome: x = 1; break;
+        case key::kEnd: x = w.size() + 1; break;
+        case key::kLeft: if (x > 1) --x; break;
+        case key::kRight: if (x < w.size() + 1) ++x; break;
+        case key::kUp: if (line > 1) --line; break;
+        case key::kDown: if (line < 14) ++line; break;
+        case key::kPgUp:
+        case key::kCtrlHome:
+        case key::kCtrlPgUp: line = 1; break;
+        case key::kPgDn:
+        case key::kCtrlEnd:
+        case key::kCtrlPgDn: line = 14; break;
+        case key::kDel: if (x <= w.size()) w.erase(x - 1, 1); break;
+        default: break;
+      }
+    }
+    p.messages.Slot[l0] = std::move(w);
+  }
+
+  DeriveInsMessage(p.messages);
+  ReplaceFileDurably(kTextsFile, FormatCwMessages(p.messages));
+
+  p.help.HelpVisible = false;
+  ClearWindow(s, 55, 1, 80, 1, 0, 7);
+  s.GotoXY(14, 1);
+  s.Write("Alt+H = Help");
+  p.op.CheckListTop = 2;
+  p.op.CheckListCapacity = 33;
+  p.op.CheckListRows = 17;
+  RefreshCallChecks(p);
+}
+
+}  // namespace kolvarn

@@ -1,0 +1,355 @@
+#include "keyer/sender.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/clock.h"
+#include "core/dispatch.h"
+#include "core/operating_screen.h"
+#include "keyer/morse.h"
+#include "keyer/sending_modes.h"
+#include "platform/keys.h"
+
+namespace kolvarn {
+
+namespace {
+
+constexpr size_t kTextMax = 255;
+// A timed step that starts later than this behind its ideal instant (a slow
+// handler between two waits) restarts the grid at the present instead of
+// cutting the next element short to catch up.
+constexpr uint64_t kResyncUs = 2000;
+// Long waits are cut into slices so that Esc and typing are served within this
+// time even at the slowest speeds; the slices end on the same absolute grid.
+constexpr uint64_t kPollSliceUs = 10'000;
+
+uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+
+void Write(Program& p, uint8_t value) {
+  if (p.port.Line) p.port.Line->Write(value);
+}
+
+void PttOn(Program& p) { Write(p, p.port.PttValue); }
+
+void ToneOn(Program& p) {
+  if (!p.keyer.SidetoneOn) return;
+  p.platform.speaker.ToneOn(kSidetoneHz);
+  p.sender.ToneOn = true;
+}
+
+void ToneOff(Program& p) {
+  if (!p.sender.ToneOn) return;
+  p.platform.speaker.ToneOff();
+  p.sender.ToneOn = false;
+}
+
+// Half-baud sends the words after a blank six steps faster.
+uint8_t BaseStep(const Program& p) {
+  const uint8_t speed = p.setup.SpeedIndex;
+  return p.keyer.HalfBaud && speed > 6 ? static_cast<uint8_t>(speed - 6) : speed;
+}
+
+void Poll(Program& p) {
+  if (p.sender.TypeAhead && p.platform.keyboard.KeyPressed()) HandleKeyWhileSending(p);
+  // Esc and Ctrl+S silence the tone at once, not at the end of the element.
+  if (p.sender.ToneOn && (p.keyer.StopSending || !p.keyer.SidetoneOn)) ToneOff(p);
+}
+
+// One dot time of the current step, measured from the end of the previous
+// step on the ideal grid, so that the time spent between waits never adds up.
+void WaitDot(Program& p) {
+  Timer& timer = p.platform.timer;
+  p.sender.GridUs += DotUs(p.sender.Step);
+  const uint64_t deadline = p.sender.GridUs;
+  if (p.sender.TypeAhead) {
+    for (uint64_t now = timer.NowUs(); now + kPollSliceUs < deadline; now = timer.NowUs()) {
+      timer.WaitUntilUs(now + kPollSliceUs);
+      Poll(p);
+    }
+  }
+  timer.WaitUntilUs(deadline);
+  Poll(p);
+}
+
+void StartElement(Program& p) {
+  const uint64_t now = p.platform.timer.NowUs();
+  if (now > p.sender.GridUs + kResyncUs) p.sender.GridUs = now;
+  KeyDown(p);
+  ToneOn(p);
+}
+
+std::string SentNumberText(const Program& p) {
+  std::string n = !p.entry.Call.empty() || !p.entry.Rcvd.empty() ? p.setup.SentNumber
+                                                                   : p.op.LastSent;
+  for (char& c : n) {
+    if (c == '0') c = p.setup.SendZeroAs;
+    else if (c == '1') c = p.setup.SendOneAs;
+    else if (c == '9') c = p.setup.SendNineAs;
+  }
+  return n;
+}
+
+void InsertAfter(std::string& text, size_t i, std::string_view what) {
+  text.insert(i + 1, what);
+  if (text.size() > kTextMax) text.resize(kTextMax);
+}
+
+void RedrawField(Program& p) {
+  TextScreen& s = p.screen;
+  if (p.entry.ActiveField == 1) {
+    s.Window(20, 21, 32, 21);
+  } else {
+    s.Window(38, 21, 42, 21);
+  }
+  s.TextBackground(7);
+  s.TextColor(1);
+  s.ClrScr();
+  s.Write(p.entry.ActiveField == 1 ? p.entry.Call : p.entry.Rcvd);
+}
+
+void ShowPortNotice(Program& p, int choice, const std::string& error) {
+  TextScreen& s = p.screen;
+  const std::string label = choice <= 4 ? "COM" + std::to_string(choice)
+                                        : "LPT" + std::to_string(choice - 4);
+  ClearWindow(s, 12, 9, 69, 16, 4, 15);
+  s.GotoXY(2, 1);
+  s.Write("CW port " + label + " cannot be opened:");
+  s.TextColor(14);
+  s.GotoXY(1, 2);
+  s.Write(" " + error.substr(0, 3 * 58 - 2));
+  s.TextColor(15);
+  s.GotoXY(2, 6);
+  s.Write("CW keying is off for this run (as with port NONE).");
+  s.GotoXY(2, 7);
+  s.Write("Any key to continue...");
+  ErrorTone(p.platform, false);
+  // The notice stays until the operating screen is drawn over it.
+  if (p.platform.keyboard.ReadKey() == 0) p.platform.keyboard.ReadKey();
+}
+
+}  // namespace
+
+uint64_t DotUs(int step) {
+  return uint64_t{kCwSpeedTable[std::clamp(step, 1, kSlowestStep)].DotMs} * 1000;
+}
+
+void KeyDown(Program& p) { Write(p, p.port.KeyDownValue); }
+void KeyUp(Program& p) { Write(p, p.port.PttValue); }
+
+void PttOff(Program& p) {
+  ToneOff(p);
+  Write(p, p.port.IdleValue);
+}
+
+void SetUpKeyerPort(Program& p) {
+  p.port = KeyerPort{};
+  const int choice = p.setup.CwPort;
+  if (choice < 1 || choice > 6) return;  // NONE: nothing is opened, read or written
+  std::string error;
+  std::unique_ptr<KeyingLine> line = p.platform.ports.Open(choice, error);
+  if (!line) {
+    if (!error.empty()) ShowPortNotice(p, choice, error);
+    return;
+  }
+  if (choice >= 5) {
+    // Keep the upper control bits as the port has them.
+    const uint8_t h = line->Read() & 0xF0;
+    p.port.IdleValue = static_cast<uint8_t>(h + 8);
+    p.port.PttValue = static_cast<uint8_t>(h + 13);
+    p.port.KeyDownValue = static_cast<uint8_t>(h + 5);
+  } else {
+    p.port.IdleValue = 0;
+    p.port.PttValue = 2;
+    p.port.KeyDownValue = 3;
+  }
+  p.port.Line = std::move(line);
+  PttOff(p);
+}
+
+void SendMessage(Program& p, std::string_view text, bool allow_type_ahead) {
+  std::string t(text.substr(0, kTextMax));
+  if (p.setup.Mode != kCw || p.setup.LoggingMode != kOperating || t.empty()) return;
+  SenderState& st = p.sender;
+  if (st.Active) return;
+  struct ActiveGuard {
+    SenderState& st;
+    ~ActiveGuard() { st.Active = false; }
+  } guard{st};
+  st.Active = true;
+  st.TypeAhead = allow_type_ahead;
+  Timer& timer = p.platform.timer;
+
+  st.GridUs = timer.NowUs();
+  PttOn(p);
+  st.GridUs += uint64_t{p.setup.PttDelay} * 1000;
+  timer.WaitUntilUs(st.GridUs);
+
+  if (t.find("TEST") != std::string::npos) {
+    SetCqMode(p, true);
+    RestoreEntryCursor(p);
+    if (p.entry.Call.empty()) p.entry.EnterCount = 0;
+  } else if (t.find("DE") != std::string::npos) {
+    SetCqMode(p, false);
+    RestoreEntryCursor(p);
+    p.entry.EnterCount = 1;
+  }
+  p.keyer.PendingCommand = 0;
+
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '$') InsertAfter(t, i, p.setup.OwnCall);
+    else if (t[i] == '#') InsertAfter(t, i, SentNumberText(p));
+  }
+
+  st.Step = p.setup.SpeedIndex;
+  p.keyer.StopSending = false;
+  for (size_t i = 0; i < t.size() && !p.keyer.StopSending; ++i) {
+    const uint8_t c = static_cast<uint8_t>(t[i]);
+    if (c == ' ') {
+      st.Step = p.setup.SpeedIndex;
+      WaitDot(p);
+      if (!p.keyer.StopSending) WaitDot(p);
+      const char next = i + 1 < t.size() ? t[i + 1] : '\0';
+      if (next != '+' && next != '-') st.Step = BaseStep(p);
+    } else if (c == '@') {
+      if (p.entry.Call.empty()) {
+        InsertAfter(t, i, p.op.LastCall);
+      } else {
+        // The field is read afresh: characters typed meanwhile go out too.
+        for (size_t j = 0; j < p.entry.Call.size() && !p.keyer.StopSending; ++j) {
+          SendCharacter(p, static_cast<uint8_t>(p.entry.Call[j]));
+        }
+      }
+    } else if (c == '#' || c == '$') {
+      if (i > 0 && t[i - 1] == ' ') st.Step = p.setup.SpeedIndex;
+    } else if (c == '+') {
+      st.Step = st.Step <= 6 ? 1 : static_cast<uint8_t>(st.Step - 6);
+    } else if (c == '-') {
+      st.Step = st.Step >= 17 ? kSlowestStep : static_cast<uint8_t>(st.Step + 6);
+    } else if (c == '"' || (c >= '/' && c <= 'Z')) {
+      SendCharacter(p, c);
+    }
+  }
+
+  ToneOff(p);
+  const uint8_t queued = p.keyer.PendingCommand;
+  if (queued == 0 || (queued == 20 && p.keyer.EnterStyle == kBrik)) PttOff(p);
+}
+
+void SendCharacter(Program& p, uint8_t ch) {
+  p.entry.CallChanged = false;
+  if (ch < 34 || ch > 90) return;
+  for (const char d : MorsePattern(p.morse, ch)) {
+    StartElement(p);
+    for (int k = 0; k < d - '0'; ++k) WaitDot(p);
+    KeyUp(p);
+    ToneOff(p);
+    WaitDot(p);
+    if (p.keyer.StopSending) return;
+  }
+  UpdateClock(p);
+  for (int k = 0; k < 2; ++k) {
+    WaitDot(p);
+    if (p.keyer.StopSending) return;
+  }
+  if (p.entry.CallChanged) {
+    RefreshCallChecks(p);
+    p.entry.CallChanged = false;
+  }
+}
+
+void SendKeyboardCharacter(Program& p, uint8_t ch) {
+  if (ch < 34 || ch > 90) return;
+  Timer& timer = p.platform.timer;
+  const uint64_t dot = DotUs(p.setup.SpeedIndex);
+  uint64_t grid = timer.NowUs();
+  for (const char d : MorsePattern(p.morse, ch)) {
+    KeyDown(p);
+    ToneOn(p);
+    grid += dot * static_cast<uint64_t>(d - '0');
+    timer.WaitUntilUs(grid);
+    KeyUp(p);
+    ToneOff(p);
+    grid += dot;
+    timer.WaitUntilUs(grid);
+  }
+  grid += 2 * dot;
+  timer.WaitUntilUs(grid);
+}
+
+void HandleKeyWhileSending(Program& p) {
+  Keyboard& kb = p.platform.keyboard;
+  const uint8_t c = Upper(kb.ReadKey());
+  if (c != 0) {
+    p.LastKey = c;
+    if (KeyHandler handler = p.KeyHandlerTable[c]) handler(p);
+    // Esc stops whatever the table makes of it; the tone goes off in Poll.
+    if (c == key::kEsc || p.keyer.AutoCqRunning) p.keyer.StopSending = true;
+    return;
+  }
+  const uint8_t scan = kb.ReadKey();
+  EntryLine& e = p.entry;
+  std::string& field = e.ActiveField == 1 ? e.Call : e.Rcvd;
+  bool ends_auto_cq = false;
+  switch (scan) {
+    case key::kAltW:
+      e.Call.clear();
+      e.Rcvd.clear();
+      ClearWindow(p.screen, 38, 21, 50, 21, 7, 1);
+      ClearWindow(p.screen, 20, 21, 31, 21, 7, 1);
+      e.ActiveField = 1;
+      e.Cursor = 1;
+      e.CallChanged = true;
+      RestoreEntryCursor(p);
+      ends_auto_cq = true;
+      break;
+    case key::kF1: case key::kF2: case key::kF3: case key::kF4: case key::kF5:
+    case key::kF6: case key::kF7: case key::kF8: case key::kF9: case key::kF10:
+      p.keyer.PendingCommand = static_cast<uint8_t>(scan - key::kF1 + 1);
+      ends_auto_cq = true;
+      break;
+    case key::kIns:
+      p.keyer.PendingCommand = 15;
+      ends_auto_cq = true;
+      break;
+    case key::kHome:
+      e.Cursor = 1;
+      RestoreEntryCursor(p);
+      break;
+    case key::kLeft:
+      if (e.Cursor > 1) --e.Cursor;
+      RestoreEntryCursor(p);
+      break;
+    case key::kRight:
+      if (e.Cursor <= field.size()) ++e.Cursor;
+      RestoreEntryCursor(p);
+      break;
+    case key::kEnd:
+      e.Cursor = static_cast<uint8_t>(field.size() + 1);
+      RestoreEntryCursor(p);
+      break;
+    case key::kUp:
+    case key::kAltF10:
+      ChangeSpeed(p, 1);
+      p.sender.Step = p.setup.SpeedIndex;
+      RestoreEntryCursor(p);
+      break;
+    case key::kDown:
+    case key::kAltF9:
+      ChangeSpeed(p, 2);
+      p.sender.Step = p.setup.SpeedIndex;
+      RestoreEntryCursor(p);
+      break;
+    case key::kDel:
+      if (e.Cursor >= 1 && e.Cursor <= field.size()) field.erase(e.Cursor - 1, 1);
+      RedrawField(p);
+      if (e.ActiveField == 1) e.CallChanged = true;
+      RestoreEntryCursor(p);
+      break;
+    default:
+      break;
+  }
+  // A command queued during auto-CQ is served once the calling stops.
+  if (ends_auto_cq && p.keyer.AutoCqRunning) p.keyer.StopSending = true;
+}
+
+}  // namespace kolvarn

@@ -1,0 +1,392 @@
+#include "setup/setup_screens.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/keys.h"
+
+namespace kolvarn {
+
+const std::array<std::string_view, 15> kEntryCategories = {
+    "SOMB-CW",  "SOMB-SB",  "SOMB-MIX", "SOMB-CW-LP", "SOMB-SB-LP",
+    "SOMB-MIX-LP", "SOSB-1.8", "SOSB-3.5", "SOSB-7",  "SOSB-14",
+    "SOSB-21",  "SOSB-28",  "MOMB",     "CHECK LOG",  "SWL"};
+const std::array<std::string_view, 2> kLoggingModeTexts = {" OPERATING", " WRITELOG"};
+const std::array<std::string_view, 7> kCwPortTexts = {" COM1", " COM2", " COM3", " COM4",
+                                                      " LPT1", " LPT2", " NONE"};
+
+namespace {
+
+constexpr std::string_view kPreviousSetupHint = "CTRL+ENTER for previous setup";
+
+[[noreturn]] void EndFromSetup(Program& p) {
+  ClearScreen(p.screen);
+  ExitProgram(0);
+}
+
+// Writes text at a screen position in the given colours, on the whole screen.
+void WriteAt(TextScreen& s, int x, int y, std::string_view text, int fg, int bg = 0) {
+  s.Window(1, 1, 80, 25);
+  s.TextColor(fg);
+  s.TextBackground(bg);
+  s.GotoXY(x, y);
+  s.Write(text);
+}
+
+// ---- text fields --------------------------------------------------------
+
+struct TextField {
+  int x1, y, x2;        // the field on the screen, light grey while edited
+  bool leading_blank;   // the text stands after one blank
+  size_t max_length;    // typing stops here; a full text loses its last character
+  bool upper_case;
+  bool (*allowed)(uint8_t);
+};
+
+enum class FieldKey { kNone, kForward, kBack, kPrevious, kUp, kDown };
+
+bool CallChar(uint8_t c) {
+  return c == ' ' || c == '/' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+}
+bool NameChar(uint8_t c) {
+  return c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 128 && c <= 241);
+}
+bool EmailChar(uint8_t c) { return c >= '!' && c <= '~'; }
+bool AddressChar(uint8_t c) { return c >= ' ' && c <= 254; }
+
+void DrawField(TextScreen& s, const TextField& f, const std::string& text, size_t cursor) {
+  ClearWindow(s, f.x1, f.y, f.x2, f.y, 7, 0);
+  const size_t lead = f.leading_blank ? 1 : 0;
+  // Never write the field's last cell: a one-row window would scroll.
+  const size_t visible = static_cast<size_t>(f.x2 - f.x1) - lead;
+  if (f.leading_blank) s.Write(" ");
+  s.Write(std::string_view(text).substr(0, visible));
+  s.GotoXY(static_cast<int>(lead + std::min(cursor, visible) + 1), 1);
+}
+
+// Reads one key: editing keys change text and cursor, navigation keys are
+// returned, Alt+X ends the program.
+FieldKey EditFieldKey(Program& p, const TextField& f, std::string& text, size_t& cursor) {
+  Keyboard& kb = p.platform.keyboard;
+  uint8_t c = kb.ReadKey();
+  if (c == 0) {
+    switch (kb.ReadKey()) {
+      case key::kHome: cursor = 0; break;
+      case key::kEnd: cursor = text.size(); break;
+      case key::kLeft: if (cursor > 0) --cursor; break;
+      case key::kRight: if (cursor < text.size()) ++cursor; break;
+      case key::kDel: if (cursor < text.size()) text.erase(cursor, 1); break;
+      case key::kUp: return FieldKey::kUp;
+      case key::kDown: return FieldKey::kDown;
+      case key::kShiftTab: return FieldKey::kBack;
+      case key::kAltX: EndFromSetup(p);
+      default: break;
+    }
+    return FieldKey::kNone;
+  }
+  switch (c) {
+    case key::kBackspace:
+      if (cursor > 0) text.erase(--cursor, 1);
+      return FieldKey::kNone;
+    case key::kTab:
+    case key::kEnter: return FieldKey::kForward;
+    case key::kCtrlEnter: return FieldKey::kPrevious;
+    case key::kEsc:
+      text.clear();
+      cursor = 0;
+      return FieldKey::kNone;
+    default: break;
+  }
+  if (f.upper_case && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+  if (f.allowed(c) && cursor < f.max_length) {
+    const size_t old_size = text.size();
+    text.insert(cursor++, 1, static_cast<char>(c));
+    if (old_size >= f.max_length) text.pop_back();
+  }
+  return FieldKey::kNone;
+}
+
+// Leaves the accepted text on the screen in white on black.
+void ShowAccepted(TextScreen& s, int x1, int y, int x2, std::string_view text) {
+  ClearWindow(s, x1, y, x2, y, 0, 15);
+  s.Write(" ");
+  s.Write(text.substr(0, static_cast<size_t>(x2 - x1) - 1));
+}
+
+// ---- pick lists ---------------------------------------------------------
+
+void DrawChoice(TextScreen& s, int x1, int y, int x2, std::string_view text, bool current) {
+  if (current) {
+    ClearWindow(s, x1, y, x2, y, 7, 0);
+  } else {
+    ClearWindow(s, x1, y, x2, y, 0, 7);
+  }
+  s.Write(text);
+}
+
+// Reads one pick-list key: returns the plain code, or 0x100 + scan code for an
+// extended key. Alt+X ends the program.
+int ReadListKey(Program& p) {
+  Keyboard& kb = p.platform.keyboard;
+  const uint8_t c = kb.ReadKey();
+  if (c != 0) return c;
+  const uint8_t scan = kb.ReadKey();
+  if (scan == key::kAltX) EndFromSetup(p);
+  return 0x100 + scan;
+}
+
+constexpr int Ext(uint8_t scan) { return 0x100 + scan; }
+
+bool ScoreAllowsPrevious(const Program& p) { return p.progress.SetupScore > 4; }
+
+}  // namespace
+
+void ShowTitleScreen(Program& p) {
+  p.platform.speaker.ToneOff();
+  TextScreen& s = p.screen;
+  ClearWindow(s, 1, 1, 80, 25, 0, 15);
+  for (int row = 1; row <= 3; ++row) {
+    const int colour = row == 1 ? 15 : row == 2 ? 9 : 12;
+    s.TextColor(colour);
+    s.GotoXY(1, row);
+    for (int i = 0; i < 12; ++i) s.WriteChar(219);
+    if (row == 1) s.Write("  KOLVARN DX CONTEST");
+    if (row == 2) s.Write("   TORVEK  software");
+  }
+}
+
+void ShowGreeting(Program& p) {
+  TextScreen& s = p.screen;
+  ClearWindow(s, 53, 22, 80, 25, 0, 15);
+  s.WriteLn("GOOD LUCK IN THE CONTEST !");
+  s.NewLine();
+  s.Write(" \"MOLV\" Contest Committee");
+}
+
+void StationScreen(Program& p) {
+  TextScreen& s = p.screen;
+  SetupProgress& g = p.progress;
+  const std::string on_entry = p.setup.OwnCall;
+  WriteAt(s, 5, 5, "Station:", 7);
+  if (g.SetupScore == 3) WriteAt(s, 33, 5, kPreviousSetupHint, 7);
+  const TextField field{15, 5, 28, true, 12, true, &CallChar};
+  std::string call = p.setup.OwnCall;
+  size_t cursor = call.size();
+  do {
+    DrawField(s, field, call, cursor);
+    const FieldKey k = EditFieldKey(p, field, call, cursor);
+    if (k == FieldKey::kForward && call.size() >= 3) g.SetupState = 2;
+    if (k == FieldKey::kPrevious && call.size() >= 3 && g.SetupScore == 3)
+      g.SetupState = kPreviousSetup;
+  } while (call.size() < 3 || g.SetupState == 1);
+  p.setup.OwnCall = call;
+  ShowAccepted(s, 15, 5, 62, call);
+  if (call != on_entry) {
+    g.SetupScore = 0;
+    g.SetupState = 2;
+  }
+}
+
+void EntryScreen(Program& p) {
+  TextScreen& s = p.screen;
+  SetupProgress& g = p.progress;
+  ClearWindow(s, 7, 6, 14, 7, 0, 7);
+  s.Write("Entry:");
+  s.GotoXY(1, 2);
+  s.Write(" \x18 \x19");
+  if (ScoreAllowsPrevious(p)) WriteAt(s, 33, 6, kPreviousSetupHint, 7);
+  int index = p.setup.EntryCategoryIndex;
+  if (index < 1 || index > 15) index = 1;
+  while (g.SetupState == 2) {
+    for (int i = 1; i <= 15; ++i)
+      DrawChoice(s, 15, 5 + i, 27, std::string(" ").append(kEntryCategories[i - 1]), i == index);
+    switch (ReadListKey(p)) {
+      case Ext(key::kUp): index = index == 1 ? 15 : index - 1; break;
+      case Ext(key::kDown): index = index == 15 ? 1 : index + 1; break;
+      case Ext(key::kHome):
+      case Ext(key::kPgUp): index = 1; break;
+      case Ext(key::kEnd):
+      case Ext(key::kPgDn): index = 15; break;
+      case key::kTab:
+      case key::kEnter: g.SetupState = 3; break;
+      case key::kBackspace:
+      case Ext(key::kShiftTab): g.SetupState = 1; break;
+      case key::kCtrlEnter:
+        if (ScoreAllowsPrevious(p)) g.SetupState = kPreviousSetup;
+        break;
+      default: break;
+    }
+  }
+  p.setup.EntryCategoryIndex = static_cast<uint8_t>(index);
+  p.setup.EntryCategory = std::string(kEntryCategories[index - 1]);
+  ClearWindow(s, 15, 7, 27, 21, 0, 0);
+  ShowAccepted(s, 15, 6, 62, p.setup.EntryCategory);
+}
+
+void NameScreen(Program& p) {
+  TextScreen& s = p.screen;
+  SetupProgress& g = p.progress;
+  WriteAt(s, 8, 7, "Name:", 7);
+  if (ScoreAllowsPrevious(p)) WriteAt(s, 33, 12, kPreviousSetupHint, 7);
+  const TextField field{15, 7, 60, true, 43, false, &NameChar};
+  std::string name = p.setup.OperatorName;
+  size_t cursor = name.size();
+  do {
+    DrawField(s, field, name, cursor);
+    const FieldKey k = EditFieldKey(p, field, name, cursor);
+    if (k == FieldKey::kForward && name.size() >= 3) g.SetupState = 4;
+    if (k == FieldKey::kPrevious && name.size() >= 4 && ScoreAllowsPrevious(p))
+      g.SetupState = kPreviousSetup;
+    if (k == FieldKey::kBack) {
+      p.setup.OperatorName = name;
+      ClearWindow(s, 8, 6, 62, 12, 0, 7);
+      g.SetupState = 2;
+      return;
+    }
+  } while (name.size() < 3 || g.SetupState == 3);
+  p.setup.OperatorName = name;
+  ShowAccepted(s, 15, 7, 60, name);
+}
+
+void EmailScreen(Program& p) {
+  TextScreen& s = p.screen;
+  SetupProgress& g = p.progress;
+  WriteAt(s, 6, 8, "E-mail:", 7);
+  const TextField field{15, 8, 60, true, 43, false, &EmailChar};
+  std::string email = p.setup.Email;
+  size_t cursor = email.size();
+  while (g.SetupState == 4) {
+    DrawField(s, field, email, cursor);
+    switch (EditFieldKey(p, field, email, cursor)) {
+      case FieldKey::kForward: g.SetupState = 5; break;
+      case FieldKey::kBack: g.SetupState = 3; break;
+      case FieldKey::kPrevious:
+        if (ScoreAllowsPrevious(p)) g.SetupState = kPreviousSetup;
+        break;
+      default: break;
+    }
+  }
+  p.setup.Email = email;
+  ShowAccepted(s, 15, 8, 60, email);
+}
+
+void AddressScreen(Program& p) {
+  TextScreen& s = p.screen;
+  SetupProgress& g = p.progress;
+  auto& lines = p.setup.Address;
+  ClearWindow(s, 5, 9, 14, 9, 0, 7);
+  s.Write("Address:");
+  ClearWindow(s, 15, 9, 80, 11, 7, 0);
+  for (int i = 2; i <= 3; ++i) {
+    s.GotoXY(1, i);
+    s.Write(" ");
+    s.Write(std::string_view(lines[i - 1]).substr(0, 64));
+  }
+  int line = 1;
+  size_t cursor = lines[0].size();
+  while (g.SetupState == 5) {
+    const TextField field{16, 8 + line, 80, false, 64, false, &AddressChar};
+    std::string& text = lines[line - 1];
+    DrawField(s, field, text, cursor);
+    switch (EditFieldKey(p, field, text, cursor)) {
+      case FieldKey::kUp:
+        if (line > 1) cursor = lines[--line - 1].size();
+        break;
+      case FieldKey::kDown:
+        if (line < 3) cursor = lines[++line - 1].size();
+        break;
+      case FieldKey::kForward:
+        if (line < 3 && !text.empty()) {
+          cursor = lines[++line - 1].size();
+        } else if (!lines[0].empty() || !p.setup.Email.empty()) {
+          g.SetupState = 6;
+        }
+        break;
+      case FieldKey::kBack: g.SetupState = 4; break;
+      case FieldKey::kPrevious:
+        if (ScoreAllowsPrevious(p)) g.SetupState = kPreviousSetup;
+        break;
+      default: break;
+    }
+  }
+  ClearWindow(s, 15, 9, 80, 12, 0, 15);
+  for (int i = 1; i <= 3; ++i) {
+    s.GotoXY(1, i);
+    s.Write(" ");
+    s.Write(std::string_view(lines[i - 1]).substr(0, 64));
+  }
+}
+
+void LoggingScreen(Program& p) {
+  TextScreen& s = p.screen;
+  SetupProgress& g = p.progress;
+  ClearWindow(s, 5, 12, 14, 13, 0, 7);
+  s.Write("Logging:");
+  s.GotoXY(4, 2);
+  s.Write("\x18 \x19");
+  int mode = p.setup.LoggingMode == kWritelog ? 2 : 1;
+  while (g.SetupState == 6) {
+    for (int i = 1; i <= 2; ++i) DrawChoice(s, 15, 11 + i, 25, kLoggingModeTexts[i - 1], i == mode);
+    switch (ReadListKey(p)) {
+      case Ext(key::kHome):
+      case Ext(key::kUp):
+      case Ext(key::kPgUp):
+      case Ext(key::kCtrlHome):
+      case Ext(key::kCtrlPgUp): mode = 1; break;
+      case Ext(key::kEnd):
+      case Ext(key::kDown):
+      case Ext(key::kPgDn):
+      case Ext(key::kCtrlEnd):
+      case Ext(key::kCtrlPgDn): mode = 2; break;
+      case key::kTab:
+      case key::kEnter: g.SetupState = 7; break;
+      case key::kCtrlEnter:
+        if (ScoreAllowsPrevious(p)) g.SetupState = kPreviousSetup;
+        break;
+      default: break;
+    }
+  }
+  p.setup.LoggingMode = static_cast<uint8_t>(mode);
+  ClearWindow(s, 1, 13, 25, 13, 0, 15);
+  ClearWindow(s, 15, 12, 26, 12, 0, 15);
+  s.Write(kLoggingModeTexts[mode - 1]);
+}
+
+void CwPortScreen(Program& p) {
+  TextScreen& s = p.screen;
+  SetupProgress& g = p.progress;
+  ClearWindow(s, 5, 13, 13, 14, 0, 7);
+  s.Write("CW port:");
+  s.GotoXY(1, 2);
+  s.Write("   \x18 \x19");
+  int port = p.setup.CwPort;
+  if (port < 1 || port > 7) port = 1;
+  while (g.SetupState == 7) {
+    for (int i = 1; i <= 7; ++i) DrawChoice(s, 15, 12 + i, 20, kCwPortTexts[i - 1], i == port);
+    switch (ReadListKey(p)) {
+      case Ext(key::kUp): port = port == 1 ? 7 : port - 1; break;
+      case Ext(key::kDown): port = port == 7 ? 1 : port + 1; break;
+      case Ext(key::kHome):
+      case Ext(key::kPgUp):
+      case Ext(key::kCtrlHome):
+      case Ext(key::kCtrlPgUp): port = 1; break;
+      case Ext(key::kEnd):
+      case Ext(key::kPgDn):
+      case Ext(key::kCtrlEnd):
+      case Ext(key::kCtrlPgDn): port = 7; break;
+      case key::kTab:
+      case key::kEnter: g.SetupState = 8; break;
+      case Ext(key::kShiftTab): g.SetupState = 6; break;
+      case key::kCtrlEnter:
+        if (ScoreAllowsPrevious(p)) g.SetupState = kPreviousSetup;
+        break;
+      default: break;
+    }
+  }
+  p.setup.CwPort = static_cast<uint8_t>(port);
+  ClearWindow(s, 5, 14, 20, 19, 0, 15);
+  ClearWindow(s, 15, 13, 20, 13, 0, 15);
+  s.Write(kCwPortTexts[port - 1]);
+}
+
+}  // namespace kolvarn

@@ -1,0 +1,119 @@
+#include "setup/setup_sequence.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "keyer/sender.h"
+#include "logfile/log_format.h"
+#include "logfile/replay.h"
+#include "platform/files.h"
+#include "rules/call_analysis.h"
+#include "setup/config.h"
+
+namespace kolvarn {
+
+namespace {
+
+std::string LogPath(const Program& p) { return LogFilePath(p.setup); }
+std::string BackupPath(const Program& p) { return BackupFilePath(p.setup); }
+
+[[noreturn]] void EndKeepingLog(Program& p, const std::string& reason) {
+  ClearScreen(p.screen);
+  throw ProgramExit{2, reason + "\nkolvarn: " + LogPath(p) +
+                           " was left as it was; nothing has been changed."};
+}
+
+// A log that is there but cannot be read must not be taken for a missing one:
+// the next step would start a new, empty log in its place.
+void RefuseUnreadableLog(Program& p) {
+  const std::string log = LogPath(p);
+  ClearAttributes(log);
+  if (FileExists(log) && ::access(log.c_str(), R_OK) != 0) {
+    const int e = errno;
+    EndKeepingLog(p, "kolvarn: the log " + log + " exists but cannot be read: " + std::strerror(e));
+  }
+}
+
+// Writes a file durably; a failure ends the program with the old log untouched.
+void WriteKeepingLog(Program& p, const std::string& path, const std::string& content) {
+  try {
+    ClearAttributes(path);
+    ReplaceFileDurably(path, content);
+  } catch (const ProgramExit& e) {
+    EndKeepingLog(p, e.message);
+  }
+}
+
+// The numeric sent serial follows the sent text whatever set it (MOLV.ini, the
+// prompt or the replay), so a skipped prompt cannot restart the count at 001.
+void SyncSentSerial(Program& p) {
+  const std::string& text = p.setup.SentNumber;
+  if (p.contest.FixedExchange || text.empty() || text[0] < '0' || text[0] > '9') return;
+  int value = 0;
+  for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = value * 10 + (text[i] - '0');
+  if (value >= 1 && value <= 9999) p.op.SentSerial = static_cast<uint16_t>(value);
+}
+
+}  // namespace
+
+void StartNewLog(Program& p) {
+  const std::string log = LogPath(p);
+  std::string content = FormatLogHeader(p.setup);
+  if (p.progress.LogExists) {
+    const std::optional<std::string> old = ReadWholeFile(log);
+    if (!old) EndKeepingLog(p, "kolvarn: the log " + log + " cannot be read");
+    ReplayLog(p, *old, content);
+    // The backup is a complete copy before the log itself is replaced.
+    WriteKeepingLog(p, BackupPath(p), *old);
+  }
+  WriteKeepingLog(p, log, content);
+}
+
+void RunSetup(Program& p) {
+  SetupProgress& g = p.progress;
+  g.SetupScore = 0;
+  g.LogExists = false;
+  ReadConfiguration(p.setup, g.SetupScore);
+  ShowGreeting(p);
+  g.SetupState = 1;
+  while (g.SetupState <= 7) {
+    switch (g.SetupState) {
+      case 1: {
+        const std::string before = p.setup.OwnCall;
+        StationScreen(p);
+        if (p.setup.OwnCall != before) p.setup.SentNumber.clear();
+        RefuseUnreadableLog(p);
+        g.LogExists = false;
+        ReadLogHeader(p);
+        if (g.SetupScore < 5) g.SetupState = 2;
+        AnalyseOwnCall(p.contest, p.ref, p.setup.OwnCall, p.setup.SentNumber);
+        break;
+      }
+      case 2: EntryScreen(p); break;
+      case 3: NameScreen(p); break;
+      case 4: EmailScreen(p); break;
+      case 5: AddressScreen(p); break;
+      case 6: LoggingScreen(p); break;
+      default:
+        if (p.setup.LoggingMode == kOperating) {
+          CwPortScreen(p);
+        } else {
+          p.setup.CwPort = 7;
+          g.SetupState = 8;
+        }
+        break;
+    }
+  }
+  ClearWindow(p.screen, 33, 12, 62, 12, 0, 7);
+  StartNewLog(p);
+  if (g.SetupState < kPreviousSetup || p.setup.SentNumber.empty()) AskSentExchange(p);
+  SyncSentSerial(p);
+  SetUpKeyerPort(p);
+}
+
+}  // namespace kolvarn

@@ -1,0 +1,330 @@
+// The Morse sender on the fake platform: element timing in virtual time, the
+// macros and speed marks, the keyboard while sending, and the keying port.
+#include <gtest/gtest.h>
+
+#include "core/dispatch.h"
+#include "fake_platform.h"
+#include "keyer/morse.h"
+#include "keyer/sender.h"
+#include "keying_trace.h"
+#include "platform/keys.h"
+
+namespace kolvarn::testing {
+namespace {
+
+constexpr uint64_t kDot14 = 37'000;  // step 14
+
+class SenderTest : public ::testing::Test {
+ protected:
+  SenderTest() : p(fake.platform()) {
+    BuildMorseTable(p.morse);
+    BuildKeyHandlerTable(p);
+    p.setup.OwnCall = "N1A";
+    p.setup.SentNumber = "001";
+  }
+  void OpenPort(int choice) {
+    p.setup.CwPort = static_cast<uint8_t>(choice);
+    SetUpKeyerPort(p);
+  }
+  void Send(std::string_view text) { SendMessage(p, text, true); }
+
+  FakePlatform fake;
+  Program p;
+};
+
+TEST_F(SenderTest, ElementsAndGapsFollowTheDotTime) {
+  struct Case {
+    std::string_view text;
+    std::string_view trace;
+  };
+  const Case cases[] = {
+      {"E", "=...|"},
+      {"T", "===...|"},
+      {"A", "=.===...|"},
+      {"EE", "=...=...|"},
+      {"E E", "=.....=...|"},   // a blank adds 2 to the gap of 3
+      {"EeE", "=...=...|"},     // lower case is skipped without delay
+      {"E%&'(),.E", "=...=...|"},
+      {"E:E", "=.....=...|"},   // no Morse form, but the 2 dots of the character end
+      {"\"", "=.=.=.===.=...|"},
+      {"?", "=.=.===.===.=.=...|"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform f;
+    Program q(f.platform());
+    BuildMorseTable(q.morse);
+    q.setup.CwPort = 1;
+    SetUpKeyerPort(q);
+    SendMessage(q, c.text, true);
+    EXPECT_EQ(KeyTrace(f, kDot14), c.trace) << c.text;
+  }
+}
+
+TEST_F(SenderTest, PttLeadsTheFirstElementByThePttDelay) {
+  OpenPort(1);
+  p.setup.PttDelay = 40;
+  Send("E");
+  const auto& w = fake.PortWrites();
+  ASSERT_GE(w.size(), 4u);
+  EXPECT_EQ(w[0].value, 0);  // idle at set-up
+  EXPECT_EQ(w[1].value, 2);  // PTT on
+  EXPECT_EQ(w[2].value, 3);
+  EXPECT_EQ(w[2].at_us - w[1].at_us, 40'000u);
+  EXPECT_EQ(w.back().value, 0);
+}
+
+TEST_F(SenderTest, MacrosExpandToOwnCallNumberAndCall) {
+  struct Case {
+    std::string_view text;
+    std::string_view call, rcvd, sent, last_call, last_sent;
+    char zero, one, nine;
+    std::string_view decoded;
+  };
+  const Case cases[] = {
+      {"TU $", "", "", "001", "", "", 'T', '1', '9', "TU N1A"},
+      {"#", "K1X", "", "009", "", "", 'T', '1', '9', "TT9"},
+      {"#", "K1X", "", "009", "", "", 'T', '1', 'N', "TTN"},
+      {"#", "", "12", "101", "", "", 'O', 'A', '9', "AOA"},
+      {"#", "K1X", "", "090", "", "", '0', '1', '9', "090"},
+      // After a QSO both fields are empty: the last QSO's number and call go out.
+      {"@ #", "", "", "018", "UA3AAA", "017", 'T', '1', '9', "UA3AAA T17"},
+      {"@ 5NN #", "SP1X", "", "018", "UA3AAA", "017", 'T', '1', '9', "SP1X 5NN T18"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform f;
+    Program q(f.platform());
+    BuildMorseTable(q.morse);
+    q.setup.CwPort = 1;
+    SetUpKeyerPort(q);
+    q.setup.OwnCall = "N1A";
+    q.entry.Call = c.call;
+    q.entry.Rcvd = c.rcvd;
+    q.setup.SentNumber = c.sent;
+    q.op.LastCall = c.last_call;
+    q.op.LastSent = c.last_sent;
+    q.setup.SendZeroAs = c.zero;
+    q.setup.SendOneAs = c.one;
+    q.setup.SendNineAs = c.nine;
+    SendMessage(q, c.text, false);
+    EXPECT_EQ(DecodeMorse(f, kDot14), c.decoded) << c.text;
+  }
+}
+
+TEST_F(SenderTest, SpeedMarksAndHalfBaud) {
+  struct Case {
+    int step;
+    bool half_baud;
+    std::string_view text;
+    std::vector<uint64_t> key_down_ms;
+  };
+  const Case cases[] = {
+      {14, false, "+E", {25}},      // step 8
+      {14, false, "-E", {68}},      // step 20
+      {3, false, "+E", {18}},       // not beyond step 1
+      {19, false, "-E", {96}},      // not beyond step 22
+      {14, false, "+E E", {25, 37}},  // a blank restores the operator's step
+      {14, false, "E +E", {37, 25}},  // ... unless a speed mark follows it
+      {14, false, "++E", {19}},  // 14 -> 8 -> 2
+      // The own call ("T") goes at the operator's speed, the words after a blank faster.
+      {14, true, "E $ E", {37, 111, 25}},
+      {6, true, "E $ E", {23, 69, 23}},  // at step 6 or below nothing changes
+  };
+  for (const Case& c : cases) {
+    FakePlatform f;
+    Program q(f.platform());
+    BuildMorseTable(q.morse);
+    q.setup.CwPort = 1;
+    SetUpKeyerPort(q);
+    q.setup.OwnCall = "T";
+    q.setup.SpeedIndex = static_cast<uint8_t>(c.step);
+    q.keyer.HalfBaud = c.half_baud;
+    SendMessage(q, c.text, false);
+    EXPECT_EQ(KeyDownMs(f), c.key_down_ms) << c.text << " at step " << c.step;
+  }
+}
+
+TEST_F(SenderTest, HalfBaudMessageSendsCallAtOperatorSpeedAndWordsFaster) {
+  OpenPort(1);
+  p.keyer.HalfBaud = true;
+  p.setup.OwnCall = "E";
+  Send("TU $ TEST");
+  // T U | E (own call) | T E S T at step 8 (25 ms dots).
+  EXPECT_EQ(KeyDownMs(fake),
+            (std::vector<uint64_t>{111, 37, 37, 111, 37, 75, 25, 25, 25, 25, 75}));
+}
+
+TEST_F(SenderTest, NonePortStillTimesTheMessageWithSidetone) {
+  OpenPort(7);
+  Send("A");
+  EXPECT_TRUE(fake.PortWrites().empty());
+  const std::vector<ToneEvent> expected = {
+      {25'000, 588}, {62'000, 0}, {99'000, 588}, {210'000, 0}};
+  ASSERT_EQ(fake.Tones().size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(fake.Tones()[i].at_us, expected[i].at_us) << i;
+    EXPECT_EQ(fake.Tones()[i].hz, expected[i].hz) << i;
+  }
+  EXPECT_EQ(fake.NowUs(), 25'000u + 8 * kDot14);  // dot, gap, dash, 3-dot character end
+}
+
+TEST_F(SenderTest, SidetoneOffKeysWithoutTone) {
+  OpenPort(1);
+  p.keyer.SidetoneOn = false;
+  Send("E");
+  EXPECT_TRUE(fake.Tones().empty());
+  EXPECT_EQ(KeyTrace(fake, kDot14), "=...|");
+}
+
+TEST_F(SenderTest, NothingIsSentOutsideCwOperatingOrForAnEmptyText) {
+  OpenPort(1);
+  const size_t setup_writes = fake.PortWrites().size();
+  p.setup.Mode = kSsb;
+  Send("E");
+  p.setup.Mode = kCw;
+  p.setup.LoggingMode = kWritelog;
+  Send("E");
+  p.setup.LoggingMode = kOperating;
+  Send("");
+  EXPECT_EQ(fake.PortWrites().size(), setup_writes);
+  EXPECT_EQ(fake.NowUs(), 0u);
+}
+
+TEST_F(SenderTest, EscDuringADashSilencesAtOnceAndEndsAfterTheDashAndItsGap) {
+  OpenPort(1);
+  // T starts at 25 ms and its dash ends at 136 ms.
+  fake.At(60);
+  fake.Press(key::kEsc);
+  Send("TEST");
+  const auto& tones = fake.Tones();
+  ASSERT_GE(tones.size(), 2u);
+  EXPECT_EQ(tones[0].hz, 588u);
+  EXPECT_EQ(tones[1].hz, 0u);
+  EXPECT_GE(tones[1].at_us, 60'000u);
+  EXPECT_LE(tones[1].at_us, 70'000u);
+  for (size_t i = 2; i < tones.size(); ++i) EXPECT_EQ(tones[i].hz, 0u);
+  EXPECT_EQ(KeyTrace(fake, kDot14), "===.|");
+  EXPECT_EQ(fake.PortWrites().back().at_us, 25'000u + 4 * kDot14);
+  EXPECT_TRUE(p.keyer.StopSending);
+}
+
+TEST_F(SenderTest, FunctionKeyQueuedWhileSendingKeepsPttOn) {
+  OpenPort(1);
+  fake.At(60);
+  fake.PressExt(key::kF2);
+  Send("TE");
+  EXPECT_EQ(p.keyer.PendingCommand, 2);
+  EXPECT_EQ(fake.PortWrites().back().value, 2);  // PTT still on for the next message
+  EXPECT_EQ(DecodeMorse(fake, kDot14), "TE");    // the message was not cut short
+}
+
+TEST_F(SenderTest, InsQueuesTheStationAndNumberMessage) {
+  OpenPort(1);
+  fake.At(60);
+  fake.PressExt(key::kIns);
+  Send("E");
+  EXPECT_EQ(p.keyer.PendingCommand, 15);
+}
+
+TEST_F(SenderTest, SpeedKeyWhileSendingTakesEffectAtTheNextDot) {
+  OpenPort(1);
+  fake.At(70);
+  fake.PressExt(key::kUp);  // during the second dot time of T's dash (25..136 ms)
+  Send("TE");
+  EXPECT_EQ(p.setup.SpeedIndex, 13);
+  // The dot time under way runs out at step 14; the third is at step 13, and so is E.
+  EXPECT_EQ(KeyDownMs(fake), (std::vector<uint64_t>{37 + 37 + 34, 34}));
+}
+
+TEST_F(SenderTest, KeysAreLeftWaitingWithoutTypeAhead) {
+  OpenPort(1);
+  fake.At(30);
+  fake.Press(key::kEsc);
+  SendMessage(p, "TE", false);
+  EXPECT_EQ(DecodeMorse(fake, kDot14), "TE");
+  EXPECT_EQ(fake.PendingKeys(), 1u);
+}
+
+TEST_F(SenderTest, ModeCuesSetCountsFromTestAndDe) {
+  OpenPort(7);
+  p.entry.EnterCount = 3;
+  Send("DE $");
+  EXPECT_EQ(p.entry.EnterCount, 1);
+  Send("TEST DE $");  // TEST wins: a CQ
+  EXPECT_EQ(p.entry.EnterCount, 0);
+  p.entry.Call = "K1X";
+  p.entry.EnterCount = 2;
+  Send("TEST");
+  EXPECT_EQ(p.entry.EnterCount, 2);  // with a call typed the count stays
+}
+
+TEST_F(SenderTest, PortValuesByChoice) {
+  struct Case {
+    int choice;
+    uint8_t read;
+    std::vector<uint8_t> writes;  // set-up, then one "E": PTT, down, up, idle
+  };
+  const Case cases[] = {
+      {1, 0x00, {0, 2, 3, 2, 0}},
+      {4, 0xFF, {0, 2, 3, 2, 0}},
+      {5, 0xA7, {0xA8, 0xAD, 0xA5, 0xAD, 0xA8}},  // upper control bits kept
+      {6, 0x04, {8, 13, 5, 13, 8}},
+      {7, 0x00, {}},
+  };
+  for (const Case& c : cases) {
+    FakePlatform f;
+    Program q(f.platform());
+    BuildMorseTable(q.morse);
+    f.SetPortReadValue(c.choice, c.read);
+    q.setup.CwPort = static_cast<uint8_t>(c.choice);
+    SetUpKeyerPort(q);
+    SendMessage(q, "E", false);
+    std::vector<uint8_t> values;
+    for (const PortWrite& w : f.PortWrites()) {
+      values.push_back(w.value);
+      EXPECT_EQ(w.port, c.choice);
+    }
+    EXPECT_EQ(values, c.writes) << "choice " << c.choice;
+  }
+}
+
+TEST_F(SenderTest, PortThatCannotBeOpenedIsReportedAndKeyingRunsAsNone) {
+  fake.FailPort(2, "/dev/ttyUSB7: Permission denied (is the user in the dialout group?)");
+  fake.Press(' ');
+  OpenPort(2);
+  std::string notice;
+  for (int y = 9; y <= 16; ++y) notice += fake.Row(y) + "\n";
+  EXPECT_NE(notice.find("COM2"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("/dev/ttyUSB7: Permission denied"), std::string::npos) << notice;
+  EXPECT_EQ(fake.PendingKeys(), 0u);
+  Send("E");
+  EXPECT_TRUE(fake.PortWrites().empty());
+  EXPECT_EQ(fake.Tones().front().hz, 540u);  // the notice's error tone
+  EXPECT_EQ(fake.Tones().back().hz, 0u);
+  size_t sidetones = 0;
+  for (const ToneEvent& t : fake.Tones()) sidetones += t.hz == 588;
+  EXPECT_EQ(sidetones, 1u);
+}
+
+TEST_F(SenderTest, PttOffLeavesTheLineIdleAndTheToneOff) {
+  OpenPort(1);
+  KeyDown(p);
+  p.platform.speaker.ToneOn(588);
+  p.sender.ToneOn = true;
+  PttOff(p);
+  EXPECT_EQ(fake.PortWrites().back().value, 0);
+  EXPECT_EQ(fake.Tones().back().hz, 0u);
+}
+
+TEST_F(SenderTest, KeyboardCharacterUsesOneWaitPerElementAndNoPolling) {
+  OpenPort(1);
+  fake.Press(key::kEsc);  // must stay unread
+  SendKeyboardCharacter(p, 'A');
+  SendKeyboardCharacter(p, '[');  // beyond Z: no sound, no time
+  SendKeyboardCharacter(p, 'E');
+  EXPECT_EQ(KeyTrace(fake, kDot14), "=.===...=");  // PTT stays on: no write after E
+  EXPECT_EQ(fake.NowUs(), 12 * kDot14);             // E ends with its 1 + 2 dots
+  EXPECT_EQ(fake.PendingKeys(), 1u);
+}
+
+}  // namespace
+}  // namespace kolvarn::testing

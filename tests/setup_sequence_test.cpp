@@ -1,0 +1,214 @@
+// The whole setup sequence through the real program: MOLV.ini, the screens in
+// order, the previous-setup shortcut, and the new log started without risk to
+// the old one.
+#include "setup/setup_sequence.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "logfile/log_format.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "scenario.h"
+#include "setup/config.h"
+
+namespace kolvarn {
+namespace {
+
+using testing::kScriptEndedCode;
+using testing::ReadFileOrEmpty;
+using testing::Scenario;
+using testing::WriteFileBytes;
+
+constexpr const char* kHint = "CTRL+ENTER for previous setup";
+
+class SetupSequence : public Scenario {
+ protected:
+  // Types through the screens after the station screen, keeping what is there.
+  void AcceptEntryToAddress() {
+    Press(key::kEnter);                    // " log is not found. OK?"
+    Press(key::kEnter);                    // entry category
+    Type("Hans");
+    Press(key::kEnter);                    // name
+    Press(key::kEnter);                    // e-mail
+    Type("Street 1");
+    Press(key::kEnter);
+    Press(key::kEnter);                    // address
+  }
+};
+
+TEST_F(SetupSequence, MolvIniSettingsReachTheScreensAndWritelogSkipsThePort) {
+  WriteFileBytes("MOLV.ini", "DL1ABC\r\n622215\r\n\r\nOAN 9 5\r\n");
+  Press(key::kEnter);  // station: DL1ABC kept
+  AcceptEntryToAddress();
+  Press(key::kEnter);  // logging: WRITELOG from the file
+  EXPECT_EQ(Run().code, kScriptEndedCode);
+  const StationSetup& s = program.setup;
+  EXPECT_EQ(s.OwnCall, "DL1ABC");
+  EXPECT_EQ(s.Band, 6);
+  EXPECT_EQ(s.Mode, kSsb);
+  EXPECT_EQ(s.LoggingMode, kWritelog);
+  EXPECT_EQ(s.CwPort, 7) << "no port in WRITELOG";
+  EXPECT_EQ(s.EntryCategory, "SWL");
+  EXPECT_EQ(s.SpeedIndex, 9);
+  EXPECT_EQ(s.PttDelay, 5);
+  SaveConfiguration(s);
+  EXPECT_EQ(testing::CrLfLines(ReadFileOrEmpty("MOLV.ini"))[1], "622715");
+}
+
+TEST_F(SetupSequence, EveryScreenInOrderWithAllValuesLeftOnScreen) {
+  Type("dl1abc");
+  Press(key::kEnter);
+  Press('y');  // no log yet: start one
+  PressExt(key::kDown);
+  Press(key::kEnter);
+  Type("Hans Muster");
+  Press(key::kEnter);
+  Type("hm@example.org");
+  Press(key::kEnter);
+  Type("Hauptstr. 1");
+  Press(key::kEnter);
+  Type("Berlin");
+  Press(key::kEnter);
+  Press(key::kEnter);
+  Press(key::kEnter);  // OPERATING
+  EXPECT_EQ(Run().code, kScriptEndedCode) << fake.ScreenDump();
+  EXPECT_EQ(program.progress.SetupState, 7) << "waiting on the CW port screen";
+  EXPECT_EQ(fake.TextAt(15, 5, 8), " DL1ABC ");
+  EXPECT_EQ(fake.TextAt(15, 6, 12), " SOMB-CW-LP ");
+  EXPECT_EQ(fake.TextAt(15, 7, 13), " Hans Muster ");
+  EXPECT_EQ(fake.TextAt(15, 8, 16), " hm@example.org ");
+  EXPECT_EQ(fake.TextAt(15, 9, 13), " Hauptstr. 1 ");
+  EXPECT_EQ(fake.TextAt(15, 10, 8), " Berlin ");
+  EXPECT_EQ(fake.TextAt(15, 12, 11), " OPERATING ");
+  for (int row = 5; row <= 12; ++row) {
+    if (row == 11) continue;
+    EXPECT_EQ(fake.FgAt(17, row), 15) << row;
+    EXPECT_EQ(fake.BgAt(17, row), 0) << row;
+  }
+  EXPECT_EQ(fake.TextAt(5, 13, 8), "CW port:");
+  EXPECT_EQ(fake.TextAt(53, 22, 26), "GOOD LUCK IN THE CONTEST !");
+  EXPECT_EQ(program.setup.EntryCategoryIndex, 4);
+}
+
+TEST_F(SetupSequence, PreviousSetupOfferedOnlyForACompleteMolvIni) {
+  WriteFileBytes("MOLV.ini", "DL1ABC\r\n");
+  Press(key::kCtrlEnter);
+  EXPECT_EQ(Run().code, kScriptEndedCode);
+  EXPECT_EQ(program.progress.SetupScore, 1);
+  EXPECT_EQ(program.progress.SetupState, 1) << "Ctrl+Enter refused";
+  EXPECT_NE(fake.TextAt(33, 5, 29), kHint);
+}
+
+TEST_F(SetupSequence, CompleteMolvIniShowsTheHintButAMissingLogMeansEveryScreen) {
+  WriteFileBytes("MOLV.ini", "DL1ABC\r\n4111 3\r\n042\r\nT191425\r\n");
+  EXPECT_EQ(Run().code, kScriptEndedCode);
+  EXPECT_EQ(program.progress.SetupScore, 3);
+  EXPECT_EQ(fake.TextAt(33, 5, 29), kHint);
+}
+
+TEST_F(SetupSequence, ChangedOwnCallEmptiesTheSentNumberAndForcesEveryScreen) {
+  WriteFileBytes("MOLV.ini", "DL1ABC\r\n4111 3\r\n042\r\nT191425\r\n");
+  Press(key::kEsc);
+  Type("UA9XYZ");
+  Press(key::kCtrlEnter);
+  AcceptEntryToAddress();
+  Press(key::kEnter);  // logging
+  EXPECT_EQ(Run().code, kScriptEndedCode);
+  EXPECT_EQ(program.setup.OwnCall, "UA9XYZ");
+  EXPECT_EQ(program.progress.SetupScore, 0);
+  EXPECT_EQ(program.progress.SetupState, 7) << "every screen, up to the CW port";
+  EXPECT_NE(program.setup.SentNumber, "042");
+}
+
+TEST_F(SetupSequence, ShiftTabOnTheNameScreenRedrawsTheCategoryList) {
+  Type("DL1ABC");
+  Press(key::kEnter);
+  Press(key::kEnter);
+  Press(key::kEnter);
+  PressExt(key::kShiftTab);
+  EXPECT_EQ(Run().code, kScriptEndedCode);
+  EXPECT_EQ(program.progress.SetupState, 2);
+  EXPECT_EQ(fake.TextAt(15, 7, 8), " SOMB-SB");
+  EXPECT_EQ(fake.TextAt(15, 20, 4), " SWL");
+  EXPECT_EQ(fake.TextAt(7, 7, 6), " \x18 \x19  ") << "name label gone, entry arrows back";
+}
+
+TEST_F(SetupSequence, AltXOnASetupScreenEndsWithoutTouchingFiles) {
+  WriteFileBytes("MOLV.ini", "DL1ABC\r\n4111 3\r\n042\r\nT191425\r\n");
+  WriteFileBytes("DL1ABC.log", "old log\r\n");
+  Press(key::kEnter);
+  PressExt(key::kAltX);
+  EXPECT_EQ(Run().code, 0);
+  EXPECT_EQ(ReadFileOrEmpty("MOLV.ini"), "DL1ABC\r\n4111 3\r\n042\r\nT191425\r\n");
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log"), "old log\r\n");
+}
+
+class NewLog : public Scenario {
+ protected:
+  void SetUp() override {
+    program.setup.OwnCall = "DL1ABC";
+    program.setup.OperatorName = "Hans";
+  }
+};
+
+TEST_F(NewLog, WithoutAnOldLogTheHeadIsWritten) {
+  StartNewLog(program);
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log"), FormatLogHeader(program.setup));
+  EXPECT_FALSE(FileExists("DL1ABC.bak"));
+  EXPECT_FALSE(FileExists("DL1ABC.log.tmp"));
+}
+
+TEST_F(NewLog, TheOldLogBecomesTheBackupReplacingAnOlderOne) {
+  const std::string old = "old head\r\nsome line\r\n<END-OF-FILE>\r\n";
+  WriteFileBytes("DL1ABC.log", old);
+  WriteFileBytes("DL1ABC.bak", "older backup\r\n");
+  ::chmod("DL1ABC.bak", 0444);
+  program.progress.LogExists = true;
+  StartNewLog(program);
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC.bak"), old);
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log").rfind(FormatLogHeader(program.setup), 0), 0u);
+  EXPECT_FALSE(FileExists("DL1ABC.log.tmp"));
+  EXPECT_FALSE(FileExists("DL1ABC.bak.tmp"));
+}
+
+TEST_F(NewLog, WhenTheBackupOrTheNewLogCannotBeWrittenTheOldLogIsKept) {
+  const std::string old = "old head\r\nQSO line\r\n";
+  for (const char* blocked : {"DL1ABC.bak.tmp", "DL1ABC.log.tmp"}) {
+    SCOPED_TRACE(blocked);
+    WriteFileBytes("DL1ABC.log", old);
+    std::remove("DL1ABC.bak");
+    ::mkdir(blocked, 0755);  // the temporary file cannot be created
+    program.progress.LogExists = true;
+    try {
+      StartNewLog(program);
+      ADD_FAILURE() << "should have ended";
+    } catch (const ProgramExit& e) {
+      EXPECT_NE(e.code, 0);
+      EXPECT_NE(e.message.find("DL1ABC.log was left as it was"), std::string::npos) << e.message;
+    }
+    EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log"), old);
+    const std::string bak = ReadFileOrEmpty("DL1ABC.bak");
+    EXPECT_TRUE(bak.empty() || bak == old) << "a backup, if any, is complete";
+    ::rmdir(blocked);
+  }
+}
+
+TEST_F(SetupSequence, ReadOnlyFolderEndsTheProgramWithTheOldLogKept) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  WriteFileBytes("MOLV.ini", "DL1ABC\r\n4111 3\r\n042\r\nT191425\r\n");
+  WriteFileBytes("DL1ABC.log", "old log\r\n");
+  ::chmod(".", 0555);
+  Press(key::kEnter);
+  AcceptEntryToAddress();
+  Press(key::kEnter);
+  Press(key::kEnter);
+  const ProgramExit e = Run();
+  ::chmod(".", 0755);
+  EXPECT_NE(e.code, 0);
+  EXPECT_NE(e.message.find("DL1ABC.log was left as it was"), std::string::npos) << e.message;
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log"), "old log\r\n");
+}
+
+}  // namespace
+}  // namespace kolvarn
