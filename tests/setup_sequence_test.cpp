@@ -22,8 +22,16 @@ using testing::WriteFileBytes;
 
 constexpr const char* kHint = "CTRL+ENTER for previous setup";
 
+// The reference files the program ships with, so no missing-file notice takes a key.
+void CopyShippedDataFiles() {
+  for (const char* name : {"Texts.lst", "DXCC.lst", "Stns.dta"}) {
+    if (FileExists(std::string(KOLVARN_SOURCE_DIR) + "/data/" + name)) testing::CopyDataFile(name);
+  }
+}
+
 class SetupSequence : public Scenario {
  protected:
+  void SetUp() override { CopyShippedDataFiles(); }
   // Types through the screens after the station screen, keeping what is there.
   void AcceptEntryToAddress() {
     Press(key::kEnter);                    // " log is not found. OK?"

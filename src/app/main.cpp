@@ -1,2 +1,38 @@
-// Placeholder entry until the Linux platform lands.
-int main() { return 0; }
+// The program entry: builds the Linux platform, runs the logger, puts the
+// terminal back and reports how the run ended.
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "core/main_loop.h"
+#include "core/program.h"
+#include "platform/linux/linux_platform.h"
+
+int main() {
+  std::setlocale(LC_ALL, "");
+  using kolvarn::ProgramExit;
+  namespace lp = kolvarn::linux_platform;
+
+  const lp::PlatformSettings settings = lp::LoadPlatformSettings();
+  std::string error;
+  std::unique_ptr<lp::LinuxPlatform> platform = lp::LinuxPlatform::Create(settings, error);
+  if (!platform) {
+    std::fprintf(stderr, "kolvarn: %s\n", error.c_str());
+    return 1;
+  }
+  ProgramExit result;
+  try {
+    // Destroying the program closes any keying line, which leaves it idle.
+    auto program = std::make_unique<kolvarn::Program>(platform->platform());
+    result = kolvarn::RunProgram(*program);
+  } catch (const ProgramExit& exit) {
+    result = exit;  // ended while the program was being put away
+  } catch (const std::exception& e) {
+    result = ProgramExit{70, std::string("kolvarn: internal error: ") + e.what()};
+  }
+  platform->RestoreTerminal();
+  if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
+  return result.code;
+}

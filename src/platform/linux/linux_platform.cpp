@@ -1,1 +1,26 @@
 #include "platform/linux/linux_platform.h"
+
+namespace kolvarn::linux_platform {
+
+std::unique_ptr<LinuxPlatform> LinuxPlatform::Create(const PlatformSettings& settings, std::string& error) {
+  auto screen = std::make_unique<TextScreen>();
+  std::unique_ptr<Terminal> terminal = Terminal::Open(*screen, settings.code_page, error);
+  if (!terminal) return nullptr;
+  return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(settings, std::move(terminal), std::move(screen)));
+}
+
+LinuxPlatform::LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<Terminal> terminal,
+                             std::unique_ptr<TextScreen> screen)
+    : screen_(std::move(screen)),
+      terminal_(std::move(terminal)),
+      keyboard_(*terminal_, settings.code_page),
+      speaker_(settings.audio),
+      timer_(terminal_.get()),
+      ports_(settings.ports),
+      platform_{*screen_, keyboard_, speaker_, timer_, clock_, memory_, ports_} {}
+
+LinuxPlatform::~LinuxPlatform() { RestoreTerminal(); }
+
+void LinuxPlatform::RestoreTerminal() { terminal_->Restore(); }
+
+}  // namespace kolvarn::linux_platform

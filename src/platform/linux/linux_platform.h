@@ -1,3 +1,44 @@
 // The production platform on Linux: terminal, ALSA sidetone, monotonic timer,
 // UTC clock, memory figure and keying ports.
 #pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/linux/alsa_speaker.h"
+#include "platform/linux/keying_ports.h"
+#include "platform/linux/platform_settings.h"
+#include "platform/linux/system_services.h"
+#include "platform/linux/terminal.h"
+#include "platform/platform.h"
+
+namespace kolvarn::linux_platform {
+
+class LinuxPlatform {
+ public:
+  // Takes over the terminal; nullptr and a reason when that is not possible.
+  static std::unique_ptr<LinuxPlatform> Create(const PlatformSettings& settings, std::string& error);
+  ~LinuxPlatform();
+  LinuxPlatform(const LinuxPlatform&) = delete;
+  LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+
+  Platform& platform() { return platform_; }
+  // Puts the terminal back (also done by the destructor).
+  void RestoreTerminal();
+
+ private:
+  LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<Terminal> terminal,
+                std::unique_ptr<TextScreen> screen);
+
+  std::unique_ptr<TextScreen> screen_;
+  std::unique_ptr<Terminal> terminal_;
+  TerminalKeyboard keyboard_;
+  AlsaSpeaker speaker_;
+  MonotonicTimer timer_;
+  SystemClock clock_;
+  SystemMemory memory_;
+  LinuxKeyingPorts ports_;
+  Platform platform_;
+};
+
+}  // namespace kolvarn::linux_platform

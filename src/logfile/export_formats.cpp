@@ -1,0 +1,228 @@
+#include "logfile/export_formats.h"
+
+#include <array>
+
+namespace kolvarn {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+struct CategoryRow {
+  std::string_view Entry;
+  std::string_view Operator;
+  std::string_view Band;
+  std::string_view Mode;
+  std::string_view Power;
+  std::string_view Transmitter;
+};
+
+// The program's entry categories. Without "-LP" an entry is not restricted in
+// power, which Cabrillo calls HIGH. A check log and a listener claim no power.
+constexpr std::array<CategoryRow, 15> kCategories = {{
+    {"SOMB-CW", "SINGLE-OP", "ALL", "CW", "HIGH", ""},
+    {"SOMB-SB", "SINGLE-OP", "ALL", "SSB", "HIGH", ""},
+    {"SOMB-MIX", "SINGLE-OP", "ALL", "MIXED", "HIGH", ""},
+    {"SOMB-CW-LP", "SINGLE-OP", "ALL", "CW", "LOW", ""},
+    {"SOMB-SB-LP", "SINGLE-OP", "ALL", "SSB", "LOW", ""},
+    {"SOMB-MIX-LP", "SINGLE-OP", "ALL", "MIXED", "LOW", ""},
+    {"SOSB-1.8", "SINGLE-OP", "160M", "MIXED", "HIGH", ""},
+    {"SOSB-3.5", "SINGLE-OP", "80M", "MIXED", "HIGH", ""},
+    {"SOSB-7", "SINGLE-OP", "40M", "MIXED", "HIGH", ""},
+    {"SOSB-14", "SINGLE-OP", "20M", "MIXED", "HIGH", ""},
+    {"SOSB-21", "SINGLE-OP", "15M", "MIXED", "HIGH", ""},
+    {"SOSB-28", "SINGLE-OP", "10M", "MIXED", "HIGH", ""},
+    {"MOMB", "MULTI-OP", "ALL", "MIXED", "HIGH", ""},
+    {"CHECK LOG", "CHECKLOG", "ALL", "MIXED", "", ""},
+    {"SWL", "SINGLE-OP", "ALL", "MIXED", "", "SWL"},
+}};
+
+constexpr std::array<int, 7> kBandEdgeKhz = {0, 1800, 3500, 7000, 14000, 21000, 28000};
+constexpr std::array<std::string_view, 7> kAdifBands = {"", "160M", "80M", "40M",
+                                                        "20M", "15M", "10M"};
+
+void AppendPadded(std::string& out, std::string_view text, size_t width) {
+  out += text;
+  if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+void AppendTag(std::string& out, std::string_view tag, std::string_view value) {
+  out += tag;
+  out += ": ";
+  out += value;
+  out += kCrLf;
+}
+
+void AppendDigits(std::string& out, int value, int width) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && n < 11);
+  while (n < width) digits[n++] = '0';
+  while (n > 0) out += digits[--n];
+}
+
+std::string IsoDate(const ExportQso& qso, bool dashes) {
+  std::string text;
+  AppendDigits(text, qso.Year, 4);
+  if (dashes) text += '-';
+  AppendDigits(text, qso.Month, 2);
+  if (dashes) text += '-';
+  AppendDigits(text, qso.Day, 2);
+  return text;
+}
+
+bool AllDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+std::string_view WithoutLeadingZeros(std::string_view digits) {
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  return digits;
+}
+
+// A serial number goes into the integer field, anything else (an oblast code)
+// into the string field; an empty exchange into neither.
+void AppendExchange(std::string& out, std::string_view number_field, std::string_view string_field,
+                    std::string_view exchange) {
+  if (exchange.empty()) return;
+  if (AllDigits(exchange)) {
+    out += AdifField(number_field, WithoutLeadingZeros(exchange));
+  } else {
+    out += AdifField(string_field, exchange);
+  }
+}
+
+}  // namespace
+
+CabrilloCategory CabrilloCategoryOf(std::string_view entry) {
+  CabrilloCategory category;
+  for (const CategoryRow& row : kCategories) {
+    if (row.Entry != entry) continue;
+    category.Known = true;
+    category.Operator = row.Operator;
+    category.Band = row.Band;
+    category.Mode = row.Mode;
+    category.Power = row.Power;
+    category.Transmitter = row.Transmitter;
+  }
+  return category;
+}
+
+int BandEdgeKhz(int band) { return band >= 1 && band <= 6 ? kBandEdgeKhz[band] : 0; }
+
+std::string_view AdifBand(int band) { return band >= 1 && band <= 6 ? kAdifBands[band] : ""; }
+
+std::string FormatCabrilloQso(const ExportQso& qso, std::string_view own_call) {
+  // QSO: ***** ** yyyy-mm-dd nnnn ************* nnn ****** ************* nnn ******
+  std::string line = "QSO: ";
+  const int khz = BandEdgeKhz(qso.Band);
+  line.append(khz < 10000 ? 1 : 0, ' ');
+  AppendDigits(line, khz, 4);
+  line += qso.Mode == 2 ? " PH " : " CW ";
+  line += IsoDate(qso, true);
+  line += ' ';
+  line += qso.Hour;
+  line += qso.Minute;
+  line += ' ';
+  AppendPadded(line, own_call, 13);
+  line += ' ';
+  AppendPadded(line, qso.SentReport, 3);
+  line += ' ';
+  AppendPadded(line, qso.Sent, 6);
+  line += ' ';
+  AppendPadded(line, qso.Call, 13);
+  line += ' ';
+  AppendPadded(line, qso.RcvdReport, 3);
+  line += ' ';
+  line += qso.Rcvd;
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+std::string FormatCabrillo(const ExportLog& log, int32_t claimed_score) {
+  const ExportHead& head = log.Head;
+  std::string out;
+  out.reserve(256 + log.Qsos.size() * 84);
+  AppendTag(out, "START-OF-LOG", "3.0");
+  AppendTag(out, "CONTEST", kCabrilloContest);
+  AppendTag(out, "CALLSIGN", head.Station);
+  const CabrilloCategory category = CabrilloCategoryOf(head.Entry);
+  if (!category.Operator.empty()) AppendTag(out, "CATEGORY-OPERATOR", category.Operator);
+  if (!category.Band.empty()) AppendTag(out, "CATEGORY-BAND", category.Band);
+  if (!category.Mode.empty()) AppendTag(out, "CATEGORY-MODE", category.Mode);
+  if (!category.Power.empty()) AppendTag(out, "CATEGORY-POWER", category.Power);
+  if (!category.Transmitter.empty()) AppendTag(out, "CATEGORY-TRANSMITTER", category.Transmitter);
+  AppendTag(out, "CLAIMED-SCORE", std::to_string(claimed_score));
+  if (!head.Club.empty()) AppendTag(out, "CLUB", head.Club);
+  AppendTag(out, "NAME", head.Name);
+  for (const std::string& line : head.Address) AppendTag(out, "ADDRESS", line);
+  if (!head.Email.empty()) AppendTag(out, "EMAIL", head.Email);
+  AppendTag(out, "CREATED-BY", std::string("kolvarn ") + KOLVARN_VERSION);
+  if (!head.Comments.empty()) AppendTag(out, "SOAPBOX", head.Comments);
+  for (const ExportQso& qso : log.Qsos) {
+    out += FormatCabrilloQso(qso, head.Station);
+    out += kCrLf;
+  }
+  out += "END-OF-LOG:";
+  out += kCrLf;
+  return out;
+}
+
+std::string AdifField(std::string_view name, std::string_view value) {
+  std::string field = "<";
+  field += name;
+  field += ':';
+  field += std::to_string(value.size());
+  field += '>';
+  field += value;
+  field += ' ';
+  return field;
+}
+
+std::string FormatAdifRecord(const ExportQso& qso, const ExportHead& head) {
+  std::string out;
+  out.reserve(200);
+  out += AdifField("CALL", qso.Call);
+  out += AdifField("QSO_DATE", IsoDate(qso, false));
+  out += AdifField("TIME_ON", qso.Hour + qso.Minute);
+  out += AdifField("BAND", AdifBand(qso.Band));
+  out += AdifField("MODE", qso.Mode == 2 ? "SSB" : "CW");
+  out += AdifField("RST_SENT", qso.SentReport);
+  out += AdifField("RST_RCVD", qso.RcvdReport);
+  AppendExchange(out, "STX", "STX_STRING", qso.Sent);
+  AppendExchange(out, "SRX", "SRX_STRING", qso.Rcvd);
+  out += AdifField("CONTEST_ID", kCabrilloContest);
+  out += AdifField("STATION_CALLSIGN", head.Station);
+  // A multi-operator log does not tell who was at the key.
+  const CabrilloCategory category = CabrilloCategoryOf(head.Entry);
+  if (category.Operator != "MULTI-OP") out += AdifField("OPERATOR", head.Station);
+  if (category.Transmitter == "SWL") out += AdifField("SWL", "Y");
+  out += "<EOR>";
+  out += kCrLf;
+  return out;
+}
+
+std::string FormatAdif(const ExportLog& log) {
+  std::string out;
+  out.reserve(256 + log.Qsos.size() * 220);
+  out += "KOLVARN DX CONTEST log of ";
+  out += log.Head.Station;
+  out += ", exported by kolvarn";
+  out += kCrLf;
+  out += AdifField("ADIF_VER", "3.1.4");
+  out += AdifField("PROGRAMID", "kolvarn");
+  out += AdifField("PROGRAMVERSION", KOLVARN_VERSION);
+  out += "<EOH>";
+  out += kCrLf;
+  for (const ExportQso& qso : log.Qsos) out += FormatAdifRecord(qso, log.Head);
+  return out;
+}
+
+}  // namespace kolvarn

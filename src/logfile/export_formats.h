@@ -1,0 +1,42 @@
+// Writing an exported log as Cabrillo 3.0 (for the contest committee) and as
+// ADIF 3.1 (for general logbooks and confirmation services).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "logfile/export_log.h"
+
+namespace kolvarn {
+
+inline constexpr std::string_view kCabrilloContest = "KOLVARN-DX";
+
+// The CATEGORY-* values of an entry category; an empty value means no such line.
+struct CabrilloCategory {
+  bool Known = false;  // false: the entry is not one of the program's categories
+  std::string Operator;
+  std::string Band;
+  std::string Mode;
+  std::string Power;
+  std::string Transmitter;
+};
+
+CabrilloCategory CabrilloCategoryOf(std::string_view entry);
+
+// Band edge in kHz, as Cabrillo wants a frequency: 1800 ... 28000.
+int BandEdgeKhz(int band);
+// "160M" ... "10M".
+std::string_view AdifBand(int band);
+
+std::string FormatCabrilloQso(const ExportQso& qso, std::string_view own_call);
+// The whole Cabrillo file, CR LF line ends.
+std::string FormatCabrillo(const ExportLog& log, int32_t claimed_score);
+
+// One ADIF field: <NAME:length>value, the length counted in bytes.
+std::string AdifField(std::string_view name, std::string_view value);
+std::string FormatAdifRecord(const ExportQso& qso, const ExportHead& head);
+// The whole ADIF file: a header ended by <EOH>, then one record per QSO ended by <EOR>.
+std::string FormatAdif(const ExportLog& log);
+
+}  // namespace kolvarn

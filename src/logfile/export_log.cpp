@@ -1,0 +1,228 @@
+#include "logfile/export_log.h"
+
+#include <array>
+
+#include "logfile/log_format.h"
+#include "platform/files.h"
+#include "rules/bands.h"
+
+namespace kolvarn {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view Cut(std::string_view s, size_t from, size_t count) {
+  if (from >= s.size()) return {};
+  return s.substr(from, count);
+}
+
+// A line the replay treats as a QSO line: long enough, its first ':' (the time)
+// far enough in, and not a line of the score table.
+bool IsQsoLine(std::string_view line) {
+  if (line.size() <= 55) return false;
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon + 1 < 21) return false;
+  return line.find("score") == std::string_view::npos;
+}
+
+int BandOfLabel(std::string_view label) {
+  for (int band = 1; band <= kBandCount; ++band) {
+    if (Trim(label) == Trim(PaddedBandLabel(band))) return band;
+  }
+  return BandFromLabel(label);
+}
+
+void SetReceived(ExportQso& qso, std::string_view rcvd4) {
+  if (rcvd4.size() >= 4 && rcvd4[3] == '?') {
+    qso.UnknownOblast = true;
+    rcvd4 = rcvd4.substr(0, 3);
+  }
+  qso.Rcvd = std::string(Trim(rcvd4));
+}
+
+// The fixed columns of a line the program wrote. False when any separator or
+// fixed character is not where the writer puts it.
+bool ReadFixedColumns(std::string_view line, ExportQso& qso) {
+  if (line.size() < 60) return false;
+  auto blanks = [&](size_t from, size_t count) {
+    for (size_t i = from; i < from + count; ++i) {
+      if (line[i] != ' ') return false;
+    }
+    return true;
+  };
+  if (!blanks(11, 2) || !blanks(16, 2) || !blanks(20, 2) || !blanks(27, 2) || !blanks(41, 1) ||
+      !blanks(50, 2)) {
+    return false;
+  }
+  if (!ParseLogDate(line.substr(0, 11), qso.Year, qso.Month, qso.Day)) return false;
+  const std::string_view mode = line.substr(18, 2);
+  if (mode != "CW" && mode != "SB") return false;
+  const std::string_view time = line.substr(22, 5);
+  if (!IsDigit(time[0]) || !IsDigit(time[1]) || time[2] != ':' || !IsDigit(time[3]) ||
+      !IsDigit(time[4])) {
+    return false;
+  }
+  const std::string_view call = Trim(line.substr(29, 12));
+  if (call.empty() || call.find(' ') != std::string_view::npos) return false;
+  qso.Band = BandOfLabel(line.substr(13, 3));
+  qso.Mode = mode == "SB" ? 2 : 1;
+  qso.Hour = std::string(time.substr(0, 2));
+  qso.Minute = std::string(time.substr(3, 2));
+  qso.Call = std::string(call);
+  qso.SentReport = std::string(Trim(line.substr(42, 4)));
+  qso.Sent = std::string(Trim(line.substr(46, 4)));
+  qso.RcvdReport = std::string(Trim(line.substr(52, 4)));
+  SetReceived(qso, line.substr(56, 4));
+  return true;
+}
+
+// Removes the field at the front (up to a blank), then the blanks and tabs after it.
+void SkipField(std::string_view& s) {
+  while (!s.empty() && s.front() != ' ') s.remove_prefix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+}
+
+std::string_view FrontField(std::string_view s) { return s.substr(0, s.find(' ')); }
+
+// Fields found by blanks, the way the replay reads a line that was edited by hand;
+// a line without a date starts with its band. False when the line ends before the
+// call; has_date tells whether it began with a date.
+bool ReadBlankSeparated(std::string_view line, ExportQso& qso, bool& has_date) {
+  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  has_date = !line.empty() && line.front() >= 'A' && line.front() <= 'S' &&
+             ParseLogDate(line.substr(0, 11), qso.Year, qso.Month, qso.Day);
+  if (has_date) SkipField(line);
+  qso.Band = BandOfLabel(line.substr(0, 3));
+  SkipField(line);
+  qso.Mode = !line.empty() && line.front() == 'S' ? 2 : 1;
+  SkipField(line);
+  if (line.size() >= 5) {
+    qso.Hour = std::string(line.substr(0, 2));
+    qso.Minute = std::string(line.substr(3, 2));
+  }
+  SkipField(line);
+  if (line.size() < 12) return false;
+  qso.Call = std::string(FrontField(line.substr(0, 12)));
+  SkipField(line);
+  qso.SentReport = std::string(FrontField(line));
+  SkipField(line);
+  qso.Sent = std::string(Trim(Cut(line, 0, 4)));
+  SkipField(line);
+  qso.RcvdReport = std::string(FrontField(line));
+  SkipField(line);
+  SetReceived(qso, Cut(line, 0, 4));
+  return !qso.Call.empty();
+}
+
+void ReadHeadLine(std::string_view line, ExportHead& head) {
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return;
+  const std::string_view key = Trim(line.substr(0, colon));
+  const std::string value(Trim(line.substr(colon + 1)));
+  if (key == "Contest") {
+    head.Contest = value;
+  } else if (key == "Station") {
+    head.Station.clear();
+    for (char c : value) {
+      if (c != ' ' && c != '\t') head.Station.push_back(c);
+    }
+  } else if (key == "Entry") {
+    head.Entry = value;
+  } else if (key == "Name") {
+    head.Name = value;
+  } else if (key == "E-mail") {
+    head.Email = value;
+  } else if (key == "Address") {
+    if (!value.empty()) head.Address.push_back(value);
+  } else if (key == "Club") {
+    head.Club = value;
+  } else if (key == "Comments") {
+    head.Comments = value;
+  }
+}
+
+}  // namespace
+
+bool ParseLogDate(std::string_view text, int& year, int& month, int& day) {
+  if (text.size() < 11 || text[3] != '.' || text[6] != '.') return false;
+  int m = 0;
+  for (size_t i = 0; i < kMonths.size(); ++i) {
+    if (text.substr(0, 3) == kMonths[i]) m = static_cast<int>(i) + 1;
+  }
+  if (m == 0) return false;
+  for (size_t i : {4u, 5u, 7u, 8u, 9u, 10u}) {
+    if (!IsDigit(text[i])) return false;
+  }
+  const int d = (text[4] - '0') * 10 + (text[5] - '0');
+  if (d < 1 || d > 31) return false;
+  year = (text[7] - '0') * 1000 + (text[8] - '0') * 100 + (text[9] - '0') * 10 + (text[10] - '0');
+  month = m;
+  day = d;
+  return true;
+}
+
+ExportLog ReadExportLog(std::string_view content) {
+  ExportLog log;
+  const std::vector<std::string> lines = SplitLines(content);
+  size_t i = 0;
+  for (; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    if (line.find("<END-OF-HEAD>") != std::string_view::npos ||
+        line.find("---") != std::string_view::npos) {
+      break;
+    }
+    ReadHeadLine(line, log.Head);
+  }
+  bool have_date = false;
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  for (; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    if (line.substr(0, 12) == "<END-OF-LOG>") log.HasEndSection = true;
+    if (line.size() > 78) line = line.substr(0, 78);
+    if (!IsQsoLine(line)) continue;
+    ExportQso qso;
+    qso.LineNumber = static_cast<int>(i) + 1;
+    bool dated = true;
+    if (!ReadFixedColumns(line, qso)) {
+      qso = ExportQso{};
+      qso.LineNumber = static_cast<int>(i) + 1;
+      if (!ReadBlankSeparated(line, qso, dated)) {
+        log.Warnings.push_back("line " + std::to_string(qso.LineNumber) +
+                               ": no call sign where the log has one, skipped");
+        continue;
+      }
+    }
+    if (dated) {
+      have_date = true;
+      year = qso.Year;
+      month = qso.Month;
+      day = qso.Day;
+    } else if (have_date) {
+      qso.Year = year;
+      qso.Month = month;
+      qso.Day = day;
+      log.Warnings.push_back("line " + std::to_string(qso.LineNumber) +
+                             ": no date, the previous QSO's date is used");
+    } else {
+      log.Warnings.push_back("line " + std::to_string(qso.LineNumber) +
+                             ": no date and no earlier QSO to take one from, skipped");
+      continue;
+    }
+    log.Qsos.push_back(std::move(qso));
+  }
+  return log;
+}
+
+}  // namespace kolvarn

@@ -1,0 +1,56 @@
+// Reading a contest log back into plain records for the export formats
+// (Cabrillo, ADIF). The log's own format is untouched; this only reads it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kolvarn {
+
+// The station data of the head section, values without the "Key      : " part.
+struct ExportHead {
+  std::string Contest;
+  std::string Station;  // blanks removed
+  std::string Entry;
+  std::string Name;
+  std::string Email;
+  std::vector<std::string> Address;  // non-empty address lines, in order
+  std::string Club;
+  std::string Comments;
+};
+
+// One QSO as a log line holds it, blanks trimmed.
+struct ExportQso {
+  int Year = 0;
+  int Month = 0;  // 1..12
+  int Day = 0;
+  int Band = 1;   // BandIndex 1..6
+  int Mode = 1;   // ModeIndex 1 CW, 2 SSB
+  std::string Hour;    // "07"
+  std::string Minute;  // "11"
+  std::string Call;
+  std::string SentReport;
+  std::string Sent;
+  std::string RcvdReport;
+  std::string Rcvd;        // without the unknown-oblast mark
+  bool UnknownOblast = false;  // the line carried '?' behind the received exchange
+  int LineNumber = 0;          // 1-based line of the log file
+};
+
+struct ExportLog {
+  ExportHead Head;
+  std::vector<ExportQso> Qsos;
+  bool HasEndSection = false;
+  std::vector<std::string> Warnings;  // lines that looked like QSOs but could not be read
+};
+
+// Reads the head section and every QSO line of a log written by the program.
+// Lines are recognised as the replay at start-up recognises them, so the export
+// holds exactly the QSOs that the program would rescore.
+ExportLog ReadExportLog(std::string_view content);
+
+// "MAR.17.2001" -> year, month, day; false when the text is not such a date.
+bool ParseLogDate(std::string_view text, int& year, int& month, int& day);
+
+}  // namespace kolvarn

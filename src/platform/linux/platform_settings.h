@@ -1,0 +1,30 @@
+// The machine-level choices a DOS PC kept in its BIOS and set-up: which device
+// each COM and LPT port is, the audio device, the code page. Read from the
+// optional kolvarn.cfg in the current directory, lines "NAME = value", "#"
+// comments; unknown names and bad values are ignored (the default stays).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/linux/keying_ports.h"
+
+namespace kolvarn::linux_platform {
+
+inline constexpr const char* kPlatformSettingsFile = "kolvarn.cfg";
+
+struct PlatformSettings {
+  PortPaths ports = DefaultPortPaths();
+  std::string audio = "default";  // ALSA PCM name, or "none"
+  CodePage code_page = CodePage::k437;
+};
+
+// Parses the file's text; `problems` (when given) gets one line per ignored entry.
+PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::string>* problems = nullptr);
+
+// Reads kolvarn.cfg from the current directory; defaults when it is absent.
+PlatformSettings LoadPlatformSettings(std::vector<std::string>* problems = nullptr);
+
+}  // namespace kolvarn::linux_platform

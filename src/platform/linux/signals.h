@@ -1,0 +1,42 @@
+// Process signals for the Linux platform. Handlers do only async-signal-safe
+// work: they note the signal, wake the main thread through a pipe and drop any
+// open keying line at once. The main thread then ends the program in the
+// normal way at its next wait (see TerminationSignal). If it does not get
+// there within two seconds, or a second signal comes, the handler restores the
+// terminal from a prepared copy of its settings and exits.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace kolvarn::linux_platform {
+
+enum class LineKind : int { kSerial = 1, kParallel = 2 };
+
+// Installs the handlers (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH; SIGPIPE
+// ignored; crash signals restore the terminal before they take effect).
+// Returns the read end of the wake-up pipe, or -1.
+int InstallSignalHandlers();
+void RestoreDefaultSignalHandlers();
+
+// 0, or the signal that asked the program to end.
+int TerminationSignal();
+// Notes a hang-up found by the main thread (terminal gone) like SIGHUP.
+void NoteHangup();
+// True once per SIGWINCH.
+bool TakeResize();
+// Empties the wake-up pipe.
+void DrainWakePipe();
+
+// What the emergency path needs to put the terminal back: its fd, the saved
+// settings and the bytes that leave the alternate screen and reset attributes.
+void SetEmergencyTerminal(int fd, const termios& saved, std::string_view reset_bytes);
+void ClearEmergencyTerminal();
+
+// Keying lines the handler idles at once: returns a slot, or -1 when full.
+int RegisterKeyingLine(int fd, LineKind kind, uint8_t idle_value);
+void UnregisterKeyingLine(int slot);
+
+}  // namespace kolvarn::linux_platform

@@ -1,0 +1,259 @@
+#include "platform/linux/terminal_renderer.h"
+
+#include <poll.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace kolvarn::linux_platform {
+namespace {
+
+constexpr int kCols = TextScreen::kCols;
+constexpr int kRows = TextScreen::kRows;
+
+// PC colour number (low three bits) to the ANSI colour number.
+constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string Cap(const char* name) {
+  char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+std::string Param(const std::string& cap, int a, int b = 0) {
+  if (cap.empty()) return {};
+  const char* s = tiparm(cap.c_str(), a, b);
+  return s ? std::string(s) : std::string();
+}
+
+}  // namespace
+
+bool TerminalCaps::Load(const char* term, TerminalCaps& caps, std::string& error) {
+  int err = 0;
+  if (setupterm(term, -1, &err) != 0) {
+    error = std::string("unknown terminal type \"") + (term ? term : (getenv("TERM") ? getenv("TERM") : "")) +
+            "\" (no terminfo entry)";
+    return false;
+  }
+  TerminalCaps c;
+  const std::string cup = Cap("cup");
+  if (cup.empty()) {
+    del_curterm(cur_term);
+    error = "the terminal cannot position its cursor";
+    return false;
+  }
+  c.cup.reserve(kRows * kCols);
+  for (int r = 0; r < kRows; ++r) {
+    for (int col = 0; col < kCols; ++col) c.cup.push_back(Param(cup, r, col));
+  }
+  c.clear = Cap("clear");
+  c.enter_ca = Cap("smcup");
+  c.exit_ca = Cap("rmcup");
+  c.show_cursor = Cap("cnorm");
+  c.reset_attributes = Cap("sgr0");
+  c.bold = Cap("bold");
+  const int colours = tigetnum("colors");
+  std::string setaf = Cap("setaf"), setab = Cap("setab");
+  const bool ansi = !setaf.empty();
+  if (!ansi) {  // the older capabilities number colours in the PC order
+    setaf = Cap("setf");
+    setab = Cap("setb");
+  }
+  auto number = [&](int pc) { return ansi ? kAnsiOf[pc & 7] : (pc & 7); };
+  for (int pc = 0; pc < 16; ++pc) {
+    if (setaf.empty()) break;
+    const bool bright = pc >= 8;
+    if (bright && colours >= 16) {
+      c.foreground[pc] = Param(setaf, number(pc) + 8);
+    } else {
+      c.foreground[pc] = Param(setaf, number(pc));
+      c.foreground_bold[pc] = bright;
+    }
+  }
+  for (int pc = 0; pc < 8 && !setab.empty(); ++pc) c.background[pc] = Param(setab, number(pc));
+  c.safe_last_cell = !tigetflag(const_cast<char*>("am")) || tigetflag(const_cast<char*>("xenl")) > 0;
+  const char* name = term ? term : getenv("TERM");
+  c.extended_keys = name && std::strncmp(name, "xterm", 5) == 0;
+  del_curterm(cur_term);
+  caps = std::move(c);
+  return true;
+}
+
+TerminalCaps TerminalCaps::Ansi16() {
+  TerminalCaps c;
+  c.clear = "\x1b[H\x1b[2J";
+  c.enter_ca = "\x1b[?1049h";
+  c.exit_ca = "\x1b[?1049l";
+  c.show_cursor = "\x1b[?25h";
+  c.reset_attributes = "\x1b[m";
+  c.bold = "\x1b[1m";
+  for (int pc = 0; pc < 16; ++pc) {
+    const int n = kAnsiOf[pc & 7];
+    c.foreground[pc] = "\x1b[" + std::to_string(pc >= 8 ? 90 + n : 30 + n) + "m";
+  }
+  for (int pc = 0; pc < 8; ++pc) c.background[pc] = "\x1b[" + std::to_string(40 + kAnsiOf[pc]) + "m";
+  c.cup.reserve(kRows * kCols);
+  for (int r = 0; r < kRows; ++r) {
+    for (int col = 0; col < kCols; ++col) {
+      c.cup.push_back("\x1b[" + std::to_string(r + 1) + ";" + std::to_string(col + 1) + "H");
+    }
+  }
+  return c;
+}
+
+TerminalRenderer::TerminalRenderer(TerminalCaps caps, CodePage page, int out_fd)
+    : caps_(std::move(caps)), page_(page), fd_(out_fd) {}
+
+void TerminalRenderer::SetSize(int rows, int cols) {
+  if (rows == rows_ && cols == cols_) return;
+  rows_ = rows;
+  cols_ = cols;
+  full_ = true;
+}
+
+std::string TerminalRenderer::StartBytes() const {
+  std::string s = caps_.enter_ca + caps_.show_cursor;
+  if (caps_.extended_keys) s += "\x1b[>4;1m";
+  return s;
+}
+
+std::string TerminalRenderer::StopBytes() const {
+  std::string s = caps_.reset_attributes;
+  if (caps_.extended_keys) s += "\x1b[>4m";
+  return s + caps_.clear + caps_.exit_ca + caps_.show_cursor;
+}
+
+void TerminalRenderer::Start() {
+  out_ = StartBytes();
+  full_ = true;
+  Send();
+}
+
+void TerminalRenderer::Stop() {
+  out_ = StopBytes();
+  Send();
+}
+
+void TerminalRenderer::MoveTo(int row, int col) {
+  if (row == cur_row_ && col == cur_col_) return;
+  out_ += caps_.cup[row * kCols + col];
+  cur_row_ = row;
+  cur_col_ = col;
+}
+
+void TerminalRenderer::SetColours(uint8_t fg, uint8_t bg) {
+  const bool bold = caps_.foreground_bold[fg & 15];
+  if (cur_bold_ && !bold) {
+    out_ += caps_.reset_attributes;
+    cur_bold_ = false;
+    cur_fg_ = cur_bg_ = -1;
+  }
+  if (bold && !cur_bold_) {
+    out_ += caps_.bold;
+    cur_bold_ = true;
+  }
+  if (fg != cur_fg_) {
+    out_ += caps_.foreground[fg & 15];
+    cur_fg_ = fg;
+  }
+  if (bg != cur_bg_) {
+    out_ += caps_.background[bg & 7];
+    cur_bg_ = bg;
+  }
+}
+
+void TerminalRenderer::PutCell(const TextScreen::Cell& c) {
+  SetColours(c.fg, c.bg);
+  AppendGlyphUtf8(page_, c.ch, out_);
+  if (++cur_col_ >= kCols) cur_row_ = cur_col_ = -1;  // pending wrap: position unknown
+}
+
+void TerminalRenderer::DrawSmallMessage() {
+  out_ += caps_.reset_attributes;
+  cur_bold_ = false;
+  cur_fg_ = cur_bg_ = -1;
+  out_ += caps_.clear;
+  out_ += "Please enlarge this window to at least 80 x 25 (it is " + std::to_string(cols_) + " x " +
+          std::to_string(rows_) + ").";
+  cur_row_ = cur_col_ = -1;
+  showing_message_ = true;
+}
+
+void TerminalRenderer::Render(TextScreen& screen) {
+  out_.clear();
+  if (TooSmall()) {
+    if (full_ || !showing_message_) DrawSmallMessage();
+    full_ = false;
+    screen.ClearDirty();
+    Send();
+    return;
+  }
+  const int want_row = std::clamp(screen.CursorScreenY(), 1, kRows) - 1;
+  const int want_col = std::clamp(screen.CursorScreenX(), 1, kCols) - 1;
+  if (!full_ && !screen.AnyDirty() && want_row == cur_row_ && want_col == cur_col_) return;
+  if (full_) {
+    out_ += caps_.reset_attributes;
+    out_ += caps_.clear;
+    cur_bold_ = false;
+    cur_fg_ = cur_bg_ = -1;
+    cur_row_ = cur_col_ = -1;
+    for (auto& row : shown_) row.fill(TextScreen::Cell{' ', 0xFF, 0xFF});  // unknown: redraw all
+    showing_message_ = false;
+  }
+  for (int r = 0; r < kRows; ++r) {
+    if (!full_ && !screen.RowDirty(r + 1)) continue;
+    for (int col = 0; col < kCols; ++col) {
+      const TextScreen::Cell& cell = screen.At(col + 1, r + 1);
+      if (cell == shown_[r][col]) continue;
+      if (r == kRows - 1 && col == kCols - 1 && !caps_.safe_last_cell) continue;
+      // A short hop along the row is cheaper as the cells themselves than as
+      // a cursor move, when they are already in the current colours.
+      if (cur_row_ == r && col > cur_col_ && col - cur_col_ <= 4) {
+        bool same = true;
+        for (int k = cur_col_; k < col && same; ++k) {
+          const TextScreen::Cell& between = shown_[r][k];
+          same = between.fg == cur_fg_ && between.bg == cur_bg_;
+        }
+        if (same) {
+          for (int k = cur_col_; k < col; ++k) PutCell(shown_[r][k]);
+        }
+      }
+      MoveTo(r, col);
+      PutCell(cell);
+      shown_[r][col] = cell;
+    }
+  }
+  MoveTo(want_row, want_col);
+  full_ = false;
+  screen.ClearDirty();
+  Send();
+}
+
+void TerminalRenderer::Send() {
+  if (out_.empty()) return;
+  bytes_written_ += out_.size();
+  if (fd_ < 0 || failed_) return;
+  const char* p = out_.data();
+  size_t left = out_.size();
+  while (left > 0) {
+    const ssize_t n = write(fd_, p, left);
+    if (n > 0) {
+      p += n;
+      left -= static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd pfd{fd_, POLLOUT, 0};
+      poll(&pfd, 1, 100);
+    } else {
+      failed_ = true;  // the terminal is gone; the program ends at its next key wait
+      return;
+    }
+  }
+}
+
+}  // namespace kolvarn::linux_platform

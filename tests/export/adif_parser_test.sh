@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Exports the committed sample logs as ADIF and reads the result with an
+# independent ADIF parser (adif-parser-ts from the npm registry, installed into
+# the build tree on first use). Exit 77 (skipped) when npm cannot provide it.
+set -euo pipefail
+exe=$1
+src=$2
+npm_dir=$3
+
+if [ ! -f "$npm_dir/node_modules/adif-parser-ts/package.json" ]; then
+  if ! command -v npm >/dev/null 2>&1 || ! command -v node >/dev/null 2>&1; then
+    echo "node/npm not installed (scripts/install-deps.sh --test): skipped"
+    exit 77
+  fi
+  if ! npm install --silent --no-audit --no-fund --prefix "$npm_dir" adif-parser-ts@0.7 >/dev/null; then
+    echo "cannot install adif-parser-ts from the npm registry: skipped"
+    exit 77
+  fi
+fi
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+for log in "$src"/tests/data/export/*.log; do
+  "$exe" adif "$log" >"$tmp/out.adi"
+  NODE_PATH="$npm_dir/node_modules" node "$src/tests/export/adif_check.js" "$tmp/out.adi" "$log"
+done

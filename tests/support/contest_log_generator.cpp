@@ -1,0 +1,216 @@
+#include "contest_log_generator.h"
+
+#include <cstdio>
+#include <set>
+#include <string_view>
+#include <vector>
+
+namespace kolvarn::testing {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+const std::array<std::string, 7> kBands = {"", "1.8", "3.5", "7  ", "14 ", "21 ", "28 "};
+
+constexpr std::array<std::string_view, 12> kHomePrefixes = {
+    "UA1", "UA3", "RA3", "RW6", "UA9", "RZ9", "UA0", "R1A", "RK2", "UA4", "RN6", "UA6"};
+constexpr std::array<std::string_view, 26> kForeignPrefixes = {
+    "DL1", "DK5", "G3",  "F5",  "I2",  "SP9", "OK1", "K1",  "W9",  "JA1", "VK2", "PY2", "LU1",
+    "9A2", "S51", "HA5", "YO3", "LZ1", "OH2", "SM5", "LA9", "EA3", "CT1", "ON4", "PA3", "HB9"};
+constexpr std::array<std::string_view, 8> kLongCalls = {
+    "OH0/UA3ABC/P", "PA/DL1XYZ/P", "UA3ABC/QRP", "DL2ABCD/MM", "HB0/DK1ABC",
+    "UA9ABCD/QRP",  "VP2E/DL1AB",  "RA3ABCD/P"};
+constexpr std::array<std::string_view, 16> kOblasts = {"MA", "MO", "SP", "LO", "KA", "NO",
+                                                       "TA", "SA", "KR", "SV", "KT", "PK",
+                                                       "BA", "AD", "MS", "KZ"};
+
+class Random {
+ public:
+  explicit Random(uint32_t seed) : state_(seed * 2654435761u + 1) {}
+  uint32_t Next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return state_ >> 8;
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+
+ private:
+  uint32_t state_;
+};
+
+struct Station {
+  std::string Call;
+  bool Home = false;
+  std::string Oblast;  // home stations: what they send
+};
+
+std::string Letters(Random& r, int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s.push_back(static_cast<char>('A' + r.Below(26)));
+  return s;
+}
+
+Station MakeStation(Random& r) {
+  Station st;
+  const int kind = r.Below(100);
+  if (kind < 4) {
+    st.Call = kLongCalls[static_cast<size_t>(r.Below(static_cast<int>(kLongCalls.size())))];
+    st.Home = st.Call.rfind("U", 0) == 0 || st.Call.rfind("R", 0) == 0;
+  } else if (kind < 45) {
+    st.Home = true;
+    st.Call = std::string(kHomePrefixes[static_cast<size_t>(r.Below(12))]) + Letters(r, 2 + r.Below(2));
+  } else {
+    st.Call = std::string(kForeignPrefixes[static_cast<size_t>(r.Below(26))]) + Letters(r, 2 + r.Below(2));
+    if (r.Below(20) == 0) st.Call += "/P";
+  }
+  if (st.Home) {
+    // Now and then a code that is not an oblast: the log marks it with '?'.
+    st.Oblast = r.Below(25) == 0 ? "XZ" : std::string(kOblasts[static_cast<size_t>(r.Below(16))]);
+  }
+  return st;
+}
+
+std::string Pad(std::string_view s, size_t width) {
+  std::string out(s.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string Right(long value, int width) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%*ld", width, value);
+  return text;
+}
+
+struct Totals {
+  std::array<std::array<long, 5>, 8> Rows{};  // QSOs CW, QSOs SSB, points, DXCC, oblasts
+};
+
+}  // namespace
+
+std::string GenerateContestLog(const GeneratedLogOptions& o) {
+  const std::string crlf = "\r\n";
+  std::string out;
+  out += "<START-OF-HEAD>" + crlf;
+  out += "Contest  : KOLVARN DX CONTEST" + crlf;
+  out += "Station  : " + o.OwnCall + crlf;
+  out += "Entry    : " + o.Entry + crlf;
+  out += "Name     : " + o.Name + crlf;
+  out += "E-mail   : " + o.Email + crlf;
+  for (const std::string& line : o.Address) {
+    if (!line.empty()) out += "Address  : " + line + crlf;
+  }
+  out += "Club     :" + crlf + "Equipment:" + crlf + "Antennae :" + crlf + "Comments :" + crlf;
+  out += "<END-OF-HEAD>" + crlf;
+  const std::string dashes75(75, '-');
+  out += dashes75 + crlf;
+  out += "DATE        BAND MODE  UT    STATION      SENT      RCVD     DXCC  OBL  PTS" + crlf;
+  out += dashes75 + crlf;
+  out += "<START-OF-LOG>" + crlf;
+
+  Random r(o.Seed);
+  std::vector<Station> pool;
+  for (int i = 0; i < 600; ++i) pool.push_back(MakeStation(r));
+  std::vector<Station> recent;
+  std::set<std::string> worked;  // call + band + mode
+  std::set<std::string> dxcc;    // prefix + band
+  std::set<std::string> oblast;  // oblast + band
+  Totals totals;
+
+  int day = 17;
+  int hour = 21;
+  int minute = 0;
+  int band = 4;
+  int mode = 1;
+  int serial = 1;
+  for (int n = 0; n < o.QsoCount; ++n) {
+    if (r.Below(15) == 0) band = 1 + r.Below(6);
+    if (r.Below(20) == 0) mode = 3 - mode;
+    minute += r.Below(3);
+    if (minute >= 60) {
+      minute -= 60;
+      if (++hour == 24) {
+        hour = 0;
+        ++day;
+      }
+    }
+    Station st = !recent.empty() && r.Below(30) == 0
+                     ? recent[static_cast<size_t>(r.Below(static_cast<int>(recent.size())))]
+                     : pool[static_cast<size_t>(r.Below(static_cast<int>(pool.size())))];
+    recent.push_back(st);
+    if (recent.size() > 20) recent.erase(recent.begin());
+
+    const std::string report = mode == 2 ? "59  " : "599 ";
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", serial);
+    const std::string sent = o.HomeStation ? o.SentOblast : std::string(number);
+    std::string rcvd;
+    if (st.Home) {
+      rcvd = Pad(st.Oblast, 4);
+      if (st.Oblast == "XZ") rcvd[3] = '?';
+    } else {
+      std::snprintf(number, sizeof number, "%03d", 1 + r.Below(1500));
+      rcvd = Pad(number, 4);
+    }
+    const bool dupe = !worked.insert(st.Call.substr(0, 10) + kBands[static_cast<size_t>(band)] +
+                                     static_cast<char>('0' + mode))
+                           .second;
+    std::string dxcc_column = "    ";
+    std::string obl_column = "  ";
+    std::string points = " -";
+    auto& row = totals.Rows[static_cast<size_t>(band)];
+    auto& total = totals.Rows[7];
+    row[mode == 2 ? 1 : 0] += 1;
+    total[mode == 2 ? 1 : 0] += 1;
+    if (!dupe) {
+      const int value = o.HomeStation ? (st.Home ? 2 : 5) : (st.Home ? 10 : 3);
+      points = Right(value, 2);
+      row[2] += value;
+      total[2] += value;
+      const std::string prefix = st.Home ? "UA" : st.Call.substr(0, 2);
+      if (dxcc.insert(prefix + std::to_string(band)).second) {
+        dxcc_column = Pad(prefix, 4);
+        row[3] += 1;
+        total[3] += 1;
+      }
+      if (st.Home && st.Oblast != "XZ" && oblast.insert(st.Oblast + std::to_string(band)).second) {
+        obl_column = st.Oblast;
+        row[4] += 1;
+        total[4] += 1;
+      }
+    }
+    char time[32];
+    std::snprintf(time, sizeof time, "%02d:%02d", hour, minute);
+    char date[48];
+    std::snprintf(date, sizeof date, "%s.%02d.2001", std::string(kMonths[2]).c_str(), day);
+    out += date;
+    out += "  " + std::string(kBands[static_cast<size_t>(band)]) + "  " + (mode == 2 ? "SB" : "CW") +
+           "  " + time + "  " + Pad(st.Call, 12) + " " + report + Pad(sent, 4) + "  " + report +
+           rcvd + "  " + dxcc_column + "  " + obl_column + "  " + points + crlf;
+    ++serial;
+  }
+
+  if (o.EndSection) {
+    const std::string dashes40(40, '-');
+    out += "<END-OF-LOG>" + crlf + crlf + "SCORE TABLE:" + crlf + dashes40 + crlf;
+    out += "Band         QSOs:   Points  DXCC  Obls" + crlf;
+    out += "           CW    SB" + crlf + dashes40 + crlf;
+    for (int b = 1; b <= 6; ++b) {
+      const auto& row = totals.Rows[static_cast<size_t>(b)];
+      out += std::string(kBands[static_cast<size_t>(b)]) + Right(row[0], 10) + Right(row[1], 6) +
+             Right(row[2], 7) + Right(row[3], 7) + Right(row[4], 6) + crlf;
+    }
+    const auto& t = totals.Rows[7];
+    out += crlf + "Total" + Right(t[0], 8) + Right(t[1], 6) + Right(t[2], 7) + Right(t[3], 7) +
+           Right(t[4], 6) + crlf + dashes40 + crlf + crlf;
+    out += "Total  QSOs:" + Right(t[0] + t[1], 7) + crlf;
+    out += "       Points:" + Right(t[2], 5) + crlf;
+    out += "       Mults:" + Right(t[3] + t[4], 6) + crlf + crlf;
+    out += "FINAL SCORE:" + Right(t[2], 7) + " * (" + std::to_string(t[3]) + " + " +
+           std::to_string(t[4]) + ") = " + std::to_string(t[2] * (t[3] + t[4])) + crlf;
+    out += dashes40 + crlf + "<END-OF-FILE>" + crlf;
+  }
+  return out;
+}
+
+}  // namespace kolvarn::testing
