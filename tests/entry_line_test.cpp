@@ -312,6 +312,7 @@ TEST_F(EntryKeys, QueuedCommandsAreServedBeforeTheNextKey) {
   SetCall("R1ANA", "AN");
   entry().RcvdAutoFill = false;
   program.keyer.PendingCommand = 11;
+  fake.Pause(5000);  // typed well after the queued message has gone out
   Keys({'X'});
   DispatchKey(program);
   EXPECT_EQ(program.keyer.PendingCommand, 0);
@@ -330,6 +331,7 @@ TEST_F(EntryKeys, QueuedCommandsAreServedBeforeTheNextKey) {
   // In SSB nothing is sent, and the queue is left alone.
   program.setup.Mode = kSsb;
   program.keyer.PendingCommand = 5;
+  fake.Pause(5000);
   Keys({'Y'});
   DispatchKey(program);
   EXPECT_EQ(program.keyer.PendingCommand, 5);
