@@ -59,6 +59,9 @@ std::string DecodeMorse(const FakePlatform& fake, uint64_t unit_us, LineValues v
     } else if (w[i].value == v.ptt && !symbol.empty() && units >= 3) {
       flush();
       if (units >= 5) out += ' ';
+    } else if (w[i].value == v.idle) {
+      flush();  // PTT off between two messages
+      if (!out.empty() && out.back() != ' ') out += ' ';
     }
   }
   flush();

@@ -22,7 +22,7 @@ std::string KeyTrace(const FakePlatform& fake, uint64_t unit_us, LineValues v = 
 std::vector<uint64_t> KeyDownMs(const FakePlatform& fake, LineValues v = {});
 
 // Text decoded from the key-down stretches at one dot length: a gap of 3 units
-// or more ends a character, 5 or more also stands for a word gap (" ").
+// or more ends a character, 5 or more (or PTT off) also stands for a word gap (" ").
 std::string DecodeMorse(const FakePlatform& fake, uint64_t unit_us, LineValues v = {});
 
 }  // namespace kolvarn::testing
