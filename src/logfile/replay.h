@@ -19,6 +19,8 @@
 //    in WRITELOG). Replaying the rebuilt lines again gives the same lines.
 //  - Before the call: the reference tables and known stations are loaded and the
 //    own-station facts set (scoring needs them), ContestState holds no QSOs.
+//  - A QSO line that does not begin with a date takes the date of the line before
+//    it (the contest date DateText.YearText for the first one).
 //  - `after_each_line` runs after every line of the old log, QSO line or not.
 //
 // ReplayLog adds the "Reading log:" counter on the screen and discards keys
