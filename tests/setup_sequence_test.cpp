@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "core/main_loop.h"
 #include "logfile/log_format.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -31,7 +32,10 @@ void CopyShippedDataFiles() {
 
 class SetupSequence : public Scenario {
  protected:
-  void SetUp() override { CopyShippedDataFiles(); }
+  void SetUp() override {
+    CopyShippedDataFiles();
+    Press(' ');  // any key past the free-memory notice
+  }
   // Types through the screens after the station screen, keeping what is there.
   void AcceptEntryToAddress() {
     Press(key::kEnter);                    // " log is not found. OK?"
@@ -113,6 +117,62 @@ TEST_F(SetupSequence, CompleteMolvIniShowsTheHintButAMissingLogMeansEveryScreen)
   EXPECT_EQ(Run().code, kScriptEndedCode);
   EXPECT_EQ(program.progress.SetupScore, 3);
   EXPECT_EQ(fake.TextAt(33, 5, 29), kHint);
+}
+
+// A log head as an earlier run wrote it, with the given number of the three
+// items that count for the previous setup (name, e-mail, address).
+std::string EarlierLog(int items) {
+  StationSetup earlier;
+  earlier.OwnCall = "DL1ABC";
+  if (items >= 1) earlier.OperatorName = "Hans";
+  if (items >= 2) earlier.Email = "hans@example.org";
+  if (items >= 3) earlier.Address[0] = "Hauptstr. 1";
+  return FormatLogHeader(earlier);
+}
+
+TEST_F(SetupSequence, CtrlEnterSkipsEveryScreenWhenMolvIniAndTheLogHeadAreComplete) {
+  for (const int items : {2, 3}) {
+    SCOPED_TRACE(items);
+    Program p(fake.platform());
+    WriteFileBytes("MOLV.ini", "DL1ABC\r\n4117 3\r\n042\r\nT191425\r\n");
+    const std::string old = EarlierLog(items);
+    WriteFileBytes("DL1ABC.log", old);
+    if (items > 2) Press(' ');  // the free-memory notice of this second run
+    Press(key::kCtrlEnter);
+    EXPECT_EQ(RunProgram(p).code, kScriptEndedCode) << fake.ScreenDump();
+    EXPECT_EQ(p.progress.SetupState, 20);
+    EXPECT_EQ(p.setup.OperatorName, "Hans");
+    EXPECT_EQ(p.setup.SentNumber, "042") << "no prompt: the saved number goes on";
+    EXPECT_EQ(p.op.SentSerial, 42) << "and the count follows it";
+    EXPECT_EQ(ReadFileOrEmpty("DL1ABC.bak"), old);
+    EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log"), FormatLogHeader(p.setup));
+    EXPECT_NE(ReadFileOrEmpty("DL1ABC.log").find("\r\nEntry    : SOMB-MIX\r\n"), std::string::npos)
+        << "the category the saved index names, though its screen was skipped";
+  }
+}
+
+TEST_F(SetupSequence, ALogHeadNamingAnotherStationIsCarriedOverWithoutBeingTouched) {
+  WriteFileBytes("MOLV.ini", "DL1ABC\r\n4117 3\r\n042\r\nT191425\r\n");
+  std::string old = EarlierLog(2);
+  old.replace(old.find("DL1ABC"), 6, "DL1ABC/P");
+  WriteFileBytes("DL1ABC.log", old);
+  Press(key::kCtrlEnter);
+  EXPECT_EQ(Run().code, kScriptEndedCode);
+  EXPECT_EQ(program.setup.OwnCall, "DL1ABC/P");
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log"), old);
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC-P.bak"), old);
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC-P.log"), FormatLogHeader(program.setup));
+}
+
+TEST_F(SetupSequence, CtrlEnterRefusedWhenTheLogHeadHasOnlyOneItem) {
+  WriteFileBytes("MOLV.ini", "DL1ABC\r\n4117 3\r\n042\r\nT191425\r\n");
+  WriteFileBytes("DL1ABC.log", EarlierLog(1));
+  Press(key::kCtrlEnter);
+  EXPECT_EQ(Run().code, kScriptEndedCode);
+  EXPECT_EQ(program.progress.SetupScore, 4);
+  EXPECT_EQ(program.progress.SetupState, 2) << "waiting on the entry screen";
+  EXPECT_EQ(fake.TextAt(7, 6, 6), "Entry:");
+  EXPECT_NE(fake.TextAt(33, 6, 29), kHint);
 }
 
 TEST_F(SetupSequence, ChangedOwnCallEmptiesTheSentNumberAndForcesEveryScreen) {

@@ -39,6 +39,7 @@ struct CallAnalysis {
 
 struct ContestState {
   std::vector<WorkedRecord> WorkedTable;  // sorted by the first 10 bytes, at most 6000
+  bool WorkedTableOverflow = false;  // a call found no room and was not recorded
   bool WorkedTableFullReported = false;
   uint8_t WorkedColumn = 17;
 

@@ -1,9 +1,12 @@
 // Dupe check, QSO points and multipliers.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "rules/contest_state.h"
 #include "rules/reference_data.h"
 
@@ -15,12 +18,33 @@ struct QsoScoreColumns {
   std::string PointsText = " -";    // 2
 };
 
+// Oblast codes stations send that count as another oblast.
+struct OblastAlias {
+  std::string_view Received;
+  std::string_view CountedAs;
+};
+extern const std::array<OblastAlias, 18> kOblastAliases;
+
 // Looks the call (first 10 characters) up, marks it worked; returns true for a dupe.
+// A full table makes room by dropping a known station that was never worked; when
+// every record has been worked the call is not recorded (not a dupe) and
+// contest.WorkedTableOverflow is set.
 bool CheckAndMarkWorked(ContestState& contest, std::string_view call, int worked_column);
+// Tells the operator once, on the status line, that the worked table overflowed.
+// The logging step calls it after CheckAndMarkWorked; window and colours are kept.
+void ShowWorkedTableFullOnce(Platform& p, ContestState& contest);
 // Scores a non-dupe QSO with a known entity (contest.Analysis); may set rcvd[3] to '?'.
 void ScoreQso(ContestState& contest, const ReferenceTables& ref, int band,
               std::string_view received_oblast, QsoScoreColumns& columns, std::string& rcvd);
 // Clears counters and flags, drops worked records, keeps known stations with blank marks.
 void ResetScoring(ContestState& contest);
+
+// Pieces of the scoring, for the rescoring and the tests.
+// Position 1..92 of an oblast code in the OblastList, 0 when it is not there.
+int OblastPosition(const ReferenceTables& ref, std::string_view code);
+// The oblast a received code counts as (itself when it is no alias).
+std::string_view OblastCountedAs(std::string_view received);
+int QsoPoints(uint16_t own_entity, char own_continent, uint16_t entity, bool is_home,
+              char worked_continent);
 
 }  // namespace kolvarn

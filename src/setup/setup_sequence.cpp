@@ -21,10 +21,9 @@ namespace {
 std::string LogPath(const Program& p) { return LogFilePath(p.setup); }
 std::string BackupPath(const Program& p) { return BackupFilePath(p.setup); }
 
-[[noreturn]] void EndKeepingLog(Program& p, const std::string& reason) {
+[[noreturn]] void EndKeepingLog(Program& p, const std::string& reason, const std::string& log) {
   ClearScreen(p.screen);
-  throw ProgramExit{2, reason + "\nkolvarn: " + LogPath(p) +
-                           " was left as it was; nothing has been changed."};
+  throw ProgramExit{2, reason + "\nkolvarn: " + log + " was left as it was; nothing has been changed."};
 }
 
 // A log that is there but cannot be read must not be taken for a missing one:
@@ -34,17 +33,19 @@ void RefuseUnreadableLog(Program& p) {
   ClearAttributes(log);
   if (FileExists(log) && ::access(log.c_str(), R_OK) != 0) {
     const int e = errno;
-    EndKeepingLog(p, "kolvarn: the log " + log + " exists but cannot be read: " + std::strerror(e));
+    EndKeepingLog(p, "kolvarn: the log " + log + " exists but cannot be read: " + std::strerror(e),
+                  log);
   }
 }
 
 // Writes a file durably; a failure ends the program with the old log untouched.
-void WriteKeepingLog(Program& p, const std::string& path, const std::string& content) {
+void WriteKeepingLog(Program& p, const std::string& path, const std::string& content,
+                     const std::string& log) {
   try {
     ClearAttributes(path);
     ReplaceFileDurably(path, content);
   } catch (const ProgramExit& e) {
-    EndKeepingLog(p, e.message);
+    EndKeepingLog(p, e.message, log);
   }
 }
 
@@ -61,17 +62,19 @@ void SyncSentSerial(Program& p) {
 
 }  // namespace
 
-void StartNewLog(Program& p) {
+void StartNewLog(Program& p) { StartNewLog(p, LogPath(p)); }
+
+void StartNewLog(Program& p, const std::string& old_log) {
   const std::string log = LogPath(p);
   std::string content = FormatLogHeader(p.setup);
   if (p.progress.LogExists) {
-    const std::optional<std::string> old = ReadWholeFile(log);
-    if (!old) EndKeepingLog(p, "kolvarn: the log " + log + " cannot be read");
+    const std::optional<std::string> old = ReadWholeFile(old_log);
+    if (!old) EndKeepingLog(p, "kolvarn: the log " + old_log + " cannot be read", old_log);
     ReplayLog(p, *old, content);
     // The backup is a complete copy before the log itself is replaced.
-    WriteKeepingLog(p, BackupPath(p), *old);
+    WriteKeepingLog(p, BackupPath(p), *old, old_log);
   }
-  WriteKeepingLog(p, log, content);
+  WriteKeepingLog(p, log, content, p.progress.LogExists ? old_log : log);
 }
 
 void RunSetup(Program& p) {
@@ -81,6 +84,7 @@ void RunSetup(Program& p) {
   ReadConfiguration(p.setup, g.SetupScore);
   ShowGreeting(p);
   g.SetupState = 1;
+  std::string old_log;
   while (g.SetupState <= 7) {
     switch (g.SetupState) {
       case 1: {
@@ -89,6 +93,8 @@ void RunSetup(Program& p) {
         if (p.setup.OwnCall != before) p.setup.SentNumber.clear();
         RefuseUnreadableLog(p);
         g.LogExists = false;
+        // The head may name another station and so change the log's name.
+        old_log = LogPath(p);
         ReadLogHeader(p);
         if (g.SetupScore < 5) g.SetupState = 2;
         AnalyseOwnCall(p.contest, p.ref, p.setup.OwnCall, p.setup.SentNumber);
@@ -110,7 +116,11 @@ void RunSetup(Program& p) {
     }
   }
   ClearWindow(p.screen, 33, 12, 62, 12, 0, 7);
-  StartNewLog(p);
+  // Skipped screens leave the category text at its built-in value; the head of
+  // the new log must name the category the index stands for.
+  if (p.setup.EntryCategoryIndex >= 1 && p.setup.EntryCategoryIndex <= 15)
+    p.setup.EntryCategory = std::string(kEntryCategories[p.setup.EntryCategoryIndex - 1]);
+  StartNewLog(p, old_log);
   if (g.SetupState < kPreviousSetup || p.setup.SentNumber.empty()) AskSentExchange(p);
   SyncSentSerial(p);
   SetUpKeyerPort(p);

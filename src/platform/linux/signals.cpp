@@ -127,6 +127,8 @@ void RestoreDefaultSignalHandlers() {
 
 int TerminationSignal() { return g_termination.load(); }
 
+void ClearTermination() { g_termination.store(0); }
+
 void NoteHangup() {
   int expected = 0;
   g_termination.compare_exchange_strong(expected, SIGHUP);

@@ -23,6 +23,8 @@ void RestoreDefaultSignalHandlers();
 
 // 0, or the signal that asked the program to end.
 int TerminationSignal();
+// Forgets a termination request (for a new run in the same process, as tests do).
+void ClearTermination();
 // Notes a hang-up found by the main thread (terminal gone) like SIGHUP.
 void NoteHangup();
 // True once per SIGWINCH.

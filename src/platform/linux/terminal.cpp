@@ -47,6 +47,10 @@ std::unique_ptr<Terminal> Terminal::Open(TextScreen& screen, CodePage page, std:
     error = std::string("kolvarn needs a terminal: /dev/tty: ") + std::strerror(errno);
     return nullptr;
   }
+  return OpenOn(fd, screen, page, error);
+}
+
+std::unique_ptr<Terminal> Terminal::OpenOn(int fd, TextScreen& screen, CodePage page, std::string& error) {
   termios saved{};
   if (tcgetattr(fd, &saved) != 0) {
     error = std::string("kolvarn needs a terminal: ") + std::strerror(errno);

@@ -29,6 +29,8 @@ class Terminal : public WaitHook {
   // Takes over the controlling terminal (/dev/tty): raw input without signals
   // or flow control, alternate screen. nullptr and a reason when there is none.
   static std::unique_ptr<Terminal> Open(TextScreen& screen, CodePage page, std::string& error);
+  // The same on a terminal already open (a pty in tests); takes over the fd.
+  static std::unique_ptr<Terminal> OpenOn(int fd, TextScreen& screen, CodePage page, std::string& error);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;

@@ -1,0 +1,128 @@
+// Per-keystroke and per-QSO work of the contest rules on the shipped data:
+// the dupe check on a table of 5000 known stations plus worked calls, and the
+// call analysis (key, home rules, DXCC.lst scan) of real calls.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "platform/files.h"
+#include "rules/call_analysis.h"
+#include "rules/reference_files.h"
+#include "rules/scoring.h"
+
+namespace kolvarn {
+namespace {
+
+std::string DataPath(const char* name) { return std::string(KOLVARN_SOURCE_DIR) + "/data/" + name; }
+
+// The calls of the shipped Stns.dta, in file order.
+const std::vector<std::string>& ShippedCalls() {
+  static const std::vector<std::string> calls = [] {
+    std::vector<std::string> out;
+    const auto content = ReadWholeFile(DataPath("Stns.dta"));
+    if (!content) return out;
+    for (const std::string& line : SplitLines(*content)) {
+      size_t pos = 0;
+      while (pos < line.size()) {
+        size_t end = line.find(' ', pos);
+        if (end == std::string::npos) end = line.size();
+        if (end > pos) out.push_back(line.substr(pos, end - pos));
+        pos = end + 1;
+      }
+    }
+    return out;
+  }();
+  return calls;
+}
+
+std::string Padded(std::string call) {
+  call.resize(12, ' ');
+  return call;
+}
+
+// Known stations from Stns.dta plus `worked` logged calls that are not among them.
+ContestState TableWith(int worked) {
+  ContestState contest;
+  testing::FakePlatform fake;
+  const std::string stns = *ReadWholeFile(DataPath("Stns.dta"));
+  for (const std::string& line : SplitLines(stns)) AddKnownStations(contest, fake.platform().memory, line);
+  for (int i = 0; i < worked; ++i) {
+    CheckAndMarkWorked(contest, Padded("DX" + std::to_string(i % 10) + "W" + std::to_string(1000 + i)), 17);
+  }
+  return contest;
+}
+
+void BM_CheckAndMarkWorked(benchmark::State& state) {
+  const int worked = static_cast<int>(state.range(0));
+  ContestState base = TableWith(worked);
+  const std::vector<std::string>& calls = ShippedCalls();
+  std::vector<std::string> probes;
+  for (size_t i = 0; i < calls.size(); i += 7) probes.push_back(Padded(calls[i]));
+  // A new call is logged on another band each turn: a lookup, and now and then an insert.
+  for (int i = 0; i < 200; ++i) probes.push_back(Padded("ZX" + std::to_string(i) + "NEW"));
+  ContestState contest = base;
+  size_t k = 0;
+  int column = 11;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(CheckAndMarkWorked(contest, probes[k], column));
+    if (++k == probes.size()) {
+      k = 0;
+      if (++column > 22) {
+        state.PauseTiming();
+        contest = base;
+        column = 11;
+        state.ResumeTiming();
+      }
+    }
+  }
+  state.counters["table"] = static_cast<double>(base.WorkedTable.size());
+}
+BENCHMARK(BM_CheckAndMarkWorked)->Arg(0)->Arg(1000);
+
+void BM_AnalyseCall(benchmark::State& state) {
+  testing::FakePlatform fake;
+  ReferenceTables ref;
+  {
+    // The loader reads DXCC.lst from the current directory.
+    const auto content = ReadWholeFile(DataPath("DXCC.lst"));
+    ref.DxccTable.assign(1, std::string());
+    for (const char* e : {"7 R1AN,", "1 R1FJ,", "1 R1MV,", "2 R9-0,", "1 R2F,", "1 R1-6,"}) ref.DxccTable.emplace_back(e);
+    for (const std::string& line : SplitLines(*content)) ref.DxccTable.push_back(DxccEntryFromLine(line));
+  }
+  BuildPrefixOblastMap(ref);
+  const bool foreign_only = state.range(0) == 1;
+  std::vector<std::string> calls;
+  for (const std::string& c : ShippedCalls()) {
+    if (!foreign_only || !IsHomeKey(ExtractDxccKey(c))) calls.push_back(c);
+  }
+  // Calls no line holds scan the whole table: the worst case.
+  if (foreign_only) calls.insert(calls.end(), {"QQ1ABC", "0A1AA", "1B1BB"});
+  ContestState contest;
+  size_t k = 0;
+  for (auto _ : state) {
+    AnalyseCall(fake.screen(), contest, ref, calls[k], false);
+    benchmark::DoNotOptimize(contest.Analysis.EntityIndex);
+    if (++k == calls.size()) k = 0;
+  }
+}
+BENCHMARK(BM_AnalyseCall)->Arg(0)->Arg(1);
+
+void BM_AnalyseCallUnknown(benchmark::State& state) {
+  testing::FakePlatform fake;
+  ReferenceTables ref;
+  const auto content = ReadWholeFile(DataPath("DXCC.lst"));
+  ref.DxccTable.assign(7, std::string("1 R1-6,"));
+  for (const std::string& line : SplitLines(*content)) ref.DxccTable.push_back(DxccEntryFromLine(line));
+  ContestState contest;
+  for (auto _ : state) {
+    AnalyseCall(fake.screen(), contest, ref, "QQ1ABC", false);
+    benchmark::DoNotOptimize(contest.Analysis.EntityIndex);
+  }
+}
+BENCHMARK(BM_AnalyseCallUnknown);
+
+}  // namespace
+}  // namespace kolvarn

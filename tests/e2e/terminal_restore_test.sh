@@ -1,0 +1,117 @@
+#!/bin/bash
+# The logger in a real terminal (a private tmux server): the screen appears,
+# a too-small window gets the resize message and a resize redraws, and every
+# way out (Alt+X, SIGTERM, SIGHUP) leaves the shell's terminal as it was.
+# Usage: terminal_restore_test.sh <kolvarn binary> <source dir>
+set -u
+
+BIN=$(realpath "$1")
+SRC=$(realpath "$2")
+TMP=$(mktemp -d)
+SOCK="kolvarn-restore-$$-$RANDOM"
+CONF="$SRC/../shared/tmux-test.conf"
+if [ ! -f "$CONF" ]; then
+  CONF="$TMP/tmux.conf"
+  printf '%s\n' 'set -s extended-keys always' 'set -s escape-time 0' \
+    'set -g default-terminal tmux-256color' > "$CONF"
+fi
+T() { tmux -L "$SOCK" -f "$CONF" "$@"; }
+cleanup() { T kill-server 2>/dev/null; rm -rf "$TMP"; }
+trap cleanup EXIT
+
+FAILED=0
+fail() { echo "FAIL: $*"; echo "--- pane ---"; T capture-pane -p -t e2e; echo "------------"; FAILED=1; }
+pane() { T capture-pane -p -t e2e; }
+# wait_for TEXT [seconds]: until the pane shows TEXT.
+wait_for() {
+  local deadline=$((SECONDS + ${2:-5}))
+  while [ $SECONDS -lt $deadline ]; do
+    pane | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+gone() {
+  local deadline=$((SECONDS + ${2:-5}))
+  while [ $SECONDS -lt $deadline ]; do
+    pane | grep -qF -- "$1" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+mkdir -p "$TMP/contest"
+[ -d "$SRC/data" ] && cp -rn "$SRC/data/." "$TMP/contest/" 2>/dev/null
+# Prints the terminal modes that matter, for the checks after each run.
+cat > "$TMP/modes.sh" <<'MODES'
+m=$(stty -a | tr ' ;' '\n\n')
+r=""
+for f in icanon echo isig icrnl ixon opost; do
+  echo "$m" | grep -qx -- "$f" && r="$r $f" || r="$r -$f"
+done
+echo "MODES:$r"
+MODES
+
+T new-session -d -s e2e -x 80 -y 25 "env -i HOME=$TMP PATH=/usr/bin:/bin TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile"
+T set -g window-size manual 2>/dev/null
+wait_for '$' || fail "no shell prompt"
+
+N=0
+# start: runs the program in the pane; its pid lands in $TMP/pid.N
+start() {
+  N=$((N + 1))
+  rm -f "$TMP/pid"
+  T send-keys -t e2e "clear; cd $TMP/contest && bash -c 'echo \$\$ > $TMP/pid; exec $BIN'; echo EXIT-$N=\$?" Enter
+}
+check_restored() {  # $1: what ended the run, $2: the exit status expected (optional)
+  if ! wait_for "EXIT-$N=" 5; then
+    fail "$1: the program did not end"
+    return
+  fi
+  if [ -n "${2:-}" ]; then
+    pane | grep -qF "EXIT-$N=$2" || fail "$1: exit status is not $2"
+  fi
+  [ "$(T display -p -t e2e '#{alternate_on}')" = "0" ] || fail "$1: still on the alternate screen"
+  [ "$(T display -p -t e2e '#{cursor_flag}')" = "1" ] || fail "$1: cursor left hidden"
+  T send-keys -t e2e "clear; bash $TMP/modes.sh" Enter
+  wait_for "MODES:" 3 || fail "$1: shell does not answer"
+  pane | grep -qF "MODES: icanon echo isig icrnl ixon opost" || fail "$1: terminal modes not restored"
+}
+
+# 1. The screen appears; Alt+X ends the run (answering a quit question if one comes).
+start
+wait_for "KOLVARN DX CONTEST" 5 || fail "title screen did not appear"
+for attempt in 1 2 3 4; do
+  T send-keys -t e2e M-x
+  wait_for "EXIT-$N=" 1 && break
+  T send-keys -t e2e y
+  wait_for "EXIT-$N=" 1 && break
+done
+check_restored "Alt+X"
+
+# 2. SIGTERM and 3. SIGHUP.
+for sig in TERM HUP; do
+  start
+  wait_for "KOLVARN DX CONTEST" 5 || fail "$sig: title screen did not appear"
+  for i in $(seq 50); do [ -s "$TMP/pid" ] && break; sleep 0.05; done
+  kill -"$sig" "$(cat "$TMP/pid")"
+  check_restored "SIG$sig" "$([ "$sig" = TERM ] && echo 143 || echo 129)"
+done
+
+# 4. Too small a window: the message, then a full redraw after the resize.
+T resize-window -t e2e -x 80 -y 24
+start
+wait_for "80 x 25" 5 || fail "no message for a window of 80 x 24"
+pane | grep -qF "KOLVARN DX CONTEST" && fail "drew the screen in a window that is too small"
+T resize-window -t e2e -x 80 -y 25
+wait_for "KOLVARN DX CONTEST" 5 || fail "no redraw after the resize to 80 x 25"
+pane | grep -qF "80 x 25" && fail "the resize message stayed"
+# Shrinking again while running brings the message back, and growing the screen back.
+T resize-window -t e2e -x 79 -y 25
+wait_for "80 x 25" 5 || fail "no message for a window of 79 x 25"
+T resize-window -t e2e -x 80 -y 25
+wait_for "KOLVARN DX CONTEST" 5 || fail "no redraw after the second resize"
+kill -TERM "$(cat "$TMP/pid")"
+check_restored "SIGTERM after resizing" 143
+
+exit $FAILED

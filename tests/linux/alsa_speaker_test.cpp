@@ -1,0 +1,98 @@
+#include "platform/linux/alsa_speaker.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+namespace kolvarn::linux_platform {
+namespace {
+
+constexpr double kFullScale = 0.5 * 32767;
+
+// A clickless keying edge: the envelope rises and falls over the ramp, so no
+// step between two samples is larger than the sine's own slope allows.
+TEST(ToneShaper, RampsUpAndDownWithoutSteps) {
+  ToneShaper t;
+  EXPECT_TRUE(t.Silent());
+  std::vector<int> samples;
+  t.Set(588);
+  for (int i = 0; i < 2000; ++i) samples.push_back(t.Next());
+  t.Set(0);
+  for (int i = 0; i < 1000; ++i) samples.push_back(t.Next());
+  EXPECT_TRUE(t.Silent());
+
+  const double max_step = kFullScale * 2 * 3.14159265 * 588 / ToneShaper::kRate * 1.05 + 2;
+  int peak_early = 0, peak_full = 0;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    ASSERT_LE(std::abs(samples[i] - samples[i - 1]), max_step) << "step at sample " << i;
+  }
+  EXPECT_EQ(samples[0], 0) << "a tone starts at a zero crossing";
+  for (size_t i = 0; i < 100; ++i) peak_early = std::max(peak_early, std::abs(samples[i]));
+  for (size_t i = 1000; i < 2000; ++i) peak_full = std::max(peak_full, std::abs(samples[i]));
+  EXPECT_LT(peak_early, kFullScale / 2) << "still rising 2 ms in";
+  EXPECT_GT(peak_full, kFullScale * 0.99);
+  for (size_t i = 2000 + ToneShaper::kRampSamples; i < samples.size(); ++i) ASSERT_EQ(samples[i], 0) << i;
+  int crossings = 0;  // 1000 samples are 20.8 ms: 12.25 periods of 588 Hz, 24 or 25 crossings
+  for (size_t i = 1001; i < 2000; ++i) crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+  EXPECT_NEAR(crossings, 24.5, 1);
+}
+
+TEST(AlsaSpeaker, NoDeviceMeansSilenceNotAnError) {
+  AlsaSpeaker none("none");
+  none.ToneOn(588);
+  none.ToneOff();
+  AlsaSpeaker missing("hw:99,0");
+  missing.ToneOn(540);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  missing.ToneOff();
+}
+
+// Through ALSA's file plug-in, which does not keep real time: the tone's length
+// in samples must still match the time between ToneOn and ToneOff.
+TEST(AlsaSpeaker, FileDeviceGetsTheToneAtTheRealRate) {
+  char dir[] = "/tmp/kolvarn-speaker-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/tone.raw";
+  using Clock = std::chrono::steady_clock;
+  double gap_ms = 0;
+  {
+    AlsaSpeaker speaker("file:FILE=" + path + ",FORMAT=raw");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // device opened
+    const auto on = Clock::now();
+    speaker.ToneOn(588);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    const auto off = Clock::now();
+    speaker.ToneOff();
+    gap_ms = std::chrono::duration<double, std::milli>(off - on).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  unlink(path.c_str());
+  rmdir(dir);
+  if (bytes.empty()) GTEST_SKIP() << "ALSA's file plug-in is not usable here";
+  const auto* s = reinterpret_cast<const int16_t*>(bytes.data());
+  const size_t n = bytes.size() / 2;
+  size_t first = n, last = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (s[i] != 0) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  ASSERT_LT(first, n) << "no tone in the capture";
+  const double span_ms = double(last - first) * 1000.0 / ToneShaper::kRate;
+  const double ramp_ms = double(ToneShaper::kRampSamples) * 1000.0 / ToneShaper::kRate;
+  EXPECT_NEAR(span_ms, gap_ms + ramp_ms, 1.0);
+}
+
+}  // namespace
+}  // namespace kolvarn::linux_platform

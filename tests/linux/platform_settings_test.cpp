@@ -1,0 +1,61 @@
+#include "platform/linux/platform_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace kolvarn::linux_platform {
+namespace {
+
+TEST(PlatformSettings, DefaultsWithoutAFile) {
+  const PlatformSettings s = ParsePlatformSettings("");
+  EXPECT_EQ(s.ports[0], "/dev/ttyS0");
+  EXPECT_EQ(s.ports[3], "/dev/ttyS3");
+  EXPECT_EQ(s.ports[4], "/dev/parport0");
+  EXPECT_EQ(s.ports[5], "/dev/parport1");
+  EXPECT_EQ(s.audio, "default");
+  EXPECT_EQ(s.code_page, CodePage::k437);
+}
+
+TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
+  std::vector<std::string> problems;
+  const PlatformSettings s = ParsePlatformSettings(
+      "# my station\r\n"
+      "COM1 = /dev/ttyUSB0\r\n"
+      "  com3=/dev/serial/by-id/usb-FTDI_1   # the keyer box\n"
+      "LPT2 = /dev/parport3\n"
+      "AUDIO = file:FILE=/tmp/side tone.raw,FORMAT=raw\n"
+      "CODEPAGE = 866\n",
+      &problems);
+  EXPECT_EQ(s.ports[0], "/dev/ttyUSB0");
+  EXPECT_EQ(s.ports[1], "/dev/ttyS1");
+  EXPECT_EQ(s.ports[2], "/dev/serial/by-id/usb-FTDI_1");
+  EXPECT_EQ(s.ports[5], "/dev/parport3");
+  EXPECT_EQ(s.audio, "file:FILE=/tmp/side tone.raw,FORMAT=raw");
+  EXPECT_EQ(s.code_page, CodePage::k866);
+  EXPECT_TRUE(problems.empty());
+}
+
+TEST(PlatformSettings, BadLinesAreIgnoredAndReported) {
+  struct Case {
+    const char* text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"COM1 = /dev/tty\x1b[2JS0\n", "line 1: empty value or control character in COM1"},
+      {"\nAUDIO =\n", "line 2: empty value"},
+      {"CODEPAGE = 850\n", "CODEPAGE must be 437 or 866"},
+      {"SPEED = 9600\n", "unknown name SPEED"},
+      {"COM1 /dev/ttyUSB0\n", "not NAME = value"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    const PlatformSettings s = ParsePlatformSettings(c.text, &problems);
+    EXPECT_EQ(s.ports[0], "/dev/ttyS0") << c.text;
+    EXPECT_EQ(s.audio, "default") << c.text;
+    EXPECT_EQ(s.code_page, CodePage::k437) << c.text;
+    ASSERT_EQ(problems.size(), 1u) << c.text;
+    EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+  }
+}
+
+}  // namespace
+}  // namespace kolvarn::linux_platform

@@ -1,0 +1,67 @@
+#include "platform/linux/system_services.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace kolvarn::linux_platform {
+namespace {
+
+TEST(Memory, KilobyteFieldsOfProcFiles) {
+  const char* meminfo =
+      "MemTotal:       16318256 kB\n"
+      "MemFree:         1093508 kB\n"
+      "MemAvailable:    9876543 kB\n"
+      "SwapCached:            0 kB\n";
+  EXPECT_EQ(KilobyteField(meminfo, "MemAvailable"), 9876543ull * 1024);
+  EXPECT_EQ(KilobyteField(meminfo, "MemFree"), 1093508ull * 1024);
+  EXPECT_EQ(KilobyteField(meminfo, "Cached"), std::nullopt) << "a name inside another is not it";
+  EXPECT_EQ(KilobyteField(meminfo, "Missing"), std::nullopt);
+}
+
+TEST(Memory, FigureIsTheTightestLimitClampedTo32Bits) {
+  struct Case {
+    MemoryFacts facts;
+    uint32_t expected;
+  };
+  const uint64_t G = 1ull << 30;
+  const Case cases[] = {
+      {{2 * G, std::nullopt, std::nullopt, 0, 0}, static_cast<uint32_t>(2 * G)},
+      {{64 * G, std::nullopt, std::nullopt, 0, 0}, UINT32_MAX},
+      {{2 * G, 1 * G, std::nullopt, 300 << 20, 0}, static_cast<uint32_t>(G - (300 << 20))},
+      {{2 * G, std::nullopt, 512 << 20, 0, 100 << 20}, 412u << 20},
+      {{2 * G, 100 << 20, std::nullopt, 200 << 20, 0}, 0},  // already past the limit
+      {{std::nullopt, std::nullopt, std::nullopt, 0, 0}, UINT32_MAX},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FreeBytesOf(c.facts), c.expected);
+  SystemMemory m;
+  EXPECT_GT(m.LargestFreeBlock(), 0u) << "this machine has some memory available";
+}
+
+TEST(Timer, WaitsEndAtTheDeadlineNeverBefore) {
+  MonotonicTimer t;
+  for (unsigned us : {0u, 50u, 300u, 1500u}) {
+    const uint64_t deadline = t.NowUs() + us;
+    t.WaitUntilUs(deadline);
+    EXPECT_GE(t.NowUs(), deadline);
+  }
+  const uint64_t past = t.NowUs() - 1000;
+  t.WaitUntilUs(past);  // a deadline already gone returns at once
+  EXPECT_GE(t.NowUs(), past);
+}
+
+TEST(Clock, UtcMatchesTheSystemClock) {
+  SystemClock c;
+  const time_t now = time(nullptr);
+  tm t{};
+  gmtime_r(&now, &t);
+  const DateTime d = c.NowUtc();
+  EXPECT_EQ(d.year, t.tm_year + 1900);
+  EXPECT_EQ(d.month, t.tm_mon + 1);
+  EXPECT_EQ(d.day, t.tm_mday);
+  EXPECT_EQ(d.hour, t.tm_hour);
+  EXPECT_NE(c.RandomSeed(), c.RandomSeed());
+}
+
+}  // namespace
+}  // namespace kolvarn::linux_platform
