@@ -5,13 +5,14 @@
 //
 // As a reference, the unixcw generator (libcw, null audio) sends the same
 // text; its keying callback is timestamped the same way and each stretch is
-// compared with the nearest of its own nominal lengths (1, 3 or 7 dots).
+// compared with the nearest of its own nominal lengths.
 #include <benchmark/benchmark.h>
 #ifdef KOLVARN_HAVE_LIBCW
 #include <libcw.h>
 #endif
 #include <poll.h>
-#include <sys/prctl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include "fake_platform.h"
 #include "keyer/morse.h"
 #include "keyer/sender.h"
+#include "platform/linux/system_services.h"
 
 namespace kolvarn {
 namespace {
@@ -46,24 +48,6 @@ uint64_t ProcessCpuUs() {
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return uint64_t(ts.tv_sec) * 1'000'000 + uint64_t(ts.tv_nsec) / 1000;
 }
-
-// Absolute-deadline sleep to shortly before the deadline, then a short spin.
-class BenchTimer final : public Timer {
- public:
-  BenchTimer() { prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0); }
-  uint64_t NowUs() override { return MonotonicUs(); }
-  void WaitUntilUs(uint64_t deadline) override {
-    constexpr uint64_t kSpinUs = 200;
-    if (deadline > MonotonicUs() + kSpinUs) {
-      const uint64_t wake = deadline - kSpinUs;
-      timespec ts{static_cast<time_t>(wake / 1'000'000), static_cast<long>(wake % 1'000'000) * 1000};
-      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-      }
-    }
-    while (MonotonicUs() < deadline) {
-    }
-  }
-};
 
 // KeyPressed costs a poll() system call, as a terminal keyboard does.
 class IdleKeyboard final : public Keyboard {
@@ -202,7 +186,7 @@ Figures MeasureKeyer(int step) {
   TextScreen screen;
   IdleKeyboard keyboard;
   SilentSpeaker speaker;
-  BenchTimer timer;
+  linux_platform::MonotonicTimer timer;  // the production timer
   FixedClock clock;
   PlentyMemory memory;
   std::vector<Stamp> writes;
@@ -283,12 +267,14 @@ bool MeasureLibcw(int wpm, Figures& f, std::string& why) {
     why = "the keying callback reported too few edges";
     return false;
   }
-  // Nominal lengths of libcw's own scheme: dot, dash; gaps of 1, 3 and 7 dots.
+  // Nominal lengths of libcw's own scheme: dot, dash; gaps of 1 and 3 dots, and
+  // its word gap, which 3.6 makes 10 dots (end of character, then its 5-unit
+  // end of word and another end of character).
   const double dot = 1'200'000.0 / wpm;
   std::vector<Stretch> nominal;
   for (const Stretch& s : real) {
     const std::vector<double> choices =
-        s.down ? std::vector<double>{dot, 3 * dot} : std::vector<double>{dot, 3 * dot, 7 * dot};
+        s.down ? std::vector<double>{dot, 3 * dot} : std::vector<double>{dot, 3 * dot, 7 * dot, 10 * dot};
     double best = choices[0];
     for (double c : choices) {
       if (std::fabs(s.us - c) < std::fabs(s.us - best)) best = c;
@@ -310,10 +296,39 @@ void Report(benchmark::State& state, const Figures& f, const std::string& prefix
   state.counters[prefix + "cpu_pct"] = f.cpu_pct;
 }
 
-// Arguments: keyer speed step, and the libcw speed nearest to its dot time.
+// Real-time scheduling for the calling thread (and threads it starts); restores on exit.
+class RealTimePriority {
+ public:
+  bool Enter() {
+    pthread_getschedparam(pthread_self(), &policy_, &param_);
+    sched_param rt{};
+    rt.sched_priority = 10;
+    entered_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &rt) == 0;
+    return entered_;
+  }
+  ~RealTimePriority() {
+    if (entered_) pthread_setschedparam(pthread_self(), policy_, &param_);
+  }
+
+ private:
+  int policy_ = SCHED_OTHER;
+  sched_param param_{};
+  bool entered_ = false;
+};
+
+// Arguments: keyer speed step, the libcw speed nearest to its dot time, and
+// whether both run with SCHED_FIFO priority (on a loaded machine the ordinary
+// scheduler's wake-up delays, not the sender, set the worst errors).
 void BM_KeyerTiming(benchmark::State& state) {
   const int step = static_cast<int>(state.range(0));
   const int wpm = static_cast<int>(state.range(1));
+  RealTimePriority rt;
+  if (state.range(2) != 0 && !rt.Enter()) {
+    state.SkipWithError("SCHED_FIFO is not permitted here");
+    for (auto _ : state) {
+    }
+    return;
+  }
   Figures keyer, cw;
   for (auto _ : state) {
     keyer = MeasureKeyer(step);
@@ -331,8 +346,11 @@ void BM_KeyerTiming(benchmark::State& state) {
 
 // Step 1 has 18 ms dots; libcw stops at 60 WpM (20 ms). Step 14: 37 ms, libcw 32 WpM (37.5 ms).
 BENCHMARK(BM_KeyerTiming)
-    ->Args({1, 60})
-    ->Args({14, 32})
+    ->ArgNames({"step", "libcw_wpm", "fifo"})
+    ->Args({1, 60, 0})
+    ->Args({14, 32, 0})
+    ->Args({1, 60, 1})
+    ->Args({14, 32, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

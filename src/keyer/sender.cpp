@@ -210,6 +210,10 @@ void SendMessage(Program& p, std::string_view text, bool allow_type_ahead) {
       if (!p.keyer.StopSending) WaitDot(p);
       const char next = i + 1 < t.size() ? t[i + 1] : '\0';
       if (next != '+' && next != '-') st.Step = BaseStep(p);
+      if (p.entry.CallChanged) {  // edited during the word gap
+        RefreshCallChecks(p);
+        p.entry.CallChanged = false;
+      }
     } else if (c == '@') {
       if (p.entry.Call.empty()) {
         InsertAfter(t, i, p.op.LastCall);
