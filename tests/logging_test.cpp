@@ -248,7 +248,7 @@ TEST_F(LoggingTest, AFailedAppendLeavesTheEarlierQsosIntact) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, SIG_DFL);
   EXPECT_NE(exit.message.find("DL1ABC.log"), std::string::npos) << exit.message;
-  EXPECT_TRUE(ReadFileOrEmpty("DL1ABC.log").starts_with(before));
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log"), before) << "no torn line is left behind";
 }
 
 }  // namespace
