@@ -3,6 +3,7 @@
 // and the changed cells sent on to the terminal. Also the cost of making one
 // QSO line durable (append, fsync, close).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "fake_platform.h"
 #include "logfile/log_format.h"
 #include "platform/files.h"
+#include "platform/linux/terminal_renderer.h"
 #include "rules/bands.h"
 
 namespace kolvarn {
@@ -56,36 +58,6 @@ void FillWorkedTable(ContestState& c) {
   });
 }
 
-// Stand-in for the terminal renderer: sends the cells that differ from what
-// the terminal already shows, as a cursor jump per run plus one byte per cell.
-struct CellSink {
-  std::array<std::array<TextScreen::Cell, 80>, 25> shown{};
-  size_t Flush(const TextScreen& s) {
-    size_t bytes = 0;
-    int fg = -1, bg = -1;
-    for (int y = 1; y <= 25; ++y) {
-      if (!s.RowDirty(y)) continue;
-      bool in_run = false;
-      for (int x = 1; x <= 80; ++x) {
-        const TextScreen::Cell& cell = s.At(x, y);
-        TextScreen::Cell& old = shown[static_cast<size_t>(y - 1)][static_cast<size_t>(x - 1)];
-        if (cell == old) {
-          in_run = false;
-          continue;
-        }
-        if (!in_run) bytes += 8;  // cursor position
-        if (cell.fg != fg || cell.bg != bg) bytes += 10;  // colour change
-        fg = cell.fg;
-        bg = cell.bg;
-        bytes += cell.ch < 128 ? 1 : 3;  // UTF-8 glyph
-        old = cell;
-        in_run = true;
-      }
-    }
-    return bytes;
-  }
-};
-
 void BM_Keystroke(benchmark::State& state) {
   testing::FakePlatform fake;
   Program p(fake.platform());
@@ -93,15 +65,20 @@ void BM_Keystroke(benchmark::State& state) {
   FillWorkedTable(p.contest);
   p.contest.WorkedColumn = static_cast<uint8_t>(WorkedColumnOf(4, 1));
   DrawOperatingScreen(p);
-  CellSink sink;
-  sink.Flush(p.screen);
-  p.screen.ClearDirty();
+  // The real renderer, writing xterm sequences to /dev/null and counting them.
+  const int out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  linux_platform::TerminalRenderer renderer(linux_platform::TerminalCaps::Ansi16(),
+                                            CodePage::k437, out);
+  renderer.Render(p.screen);
+  const uint64_t start_bytes = renderer.BytesWritten();
 
   std::mt19937 rng(11);
   std::vector<std::string> typed;
-  for (int i = 0; i < 200; ++i) typed.push_back(RandomCall(rng));
+  // Arg 0: calls like those in the table; arg 1: calls that match nothing, so
+  // only the call field and the cursor change.
+  for (int i = 0; i < 200; ++i) typed.push_back(state.range(0) ? "Q" + RandomCall(rng) : RandomCall(rng));
   size_t call_index = 0, char_index = 0;
-  size_t bytes = 0, keys = 0;
+  size_t keys = 0;
   for (auto _ : state) {
     const std::string& call = typed[call_index];
     EntryLine& e = p.entry;
@@ -112,18 +89,18 @@ void BM_Keystroke(benchmark::State& state) {
     p.screen.ClrScr();
     p.screen.Write(e.Call);
     RefreshCallChecks(p);
-    bytes += sink.Flush(p.screen);
-    p.screen.ClearDirty();
+    renderer.Render(p.screen);
     ++keys;
     if (++char_index == call.size()) {
       char_index = 0;
       call_index = (call_index + 1) % typed.size();
     }
   }
-  state.counters["bytes_per_key"] =
-      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(keys));
+  state.counters["bytes_per_key"] = benchmark::Counter(
+      static_cast<double>(renderer.BytesWritten() - start_bytes) / static_cast<double>(keys));
+  ::close(out);
 }
-BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Keystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_RefreshCallChecksOnly(benchmark::State& state) {
   testing::FakePlatform fake;

@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "logfile/log_format.h"
+#include "rules/call_analysis.h"
+#include "rules/reference_files.h"
 #include "scenario.h"
 
 namespace kolvarn {
@@ -162,6 +164,39 @@ TEST_F(LoggingTest, FixedExchangeIsNeverStepped) {
   }
 }
 
+TEST_F(LoggingTest, ADupeIsLoggedUnscoredButCounted) {
+  testing::CopyDataFile("DXCC.lst");
+  LoadDxccList(program.platform, program.ref);
+  BuildPrefixOblastMap(program.ref);
+  BuildOblastList(program.ref);
+  AnalyseOwnCall(program.contest, program.ref, "DL1ABC", program.setup.SentNumber);
+  auto log = [this](const char* call, int mode) {
+    program.setup.Mode = static_cast<uint8_t>(mode);
+    program.contest.WorkedColumn = static_cast<uint8_t>(mode + 2 * program.setup.Band + 8);
+    AnalyseCall(program.screen, program.contest, program.ref, call, false);
+    Enter(call, "12");
+    LogQso(program);
+    return QsoLines().back();
+  };
+  const std::string first = log("SP1ABC", kCw);
+  EXPECT_EQ(first.substr(72, 2), " 3") << "same continent, other entity";
+  EXPECT_NE(first.substr(62, 4), "    ") << "a new DXCC multiplier on 14";
+  EXPECT_FALSE(program.entry.IsDupe);
+
+  const std::string dupe = log("SP1ABC", kCw);
+  EXPECT_TRUE(program.entry.IsDupe);
+  EXPECT_EQ(dupe.substr(62, 12), "           -");
+  const BandCounters& b = program.contest.BandScore[4];
+  EXPECT_EQ(b.QsosCw, 2) << "the dupe is counted";
+  EXPECT_EQ(b.Points, 3);
+  EXPECT_EQ(b.DxccMults, 1);
+
+  const std::string other_mode = log("SP1ABC", kSsb);
+  EXPECT_FALSE(program.entry.IsDupe);
+  EXPECT_EQ(other_mode.substr(62, 12), "           3") << "points again, no new multiplier";
+  EXPECT_EQ(program.contest.BandScore[7], (BandCounters{2, 1, 6, 1, 0}));
+}
+
 // An append that fails ends the program naming the log and the reason.
 ProgramExit LogExpectingFailure(Program& p) {
   try {
@@ -213,7 +248,7 @@ TEST_F(LoggingTest, AFailedAppendLeavesTheEarlierQsosIntact) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, SIG_DFL);
   EXPECT_NE(exit.message.find("DL1ABC.log"), std::string::npos) << exit.message;
-  EXPECT_TRUE(ReadFileOrEmpty("DL1ABC.log").starts_with(before));
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log"), before) << "no torn line is left behind";
 }
 
 }  // namespace

@@ -109,7 +109,21 @@ void SyncDirectory(const std::string& path) {
 void AppendDurably(const std::string& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) FatalIoError(path, errno, "append to");
-  WriteAll(fd, bytes, path);
+  // A write that fails half-way (disk full, size limit) must not leave a torn
+  // line behind: cut the file back to what it held before.
+  struct stat st{};
+  const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      if (sized && ::ftruncate(fd, st.st_size) == 0) ::fsync(fd);
+      ::close(fd);
+      FatalIoError(path, e, "write");
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
   SyncAndClose(fd, path);
 }
 
