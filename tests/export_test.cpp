@@ -354,16 +354,6 @@ TEST(ExportAdif, StationKindDecidesOperatorSentOblastAndSwl) {
   }
 }
 
-TEST(ExportScore, FinalScoreIsPointsTimesAllMultipliers) {
-  std::array<BandCounters, 8> score{};
-  EXPECT_EQ(ClaimedScore(score), 0);
-  score[7].Points = 100;
-  score[7].DxccMults = 10;
-  score[7].OblastMults = 5;
-  score[4].Points = 999;  // band rows do not count, only the totals
-  EXPECT_EQ(ClaimedScore(score), 1500);
-}
-
 // An output stream whose every write fails, like standard output on a full disk.
 class FailingBuffer : public std::streambuf {
  protected:

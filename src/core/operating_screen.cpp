@@ -1,6 +1,8 @@
 #include "core/operating_screen.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "core/dispatch.h"
@@ -29,6 +31,21 @@ std::string PaddedKey(std::string_view call, size_t width) {
   std::string key(call.substr(0, width));
   key.resize(width, ' ');
   return key;
+}
+
+// Whether call occurs in the record starting at one of its first nine positions.
+bool ContainsNearStart(std::string_view record, std::string_view call) {
+  const char first = call.front();
+  // Most records do not hold the first character at all: test eight bytes at once.
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  uint64_t word = 0;
+  std::memcpy(&word, record.data(), sizeof word);
+  const uint64_t x = word ^ (kOnes * static_cast<uint8_t>(first));
+  if (((x - kOnes) & ~x & (kOnes << 7)) == 0 && record[8] != first) return false;
+  for (size_t i = 0; i < 9 && i + call.size() <= record.size(); ++i) {
+    if (record[i] == first && record.compare(i, call.size(), call) == 0) return true;
+  }
+  return false;
 }
 
 void WriteRepeated(TextScreen& s, uint8_t glyph, int count) {
@@ -219,8 +236,7 @@ void RefreshCallChecks(Program& p) {
     int position = -1;
     for (const WorkedRecord& record : c.WorkedTable) {
       const std::string_view text(record.data(), record.size());
-      const size_t at = text.find(call);
-      if (at == std::string_view::npos || at > 8) continue;
+      if (!ContainsNearStart(text, call)) continue;
       if (position < op.CheckListCapacity) {
         ++position;
         if (!help) {

@@ -147,7 +147,7 @@ int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, st
           << "\" is not one of the contest's categories: no CATEGORY lines written\n";
     }
     const ReferenceTables ref = ExportReferenceTables(dxcc);
-    const int32_t claimed = ClaimedScore(RescoreLog(*content, log.Head.Station, ref));
+    const int32_t claimed = ClaimedScore(*content, log.Head.Station, ref);
     text = FormatCabrillo(log, claimed);
   } else {
     text = FormatAdif(log);

@@ -16,11 +16,13 @@ namespace kolvarn {
 // content), the built-in oblast tables always.
 ReferenceTables ExportReferenceTables(const std::optional<std::string>& dxcc_content);
 
-// Band counters after rescoring every QSO line of the log content.
-std::array<BandCounters, 8> RescoreLog(std::string_view log_content, std::string_view own_call,
-                                       const ReferenceTables& ref);
+// The contest state after every QSO line of the log content was logged again,
+// as the program rebuilds it when it starts on an existing log.
+ContestState RescoreLog(std::string_view log_content, std::string_view own_call,
+                        const ReferenceTables& ref);
 
-// Points x (DXCC multipliers + oblast multipliers) of the totals.
-int32_t ClaimedScore(const std::array<BandCounters, 8>& band_score);
+// The final score of the rescored log, as quitting would write it.
+int32_t ClaimedScore(std::string_view log_content, std::string_view own_call,
+                     const ReferenceTables& ref);
 
 }  // namespace kolvarn

@@ -87,17 +87,19 @@ std::string DxccEntryFromLine(std::string_view line) {
   return entry;
 }
 
-void LoadDxccList(Platform& p, ReferenceTables& ref) {
+void FillDxccTable(ReferenceTables& ref, const std::optional<std::string>& content) {
   ref.DxccTable.assign(1, std::string());
   for (std::string_view e : kBuiltInEntries) ref.DxccTable.emplace_back(e);
+  if (!content) return;
+  const std::vector<std::string> lines = SplitLines(*content);
+  const size_t n = std::min(lines.size(), kDxccFileLinesMax);
+  for (size_t i = 0; i < n; ++i) ref.DxccTable.push_back(DxccEntryFromLine(lines[i]));
+}
 
+void LoadDxccList(Platform& p, ReferenceTables& ref) {
   const std::optional<std::string> content = ReadWholeFile("DXCC.lst");
-  if (content) {
-    const std::vector<std::string> lines = SplitLines(*content);
-    const size_t n = std::min(lines.size(), kDxccFileLinesMax);
-    for (size_t i = 0; i < n; ++i) ref.DxccTable.push_back(DxccEntryFromLine(lines[i]));
-    return;
-  }
+  FillDxccTable(ref, content);
+  if (content) return;
 
   TextScreen& s = p.screen;
   ClearWindow(s, 40, 5, 72, 10, 0, 14);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ void LoadKnownStations(Platform& p, ContestState& contest);
 
 // Summary lines that fit in this many free bytes (after the 64000-byte reserve).
 uint16_t SummaryCapacityFor(uint32_t free_bytes);
+// The DxccTable of the built-in entities followed by one entry per line of
+// DXCC.lst's content, as many as the table holds; no content: the built-in ones.
+void FillDxccTable(ReferenceTables& ref, const std::optional<std::string>& content);
 // The DxccTable entry made of one DXCC.lst line: the line, a comma, cut at 255.
 std::string DxccEntryFromLine(std::string_view line);
 // Adds the blank-separated calls of one Stns.dta line as known stations. Empty

@@ -1,0 +1,171 @@
+// The per-keystroke path of the entry line with a full worked table: one
+// character into the call, the partial-check list and DUPE display redrawn,
+// and the changed cells sent on to the terminal. Also the cost of making one
+// QSO line durable (append, fsync, close).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/logging.h"
+#include "core/operating_screen.h"
+#include "fake_platform.h"
+#include "logfile/log_format.h"
+#include "platform/files.h"
+#include "rules/bands.h"
+
+namespace kolvarn {
+namespace {
+
+std::string RandomCall(std::mt19937& rng) {
+  static const char* kPrefixes[] = {"UA", "RA", "RK", "RW", "DL", "SP", "OK", "UR", "EW", "LY",
+                                    "YL", "ES", "G",  "F",  "I",  "K",  "W",  "JA", "UA9", "RZ"};
+  std::uniform_int_distribution<int> prefix(0, 19), digit(0, 9), letter(0, 25), length(2, 3);
+  std::string call = kPrefixes[prefix(rng)];
+  call += static_cast<char>('0' + digit(rng));
+  for (int i = length(rng); i > 0; --i) call += static_cast<char>('A' + letter(rng));
+  return call;
+}
+
+// 5000 known stations and 1000 worked ones, sorted as the table keeps them.
+void FillWorkedTable(ContestState& c) {
+  std::mt19937 rng(7);
+  std::set<std::string> unique;
+  while (unique.size() < 6000) unique.insert(RandomCall(rng).substr(0, 10));
+  const std::vector<std::string> calls(unique.begin(), unique.end());
+  std::uniform_int_distribution<int> column(11, 22);
+  for (size_t i = 0; i < calls.size(); ++i) {
+    WorkedRecord r;
+    r.fill(' ');
+    std::copy_n(calls[i].begin(), std::min<size_t>(calls[i].size(), 10), r.begin());
+    if (i % 6 == 0) {
+      r[static_cast<size_t>(column(rng) - 1)] = '1';  // worked
+      r[16] = '1';                                    // and on 14 CW
+    } else {
+      r[10] = kKnownStationMark;
+    }
+    c.WorkedTable.push_back(r);
+  }
+  std::sort(c.WorkedTable.begin(), c.WorkedTable.end(), [](const auto& a, const auto& b) {
+    return std::string_view(a.data(), 10) < std::string_view(b.data(), 10);
+  });
+}
+
+// Stand-in for the terminal renderer: sends the cells that differ from what
+// the terminal already shows, as a cursor jump per run plus one byte per cell.
+struct CellSink {
+  std::array<std::array<TextScreen::Cell, 80>, 25> shown{};
+  size_t Flush(const TextScreen& s) {
+    size_t bytes = 0;
+    int fg = -1, bg = -1;
+    for (int y = 1; y <= 25; ++y) {
+      if (!s.RowDirty(y)) continue;
+      bool in_run = false;
+      for (int x = 1; x <= 80; ++x) {
+        const TextScreen::Cell& cell = s.At(x, y);
+        TextScreen::Cell& old = shown[static_cast<size_t>(y - 1)][static_cast<size_t>(x - 1)];
+        if (cell == old) {
+          in_run = false;
+          continue;
+        }
+        if (!in_run) bytes += 8;  // cursor position
+        if (cell.fg != fg || cell.bg != bg) bytes += 10;  // colour change
+        fg = cell.fg;
+        bg = cell.bg;
+        bytes += cell.ch < 128 ? 1 : 3;  // UTF-8 glyph
+        old = cell;
+        in_run = true;
+      }
+    }
+    return bytes;
+  }
+};
+
+void BM_Keystroke(benchmark::State& state) {
+  testing::FakePlatform fake;
+  Program p(fake.platform());
+  p.setup.OwnCall = "DL1ABC";
+  FillWorkedTable(p.contest);
+  p.contest.WorkedColumn = static_cast<uint8_t>(WorkedColumnOf(4, 1));
+  DrawOperatingScreen(p);
+  CellSink sink;
+  sink.Flush(p.screen);
+  p.screen.ClearDirty();
+
+  std::mt19937 rng(11);
+  std::vector<std::string> typed;
+  for (int i = 0; i < 200; ++i) typed.push_back(RandomCall(rng));
+  size_t call_index = 0, char_index = 0;
+  size_t bytes = 0, keys = 0;
+  for (auto _ : state) {
+    const std::string& call = typed[call_index];
+    EntryLine& e = p.entry;
+    if (char_index == 0) e.Call.clear();
+    e.Call.insert(e.Call.size(), 1, call[char_index]);
+    e.Cursor = static_cast<uint8_t>(e.Call.size() + 1);
+    p.screen.Window(20, 21, 32, 21);
+    p.screen.ClrScr();
+    p.screen.Write(e.Call);
+    RefreshCallChecks(p);
+    bytes += sink.Flush(p.screen);
+    p.screen.ClearDirty();
+    ++keys;
+    if (++char_index == call.size()) {
+      char_index = 0;
+      call_index = (call_index + 1) % typed.size();
+    }
+  }
+  state.counters["bytes_per_key"] =
+      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(keys));
+}
+BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
+
+void BM_RefreshCallChecksOnly(benchmark::State& state) {
+  testing::FakePlatform fake;
+  Program p(fake.platform());
+  FillWorkedTable(p.contest);
+  p.entry.Call = std::string("UA").substr(0, static_cast<size_t>(state.range(0)));
+  if (state.range(0) > 2) p.entry.Call = "UA1ABC";
+  for (auto _ : state) RefreshCallChecks(p);
+}
+BENCHMARK(BM_RefreshCallChecksOnly)->Arg(2)->Arg(6)->Unit(benchmark::kMicrosecond);
+
+// A whole logged QSO, line made durable on the disk of the current directory.
+void BM_LogQsoDurable(benchmark::State& state) {
+  const std::string dir = std::filesystem::temp_directory_path() / "kolvarn-bench-XXXXXX";
+  std::string tmpl = dir;
+  if (!mkdtemp(tmpl.data())) {
+    state.SkipWithError("mkdtemp failed");
+    return;
+  }
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(tmpl);
+  {
+    testing::FakePlatform fake;
+    Program p(fake.platform());
+    p.setup.OwnCall = "DL1ABC";
+    p.contest.SummaryCapacity = kSummaryMax;
+    p.clock.HourText = "12";
+    p.clock.MinuteText = "00";
+    WriteLogHeader(p);
+    std::mt19937 rng(3);
+    for (auto _ : state) {
+      p.entry.Call = RandomCall(rng);
+      p.entry.Rcvd = "123";
+      p.setup.SentNumber = "001";
+      LogQso(p);
+      if (p.contest.QsoSummaryList.size() > 4000) p.contest.QsoSummaryList.clear();
+    }
+  }
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(tmpl);
+}
+BENCHMARK(BM_LogQsoDurable)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+}  // namespace kolvarn

@@ -1,0 +1,61 @@
+// Start-up replay of a long log: 4500 QSOs, both modes, six bands.
+#include <benchmark/benchmark.h>
+
+#include "contest_fixture.h"
+#include "fake_platform.h"
+#include "log_generator.h"
+#include "logfile/log_format.h"
+#include "logfile/replay.h"
+#include "scenario.h"
+
+namespace kolvarn::testing {
+namespace {
+
+std::string DataFile(const char* name) {
+  return ReadFileOrEmpty(std::string(KOLVARN_SOURCE_DIR) + "/data/" + name);
+}
+
+void CopyRecords(Program& to, const Program& from) {
+  to.contest = from.contest;
+  to.ref = from.ref;
+  to.setup = from.setup;
+  to.clock = from.clock;
+  to.op = from.op;
+  to.entry = from.entry;
+}
+
+// The headless core alone, and with the screen counter and key polling.
+template <bool kWithScreen>
+void BM_Replay(benchmark::State& state) {
+  TempDir dir;
+  FakePlatform fake;
+  Program base(fake.platform());
+  std::string dxcc = DataFile("DXCC.lst");
+  PrepareContest(base, "DL1ABC", dxcc.empty() ? std::string(kSmallDxccList) : dxcc,
+                 state.range(1) ? DataFile("Stns.dta") : std::string());
+  const int qsos = static_cast<int>(state.range(0));
+  const std::string old_log = FormatLogHeader(base.setup) + GenerateQsoLines(qsos, 7);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto p = std::make_unique<Program>(fake.platform());
+    CopyRecords(*p, base);
+    std::string lines;
+    lines.reserve(old_log.size());
+    state.ResumeTiming();
+    ReplayResult r;
+    if constexpr (kWithScreen) {
+      r = ReplayLog(*p, old_log, lines);
+    } else {
+      r = ReplayLogContent(ReplayRecordsOf(*p), old_log, lines);
+    }
+    benchmark::DoNotOptimize(lines.data());
+    if (r.QsosReplayed != qsos) state.SkipWithError("QSOs lost in the replay");
+  }
+  state.SetItemsProcessed(state.iterations() * qsos);
+}
+
+BENCHMARK_TEMPLATE(BM_Replay, false)->Args({4500, 1})->Args({4500, 0})->ArgNames({"qsos", "known"})->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Replay, true)->Args({4500, 1})->Args({4500, 0})->ArgNames({"qsos", "known"})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kolvarn::testing

@@ -1,0 +1,380 @@
+#include "editing/log_editor.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/logging.h"
+#include "core/operating_screen.h"
+#include "platform/keys.h"
+#include "screen/screen_kit.h"
+
+namespace kolvarn {
+
+namespace {
+
+constexpr int kRows = 7;
+constexpr int kFirstRow = 14;
+constexpr size_t kLineMax = 50;
+constexpr size_t kEditWidth = 38;
+
+std::string Columns(std::string_view line, size_t from, size_t to) {  // 1-based, inclusive
+  std::string out(to - from + 1, ' ');
+  for (size_t c = from; c <= to && c <= line.size(); ++c) out[c - from] = line[c - 1];
+  return out;
+}
+
+std::string Fit(std::string_view text, size_t width) {
+  std::string out(text.substr(0, std::min(text.size(), width)));
+  out.resize(width, ' ');
+  return out;
+}
+
+bool InRange(int column, std::initializer_list<std::pair<int, int>> ranges) {
+  for (const auto& [from, to] : ranges)
+    if (column >= from && column <= to) return true;
+  return false;
+}
+
+struct Editor {
+  explicit Editor(Program& program) : p(program) {}
+  Program& p;
+  int Top = 0;
+  int Row = kRows - 1;
+  int Column = 39;
+  std::string Line;
+  int OpenIndex = 0;
+  int OpenTop = 0;
+  int OpenRow = 0;
+  bool LineModified = false;
+  bool MovedUp = false;
+  bool Changed = false;
+  bool LastDeleted = false;
+  bool Closing = false;
+  QsoFields Fields;
+
+  int Count() const { return static_cast<int>(p.contest.QsoSummaryList.size()); }
+  int Selected() const { return Top + Row; }
+
+  void KeepSelectionOnQso() {
+    if (Count() == 0) return;
+    if (Selected() > Count()) Row = Count() - Top;
+    if (Selected() < 1) Row = 1 - Top;
+    Row = std::clamp(Row, 0, kRows - 1);
+  }
+
+  void DrawAll() {
+    TextScreen& s = p.screen;
+    ClearWindow(s, 3, kFirstRow, 53, kFirstRow + kRows - 1, 7, 0);
+    for (int k = 0; k < kRows; ++k) {
+      const int i = Top + k;
+      if (i < 1 || i > Count()) continue;
+      const std::string& entry = p.contest.QsoSummaryList[static_cast<size_t>(i - 1)];
+      std::string text = " " + Columns(entry, 7, 18) + "    " + Columns(entry, 20, 52);
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      s.GotoXY(1, k + 1);
+      s.Write(text);
+    }
+  }
+
+  void DrawLine() {
+    TextScreen& s = p.screen;
+    const int y = kFirstRow + Row;
+    s.Window(4, y, 42, y);
+    s.TextBackground(7);
+    s.TextColor(0);
+    s.ClrScr();
+    s.GotoXY(1, 1);
+    s.Write(std::string_view(Line).substr(0, std::min(Line.size(), kEditWidth)));
+    s.GotoXY(Column, 1);
+  }
+
+  void Open() {
+    OpenIndex = Selected();
+    OpenTop = Top;
+    OpenRow = Row;
+    Line = EditLineOf(p.contest.QsoSummaryList[static_cast<size_t>(OpenIndex - 1)]);
+    LineModified = false;
+    MovedUp = false;
+  }
+
+  void Commit() {
+    if (!LineModified) return;
+    auto& list = p.contest.QsoSummaryList;
+    const size_t at = static_cast<size_t>(OpenIndex - 1);
+    std::optional<std::string> entry = CommitEditLine(Line, list[at]);
+    if (!entry) {
+      if (OpenIndex == Count()) LastDeleted = true;
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+      --Top;
+      if (MovedUp) ++Row;
+    } else {
+      list[at] = *entry;
+      Fields = SplitSummaryLine(*entry);
+    }
+    Changed = true;
+    LineModified = false;
+  }
+
+  void Insert(char c) {
+    if (!EditCharAllowed(c, Column)) return;
+    const size_t at = static_cast<size_t>(Column - 1);
+    if (Line.size() < at) Line.resize(at, ' ');
+    Line.insert(at, 1, c);
+    if (Line.size() > kLineMax) Line.resize(kLineMax);
+    ++Column;
+    LineModified = true;
+  }
+
+  void Key(uint8_t code, bool extended) {
+    if (!extended) {
+      switch (code) {
+        case key::kEnter:
+        case key::kEsc:
+          Closing = true;
+          return;
+        case key::kBackspace:
+          if (!Line.empty() && Column > 1) {
+            --Column;
+            if (static_cast<size_t>(Column) <= Line.size())
+              Line.erase(static_cast<size_t>(Column - 1), 1);
+            LineModified = true;
+          }
+          return;
+        default:
+          break;
+      }
+      char c = static_cast<char>(code);
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      Insert(c);
+      return;
+    }
+    switch (code) {
+      case key::kUp:
+        if (Selected() > 1) {
+          if (Row > 0) {
+            --Row;
+          } else {
+            --Top;
+          }
+          MovedUp = true;
+        }
+        break;
+      case key::kDown:
+        if (Row < kRows - 1) {
+          ++Row;
+        } else if (Top + 6 < Count()) {
+          ++Top;
+        }
+        break;
+      case key::kPgUp: {
+        const int last = Top + 6;
+        if (last >= 7 && last <= 9) {
+          Top = 1;
+        } else if (last >= 10) {
+          Top -= 6;
+        }
+        break;
+      }
+      case key::kPgDn:
+        Top = Top + 10 < Count() ? Top + 6 : Count() - 6;
+        break;
+      case key::kCtrlHome:
+      case key::kCtrlPgUp:
+        if (Count() >= 6) {
+          Top = 1;
+          Row = 0;
+        }
+        break;
+      case key::kCtrlEnd:
+      case key::kCtrlPgDn:
+        if (Count() >= 6) Top = Count() - 6;
+        Row = kRows - 1;
+        break;
+      case key::kHome:
+        Column = 1;
+        break;
+      case key::kEnd:
+        Column = static_cast<int>(kEditWidth);
+        break;
+      case key::kLeft:
+        Column = std::max(1, Column - 1);
+        break;
+      case key::kRight:
+        Column = std::min(39, Column + 1);
+        break;
+      case key::kDel:
+        if (static_cast<size_t>(Column) <= Line.size()) Line.erase(static_cast<size_t>(Column - 1), 1);
+        LineModified = true;
+        break;
+      case key::kAltY: {
+        Line.assign(37, ' ');
+        TextScreen& s = p.screen;
+        const int y = kFirstRow + Row;
+        s.Window(4, y, 53, y);
+        s.TextBackground(7);
+        s.ClrScr();
+        LineModified = true;
+        break;
+      }
+      case key::kAltE:
+      case key::kAltX:
+        Closing = true;
+        break;
+      default:
+        break;
+    }
+    KeepSelectionOnQso();
+  }
+
+  void Close() {
+    Commit();
+    TextScreen& s = p.screen;
+    s.TextBackground(1);
+    s.Window(3, kFirstRow, 3, kFirstRow + kRows - 1);
+    s.ClrScr();
+    s.Window(1, 1, 80, 25);
+    if (Changed) {
+      RewriteLog(p, Fields);
+      if (p.setup.LoggingMode == kOperating) {
+        p.clock.ShownHour = 24;
+        p.clock.ShownMinute = 60;
+      } else if (Count() > 0) {
+        p.op.LastHourText = Fields.HourText;
+        p.op.LastMinuteText = Fields.MinuteText;
+      }
+      if (Count() > 0) {
+        std::string sent = Fields.Sent;
+        sent.resize(std::min(sent.find(' '), sent.size()));
+        p.op.LastSent = sent;
+      }
+      DrawScoreTable(p);
+    }
+    DrawRecentQsos(p);
+    s.TextColor(1);
+    s.TextBackground(7);
+    if (LastDeleted) StepSentNumber(p, -1);
+  }
+
+  void Run() {
+    Top = Count() - 6;
+    DrawAll();
+    Open();
+    for (;;) {
+      DrawLine();
+      uint8_t code = p.platform.keyboard.ReadKey();
+      bool extended = false;
+      if (code == 0) {
+        code = p.platform.keyboard.ReadKey();
+        extended = true;
+      }
+      Key(code, extended);
+      const bool moved = Top != OpenTop || Row != OpenRow;
+      if (!moved && !Closing) continue;
+      Commit();
+      KeepSelectionOnQso();
+      if (Closing || Count() == 0) break;  // an emptied list closes the editor
+      if (Top != OpenTop) DrawAll();
+      Open();
+    }
+    Close();
+  }
+};
+
+}  // namespace
+
+std::string EditLineOf(std::string_view summary_line) {
+  return Columns(summary_line, 7, 18) + "    " + Columns(summary_line, 20, 41);
+}
+
+bool EditCharAllowed(char c, int column) {
+  if (c >= '0' && c <= '9')
+    return InRange(column, {{1, 3}, {8, 9}, {11, 12}, {17, 28}, {30, 33}, {35, 38}});
+  if ((c >= 'A' && c <= 'Z') || c == '?')
+    return InRange(column, {{5, 6}, {17, 28}, {30, 33}, {35, 38}});
+  if (c == '.') return column == 2;
+  if (c == ':') return column == 10;
+  if (c == '/') return InRange(column, {{17, 28}});
+  if (c == ' ') return InRange(column, {{3, 4}, {7, 7}, {13, 29}, {32, 34}, {37, 38}});
+  return false;
+}
+
+std::optional<std::string> CommitEditLine(std::string_view edit_line, std::string_view old_entry) {
+  const std::string line = Fit(edit_line, kLineMax);
+  static constexpr std::array<size_t, 6> kWidths = {3, 2, 5, 12, 4, 4};
+  std::array<std::string, 6> fields;
+  size_t pos = 0;
+  for (size_t f = 0; f < fields.size(); ++f) {
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    const size_t start = pos;
+    while (pos < line.size() && line[pos] != ' ') ++pos;
+    std::string_view word(line.data() + start, pos - start);
+    fields[f] = Fit(word.substr(0, std::min<size_t>(word.size(), 12)), kWidths[f]);
+  }
+  std::string& rcvd = fields[5];
+  if (rcvd[0] >= '0' && rcvd[0] <= '9') {
+    const size_t blank = rcvd.find(' ');
+    if (blank == 1) rcvd = ("00" + rcvd).substr(0, 4);
+    if (blank == 2) rcvd = ("0" + rcvd).substr(0, 4);
+  }
+  if (rcvd == "    ") rcvd = "?   ";
+  if (fields[3] < std::string_view("1")) return std::nullopt;
+  return Columns(old_entry, 1, 6) + fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3] +
+         " " + fields[4] + " " + fields[5];
+}
+
+bool RefuseEditOfUnlistedQsos(Program& p) {
+  const int outside = QsosOutsideSummaryList(p.contest);
+  if (outside <= 0) return false;
+  TextScreen& s = p.screen;
+  ClearWindow(s, 3, kFirstRow, 53, kFirstRow + kRows - 1, 4, 15);
+  s.GotoXY(2, 2);
+  s.Write(std::to_string(outside) + " QSOs are in the log file only: the list");
+  s.GotoXY(2, 3);
+  s.Write("of QSOs in memory was full. Editing them here");
+  s.GotoXY(2, 4);
+  s.Write("would drop them from the log, so it is off.");
+  s.GotoXY(2, 6);
+  s.Write("Press any key.");
+  ErrorTone(p.platform, false);
+  if (p.platform.keyboard.ReadKey() == 0) p.platform.keyboard.ReadKey();
+  s.TextBackground(1);
+  s.Window(3, kFirstRow, 3, kFirstRow + kRows - 1);
+  s.ClrScr();
+  s.Window(1, 1, 80, 25);
+  DrawRecentQsos(p);
+  s.TextColor(1);
+  s.TextBackground(7);
+  return true;
+}
+
+void LogEditor(Program& p) {
+  if (p.contest.QsoSummaryList.empty()) return;
+  if (RefuseEditOfUnlistedQsos(p)) return;
+  Editor editor(p);
+  editor.Run();
+}
+
+void DeleteLastQso(Program& p) {
+  auto& list = p.contest.QsoSummaryList;
+  if (list.empty()) return;
+  if (RefuseEditOfUnlistedQsos(p)) return;
+  list.pop_back();
+  p.screen.TextBackground(1);
+  QsoFields fields;
+  RewriteLog(p, fields);
+  if (!list.empty()) {
+    p.clock.ShownHour = static_cast<uint16_t>(HourValue(fields));
+    std::string sent = fields.Sent;
+    sent.resize(std::min(sent.find(' '), sent.size()));
+    p.op.LastSent = sent;
+  }
+  p.clock.ShownMinute = 60;
+  DrawScoreTable(p);
+  DrawRecentQsos(p);
+  p.screen.TextColor(1);
+  p.screen.TextBackground(7);
+  StepBand(p, 0);
+  StepSentNumber(p, -1);
+}
+
+}  // namespace kolvarn

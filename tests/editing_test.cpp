@@ -1,0 +1,517 @@
+// The log rewrite, the log editor and delete-last.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "contest_fixture.h"
+#include "editing/log_editor.h"
+#include "editing/rewrite.h"
+#include "logfile/log_format.h"
+#include "logfile/replay.h"
+#include "platform/keys.h"
+#include "scenario.h"
+
+namespace kolvarn::testing {
+namespace {
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+std::string Numbered(int i) { return "OK" + std::to_string(i) + "AA"; }
+
+class Editing : public Scenario {
+ protected:
+  // The contest as start-up leaves it after replaying these lines.
+  void Start(const std::vector<LogLine>& qsos, std::string_view known = {}) {
+    PrepareContest(program, "DL1ABC", kSmallDxccList, known);
+    std::vector<std::string> texts;
+    for (const LogLine& q : qsos) texts.push_back(q.Text());
+    std::string lines;
+    ReplayLogContent(ReplayRecordsOf(program), Join(texts), lines);
+    WriteFileBytes(LogFilePath(program.setup), FormatLogHeader(program.setup) + lines);
+  }
+
+  // A log of n QSOs with the calls OK1AA, OK2AA, ... and sent numbers 001, 002, ...
+  void StartNumbered(int n) {
+    std::vector<LogLine> qsos;
+    for (int i = 1; i <= n; ++i) {
+      char sent[16];
+      std::snprintf(sent, sizeof sent, "%03d", i);
+      qsos.push_back(LogLine{.call = Numbered(i), .sent = sent});
+    }
+    Start(qsos);
+  }
+
+  std::string LogText() { return ReadFileOrEmpty(LogFilePath(program.setup)); }
+
+  // The QSO lines of the log file.
+  std::vector<std::string> FileQsoLines() {
+    std::vector<std::string> lines = CrLfLines(LogText());
+    auto start = std::find(lines.begin(), lines.end(), "<START-OF-LOG>");
+    EXPECT_NE(start, lines.end());
+    if (start == lines.end()) return {};
+    return std::vector<std::string>(start + 1, lines.end());
+  }
+
+  // Runs the editor until it closes or the key script runs dry.
+  void RunEditor() {
+    try {
+      LogEditor(program);
+    } catch (const ProgramExit& e) {
+      ASSERT_EQ(e.code, kScriptEndedCode) << e.message;
+    }
+  }
+
+  void Keys(std::initializer_list<uint8_t> extended) {
+    for (uint8_t k : extended) PressExt(k);
+  }
+
+  // Index of the QSO in the top editor row, read from the calls on screen.
+  int ShownTop() {
+    for (int k = 0; k < 7; ++k) {
+      const std::string call = fake.TextAt(20, 14 + k, 12);
+      if (call.rfind("OK", 0) == 0) return std::stoi(call.substr(2)) - k;
+    }
+    return -99;
+  }
+  int SelectedRow() { return program.screen.CursorScreenY() - 14; }
+  std::string SelectedCall() {
+    std::string call = fake.TextAt(20, program.screen.CursorScreenY(), 12);
+    return call.substr(0, call.find(' '));
+  }
+};
+
+TEST_F(Editing, DeletingTheOnlyQsoLeavesTheHeaderAndKnownStationsWithBlankMarks) {
+  Start({LogLine{.call = "UA3AAA", .rcvd = "MA", .pts = "10"}}, "OK1AA UA3AAA");
+  ASSERT_EQ(program.contest.WorkedTable.size(), 2u);
+  program.op.LastSent = "001";
+  DeleteLastQso(program);
+  EXPECT_EQ(LogText(), FormatLogHeader(program.setup));
+  ASSERT_EQ(program.contest.WorkedTable.size(), 2u);
+  EXPECT_EQ(std::string(program.contest.WorkedTable[0].data(), 22), "OK1AA     *           ");
+  EXPECT_EQ(std::string(program.contest.WorkedTable[1].data(), 22), "UA3AAA    *           ");
+  for (size_t b = 1; b <= 7; ++b) EXPECT_EQ(program.contest.BandScore[b], BandCounters{}) << b;
+  EXPECT_EQ(program.op.LastSent, "001");  // nothing left to take it from
+}
+
+TEST_F(Editing, RemovingTheFirstOfTwoSameBandModeQsosMakesTheSecondScore) {
+  Start({LogLine{.time = "12:00", .call = "OK1AA"}, LogLine{.time = "12:01", .call = "OK1AA"},
+         LogLine{.time = "12:02", .call = "OK2BB"}});
+  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(41), "  -" + std::string(8, ' '));
+  PressExt(key::kUp);
+  PressExt(key::kUp);
+  PressExt(key::kAltY);
+  Press(key::kEnter);
+  RunEditor();
+  const auto lines = FileQsoLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], (LogLine{.time = "12:01", .call = "OK1AA", .dxcc = "OK", .pts = " 3"}.Text()));
+  EXPECT_EQ(lines[1], (LogLine{.time = "12:02", .call = "OK2BB", .pts = " 3"}.Text()));
+  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(41), "  3 OK     ");
+  EXPECT_EQ(program.contest.BandScore[4].Points, 6);
+  EXPECT_EQ(program.contest.BandScore[4].DxccMults, 1);
+}
+
+TEST_F(Editing, RemovingAnEntitysFirstQsoOnABandMovesItsLabelToTheNext) {
+  Start({LogLine{.call = "JA1AA"}, LogLine{.band = "21 ", .call = "JA2BB"},
+         LogLine{.call = "JA3CC"}});
+  EXPECT_EQ(FileQsoLines().size(), 3u);
+  Keys({key::kUp, key::kUp, key::kAltY, key::kDown});
+  Press(key::kEsc);
+  RunEditor();
+  const auto lines = FileQsoLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], (LogLine{.band = "21 ", .call = "JA2BB", .dxcc = "JA", .pts = " 5"}.Text()));
+  EXPECT_EQ(lines[1], (LogLine{.call = "JA3CC", .dxcc = "JA", .pts = " 5"}.Text()));
+  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(45, 4), "JA  ");
+}
+
+TEST_F(Editing, KnownStationsAreRescoredLikeAnyOtherCall) {
+  Start({LogLine{.band = "28 ", .mode = "SB", .call = "OK1AA"},
+         LogLine{.band = "1.8", .call = "OK2BB"}, LogLine{.call = "JA1XX"}},
+        "OK1AA OK2BB OK3CC");
+  DeleteLastQso(program);
+  auto lines = FileQsoLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], (LogLine{.band = "28 ", .mode = "SB", .call = "OK1AA", .dxcc = "OK",
+                               .pts = " 3"}.Text()));
+  EXPECT_EQ(lines[1], (LogLine{.band = "1.8", .call = "OK2BB", .dxcc = "OK", .pts = " 3"}.Text()));
+  // Working OK2BB on 1.8 CW replaced its known-station mark, so once that QSO is
+  // gone the reset drops the station altogether.
+  DeleteLastQso(program);
+  ASSERT_EQ(program.contest.WorkedTable.size(), 2u);
+  EXPECT_EQ(std::string(program.contest.WorkedTable[0].data(), 22), "OK1AA     *          1");
+  EXPECT_EQ(std::string(program.contest.WorkedTable[1].data(), 22), "OK3CC     *           ");
+}
+
+TEST_F(Editing, RewriteWritesBandAndModeByTheirIndexButKeepsTheStoredLabels) {
+  Start({LogLine{.call = "OK1AA"}, LogLine{.call = "UA3AAA", .rcvd = "XX", .pts = "10"}});
+  auto& list = program.contest.QsoSummaryList;
+  list[0].replace(6, 3, "160");
+  list[0].replace(10, 2, "SS");
+  list[0].replace(37, 4, "005 ");
+  list[1].replace(37, 4, "XX  ");  // an unknown oblast, stored without its mark
+  QsoFields last;
+  RewriteLog(program, last);
+  const auto lines = FileQsoLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], (LogLine{.band = "1.8", .mode = "SB", .call = "OK1AA", .rcvd = "005",
+                               .dxcc = "OK", .pts = " 3"}.Text()));
+  EXPECT_EQ(lines[1].substr(56, 4), "XX ?");
+  EXPECT_EQ(list[0].substr(6, 6), "160 SS");
+  EXPECT_EQ(list[1].substr(37, 4), "XX  ");
+  EXPECT_EQ(program.contest.BandScore[1].QsosSsb, 1);
+  EXPECT_EQ(last.Call, "UA3AAA      ");
+  EXPECT_EQ(fake.TextAt(17, 16, 24), "Rewriting Log:    2 QSOs");
+}
+
+TEST_F(Editing, EditorWindowAndSelectionMoves) {
+  struct Case {
+    int qsos;
+    std::vector<uint8_t> keys;  // extended codes
+    int top;
+    int selected;
+  };
+  using namespace key;
+  const Case cases[] = {
+      {3, {}, -3, 3},
+      {3, {kUp, kUp, kUp, kUp}, -3, 1},
+      {10, {kDown}, 4, 10},
+      {20, {kPgUp}, 8, 14},
+      {20, {kPgUp, kPgUp, kPgUp}, 1, 7},  // from Top 2 (L = 8) to Top 1
+      {10, {kPgUp}, -2, 4},               // from Top 4: blank rows above the first QSO
+      {6, {kPgUp}, 0, 6},                 // L = 6: nothing
+      {20, {kCtrlHome, kPgDn}, 7, 7},
+      {20, {kCtrlHome, kPgDn, kPgDn, kPgDn}, 14, 14},
+      {12, {kCtrlHome, kDown, kDown, kDown, kDown, kDown, kDown, kPgDn}, 7, 12},  // bottom row blank
+      {6, {kCtrlHome}, 1, 1},             // exactly six: bottom row blank
+      {5, {kCtrlHome}, -1, 5},            // fewer than six: nothing
+      {20, {kCtrlPgUp, kCtrlEnd}, 14, 20},
+      {20, {kCtrlHome, kCtrlPgDn}, 14, 20},
+      {3, {kUp, kUp, kCtrlEnd}, -3, 3},
+      {20, {kCtrlHome, kUp}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.qsos << " QSOs, " << c.keys.size() << " keys");
+    StartNumbered(c.qsos);
+    for (uint8_t k : c.keys) PressExt(k);
+    RunEditor();
+    EXPECT_EQ(ShownTop(), c.top);
+    EXPECT_EQ(ShownTop() + SelectedRow(), c.selected);
+    EXPECT_EQ(SelectedCall(), Numbered(c.selected));
+    program.contest = ContestState{};
+  }
+}
+
+TEST_F(Editing, DeletingInTheEditorKeepsTheSelectionWhereTheOperatorMoved) {
+  StartNumbered(5);
+  Keys({key::kUp, key::kAltY, key::kUp});
+  RunEditor();
+  EXPECT_EQ(SelectedCall(), Numbered(3));
+  EXPECT_EQ(program.contest.QsoSummaryList.size(), 4u);
+
+  program.contest = ContestState{};
+  StartNumbered(5);
+  Keys({key::kUp, key::kUp, key::kAltY, key::kDown});
+  RunEditor();
+  EXPECT_EQ(SelectedCall(), Numbered(4));
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 4u);
+  EXPECT_EQ(program.contest.QsoSummaryList[2].substr(19, 3), "OK4");
+}
+
+TEST_F(Editing, CommittedLinesAreSplitByBlanks) {
+  struct Case {
+    const char* line;  // as edited, 38 columns
+    const char* entry; // columns 7-41, or "" for a deleted QSO
+  };
+  const Case cases[] = {
+      {"14  CW 12:00    OK1AA        001  7   ", "14  CW 12:00 OK1AA        001  007 "},
+      {"14  CW 12:00    OK1AA        001  12  ", "14  CW 12:00 OK1AA        001  012 "},
+      {"14  CW 12:00    OK1AA        001  MA  ", "14  CW 12:00 OK1AA        001  MA  "},
+      {"14  CW 12:00    OK1AA        001      ", "14  CW 12:00 OK1AA        001  ?   "},
+      {"14  CW 12:00    OK1AA        001  1234", "14  CW 12:00 OK1AA        001  1234"},
+      // The call cleared: the sent exchange becomes the call, the received the sent.
+      {"14  CW 12:00                 120  005 ", "14  CW 12:00 120          005  ?   "},
+      {"14  CW 12:00                 012  005 ", ""},
+      {"14  CW 12:00    /P           001  005 ", ""},
+      {"                                     ", ""},
+      {"160 SS 12:00    UA3AAA       001  MA  ", "160 SS 12:00 UA3AAA       001  MA  "},
+  };
+  const std::string old_entry = "MAR.1814  CW 12:00 OK1AA        001  005   3 OK     ";
+  for (const Case& c : cases) {
+    const auto entry = CommitEditLine(c.line, old_entry);
+    if (*c.entry == 0) {
+      EXPECT_FALSE(entry.has_value()) << c.line;
+    } else {
+      ASSERT_TRUE(entry.has_value()) << c.line;
+      EXPECT_EQ(*entry, std::string("MAR.18") + c.entry) << c.line;
+    }
+  }
+}
+
+TEST_F(Editing, CharactersAllowedByColumn) {
+  struct Case {
+    char c;
+    int column;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {'/', 1, false}, {'1', 1, true},  {'.', 2, true},  {'.', 3, false}, {'A', 8, false},
+      {'1', 8, true},  {':', 10, true}, {':', 9, false}, {'S', 5, true},  {'1', 5, false},
+      {'/', 17, true}, {'/', 30, false}, {' ', 17, true}, {' ', 30, false}, {'?', 38, true},
+      {'Z', 39, false}, {'-', 17, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EditCharAllowed(c.c, c.column), c.allowed) << c.c << c.column;
+}
+
+TEST_F(Editing, TypingIntoTheEditor) {
+  StartNumbered(2);
+  PressExt(key::kHome);
+  for (int i = 0; i < 34; ++i) PressExt(key::kRight);
+  for (int i = 0; i < 4; ++i) PressExt(key::kDel);
+  Type("7");
+  PressExt(key::kHome);
+  Type("/x");  // '/' refused in the band field, 'x' too
+  Press(key::kEnter);
+  RunEditor();
+  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(6, 35), "14  CW 12:00 OK2AA        002  007 ");
+  EXPECT_EQ(FileQsoLines()[1], (LogLine{.call = "OK2AA", .sent = "002", .rcvd = "007", .pts = " 3"}.Text()));
+}
+
+TEST_F(Editing, ClosingWithoutAChangeTouchesNothing) {
+  StartNumbered(8);
+  WriteFileBytes(LogFilePath(program.setup), "untouched");
+  program.clock.ShownHour = 12;
+  program.clock.ShownMinute = 34;
+  program.op.LastSent = "008";
+  program.op.SentSerial = 9;
+  Keys({key::kUp, key::kPgUp, key::kLeft, key::kCtrlEnd});
+  Press(key::kEsc);
+  RunEditor();
+  EXPECT_EQ(LogText(), "untouched");
+  EXPECT_EQ(program.clock.ShownHour, 12);
+  EXPECT_EQ(program.clock.ShownMinute, 34);
+  EXPECT_EQ(program.op.LastSent, "008");
+  EXPECT_EQ(program.op.SentSerial, 9);
+}
+
+TEST_F(Editing, DelAtTheEndOfALineStillCountsAsAChange) {
+  StartNumbered(3);
+  WriteFileBytes(LogFilePath(program.setup), "stale");
+  Keys({key::kEnd, key::kRight, key::kDel, key::kUp});
+  Press(key::kEsc);
+  RunEditor();
+  EXPECT_EQ(FileQsoLines().size(), 3u);
+}
+
+TEST_F(Editing, TwoDeletionsFromTheEndInOneSessionStepTheSerialBackOnce) {
+  StartNumbered(5);
+  ASSERT_EQ(program.setup.SentNumber, "006");
+  Keys({key::kAltY, key::kUp, key::kAltY});
+  Press(key::kEnter);
+  RunEditor();
+  EXPECT_EQ(program.contest.QsoSummaryList.size(), 3u);
+  EXPECT_EQ(program.op.SentSerial, 5);
+  EXPECT_EQ(program.op.LastSent, "003");
+}
+
+TEST_F(Editing, DeleteLastTwiceStepsTheSerialBackTwice) {
+  StartNumbered(5);
+  DeleteLastQso(program);
+  DeleteLastQso(program);
+  EXPECT_EQ(program.contest.QsoSummaryList.size(), 3u);
+  EXPECT_EQ(program.op.SentSerial, 4);
+  EXPECT_EQ(program.op.LastSent, "003");
+  EXPECT_EQ(FileQsoLines().size(), 3u);
+  EXPECT_EQ(program.contest.BandScore[7].QsosCw, 3);
+}
+
+TEST_F(Editing, WritelogTimeAfterTheEditorButNotAfterDeleteLast) {
+  Start({LogLine{.time = "10:15", .call = "OK1AA"}, LogLine{.time = "11:20", .call = "OK2AA"},
+         LogLine{.time = "12:25", .call = "OK3AA", .sent = "003"}});
+  program.setup.LoggingMode = kWritelog;
+  program.op.LastHourText = "23";
+  program.op.LastMinuteText = "59";
+  DeleteLastQso(program);
+  EXPECT_EQ(program.op.LastHourText, "23");
+  EXPECT_EQ(program.op.LastMinuteText, "59");
+  EXPECT_EQ(program.clock.ShownHour, 11);
+  EXPECT_EQ(program.clock.ShownMinute, 60);
+
+  // Edit the last QSO's sent exchange: 001 -> 009.
+  PressExt(key::kHome);
+  for (int i = 0; i < 29; ++i) PressExt(key::kRight);
+  PressExt(key::kDel);
+  PressExt(key::kDel);
+  PressExt(key::kDel);
+  Type("009");
+  Press(key::kEnter);
+  RunEditor();
+  EXPECT_EQ(program.op.LastHourText, "11");
+  EXPECT_EQ(program.op.LastMinuteText, "20");
+  EXPECT_EQ(program.op.LastSent, "009");
+}
+
+TEST_F(Editing, OperatingClockIsRedrawnAfterAnEdit) {
+  StartNumbered(2);
+  program.clock.ShownHour = 12;
+  Keys({key::kUp, key::kAltY});
+  Press(key::kEnter);
+  RunEditor();
+  EXPECT_EQ(program.clock.ShownHour, 24);
+  EXPECT_EQ(program.clock.ShownMinute, 60);
+  EXPECT_EQ(program.op.LastSent, "002");
+}
+
+TEST_F(Editing, EmptyingTheListInTheEditorClosesIt) {
+  StartNumbered(1);
+  program.op.LastSent = "001";
+  program.op.LastHourText = "05";
+  program.setup.LoggingMode = kWritelog;
+  PressExt(key::kAltY);
+  Press(key::kEnter);
+  Type("X");  // would be read by a still-open editor
+  RunEditor();
+  EXPECT_EQ(fake.PendingKeys(), 1u);
+  EXPECT_EQ(LogText(), FormatLogHeader(program.setup));
+  EXPECT_EQ(program.op.LastSent, "001");
+  EXPECT_EQ(program.op.LastHourText, "05");
+  EXPECT_EQ(program.op.SentSerial, 1);
+}
+
+TEST_F(Editing, QsosKeptOnlyInTheFileAreNeverDropped) {
+  PrepareContest(program, "DL1ABC");
+  program.contest.SummaryCapacity = 2;
+  std::string lines;
+  ReplayLogContent(ReplayRecordsOf(program),
+                   Join({LogLine{.call = "OK1AA"}.Text(), LogLine{.call = "OK2AA"}.Text(),
+                         LogLine{.call = "OK3AA"}.Text()}),
+                   lines);
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 2u);
+  const std::string file = FormatLogHeader(program.setup) + lines;
+  WriteFileBytes(LogFilePath(program.setup), file);
+  try {
+    DeleteLastQso(program);  // stops at the notice: no key to acknowledge it
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, kScriptEndedCode);
+  }
+  EXPECT_NE(fake.ScreenDump().find("1 QSOs are in the log file only"), std::string::npos);
+  Press('x');
+  DeleteLastQso(program);
+  EXPECT_EQ(LogText(), file);
+  EXPECT_EQ(program.contest.QsoSummaryList.size(), 2u);
+
+  Press('x');
+  Keys({key::kAltY});
+  Press(key::kEnter);
+  RunEditor();
+  EXPECT_EQ(LogText(), file);
+  EXPECT_EQ(fake.PendingKeys(), 3u);  // the editor never opened: Alt+Y and Enter wait
+}
+
+// Call -> band and mode marks, known-station marks ignored, unworked records left out.
+std::map<std::string, std::string> WorkedMarks(const ContestState& contest) {
+  std::map<std::string, std::string> marks;
+  for (const WorkedRecord& r : contest.WorkedTable) {
+    std::string m(r.data() + 10, 12);
+    if (m[0] == kKnownStationMark) m[0] = ' ';
+    if (m != std::string(12, ' ')) marks[std::string(r.data(), 10)] = m;
+  }
+  return marks;
+}
+
+// After any sequence of edits and rewrites the state equals that of a fresh
+// program fed the edited list as a log.
+TEST_F(Editing, RewriteAfterEditsEqualsLoggingTheEditedListAfresh) {
+  const std::vector<std::string> calls = {"OK1AA", "OK1AA", "JA1XYZ", "UA3AAA", "UA9XX",
+                                          "R1ANA", "W1AW",  "DL2ZZ",  "XX1ABC", "UA2FAA"};
+  const std::vector<std::string> bands = {"1.8", "3.5", "7  ", "14 ", "21 ", "28 ", "160", "80 "};
+  const std::vector<std::string> modes = {"CW", "SB", "SS"};
+  const std::vector<std::string> rcvds = {"001", "123", "MA", "MS", "XX", "AN", "7", "KA"};
+  const std::string known = "OK1AA UA3AAA W1AW";
+  std::mt19937 rng(20260101);
+  auto pick = [&rng](const std::vector<std::string>& v) {
+    return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)];
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    program.contest = ContestState{};
+    std::vector<LogLine> qsos;
+    const int n = std::uniform_int_distribution<int>(1, 30)(rng);
+    for (int i = 0; i < n; ++i)
+      qsos.push_back(LogLine{.band = pick(bands), .mode = pick(modes), .call = pick(calls),
+                             .rcvd = pick(rcvds)});
+    Start(qsos, known);
+
+    auto& list = program.contest.QsoSummaryList;
+    const int edits = std::uniform_int_distribution<int>(1, 6)(rng);
+    for (int e = 0; e < edits && !list.empty(); ++e) {
+      const size_t at = std::uniform_int_distribution<size_t>(0, list.size() - 1)(rng);
+      QsoFields last;
+      switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
+        case 0:
+          DeleteLastQso(program);
+          break;
+        case 1:
+          list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+          RewriteLog(program, last);
+          break;
+        case 2: {
+          std::string call = pick(calls);
+          call.resize(12, ' ');
+          list[at].replace(19, 12, call);
+          list[at].replace(6, 3, pick(bands));
+          list[at].replace(10, 2, pick(modes));
+          RewriteLog(program, last);
+          break;
+        }
+        case 3: {
+          std::string rcvd = pick(rcvds);
+          rcvd.resize(4, ' ');
+          list[at].replace(37, 4, rcvd);
+          RewriteLog(program, last);
+          break;
+        }
+        default: {  // delete one row in the editor
+          const int up = static_cast<int>(list.size() - 1 - at);
+          for (int u = 0; u < up; ++u) PressExt(key::kUp);
+          PressExt(key::kAltY);
+          Press(key::kEnter);
+          RunEditor();
+          break;
+        }
+      }
+    }
+
+    // The oracle: the edited list written out as a log and replayed afresh.
+    Program fresh(fake.platform());
+    PrepareContest(fresh, "DL1ABC", kSmallDxccList, known);
+    std::vector<std::string> texts;
+    for (const std::string& entry : list)
+      texts.push_back(LogLine{.date = entry.substr(0, 6) + ".2001", .band = entry.substr(6, 3),
+                              .mode = entry.substr(10, 2), .time = entry.substr(13, 5),
+                              .call = entry.substr(19, 12), .sent = entry.substr(32, 4),
+                              .rcvd = entry.substr(37, 4)}
+                          .Text());
+    std::string expected_lines;
+    ReplayLogContent(ReplayRecordsOf(fresh), Join(texts), expected_lines);
+
+    EXPECT_EQ(LogText(), FormatLogHeader(program.setup) + expected_lines);
+    // The worked marks agree call by call. Only the known-station marks may differ:
+    // a known station once worked on 1.8 CW lost its mark, and the reset drops it.
+    EXPECT_EQ(WorkedMarks(program.contest), WorkedMarks(fresh.contest));
+    for (size_t b = 1; b <= 7; ++b) EXPECT_EQ(program.contest.BandScore[b], fresh.contest.BandScore[b]) << b;
+    EXPECT_EQ(program.contest.DxccMultFlags, fresh.contest.DxccMultFlags);
+    EXPECT_EQ(program.contest.OblastMultFlags, fresh.contest.OblastMultFlags);
+    ASSERT_EQ(list.size(), fresh.contest.QsoSummaryList.size());
+    for (size_t i = 0; i < list.size(); ++i)
+      EXPECT_EQ(list[i].substr(41), fresh.contest.QsoSummaryList[i].substr(41)) << i;
+  }
+}
+
+}  // namespace
+}  // namespace kolvarn::testing

@@ -1,0 +1,220 @@
+#include "core/logging.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+
+#include "logfile/log_format.h"
+#include "scenario.h"
+
+namespace kolvarn {
+namespace {
+
+using testing::CrLfLines;
+using testing::ReadFileOrEmpty;
+using testing::Scenario;
+
+// A program ready to log: own call, clock texts, a fresh log with its head.
+class LoggingTest : public Scenario {
+ protected:
+  void SetUp() override {
+    program.setup.OwnCall = "DL1ABC";
+    program.contest.SummaryCapacity = kSummaryMax;
+    program.clock.DateText = "MAR.17";
+    program.clock.YearText = "2001";
+    program.clock.HourText = "12";
+    program.clock.MinuteText = "34";
+    program.clock.ShownMinute = 34;
+    WriteLogHeader(program);
+  }
+  void Enter(std::string call, std::string rcvd, std::string sent = "001") {
+    program.entry.Call = std::move(call);
+    program.entry.Rcvd = std::move(rcvd);
+    program.setup.SentNumber = std::move(sent);
+  }
+  std::vector<std::string> QsoLines() {
+    std::vector<std::string> lines = CrLfLines(ReadFileOrEmpty("DL1ABC.log"));
+    const auto start = std::find(lines.begin(), lines.end(), "<START-OF-LOG>");
+    EXPECT_NE(start, lines.end());
+    return {start + (start == lines.end() ? 0 : 1), lines.end()};
+  }
+};
+
+TEST_F(LoggingTest, CallLooksValidNeedsADigitAndALetter) {
+  struct Case {
+    const char* call;
+    bool valid;
+  } cases[] = {{"UA1AAA", true}, {"UAAAA", false}, {"1234", false}, {"U?A", true},
+               {"//", false},    {"A/1", true},    {"?", false},    {"K?", true}};
+  for (const Case& c : cases) {
+    fake.screen().Window(44, 21, 53, 21);
+    fake.screen().TextBackground(7);
+    fake.screen().ClrScr();
+    program.entry.Call = c.call;
+    EXPECT_EQ(CallLooksValid(program), c.valid) << c.call;
+    EXPECT_EQ(fake.TextAt(47, 21, 6), c.valid ? "      " : "CALL? ") << c.call;
+    if (!c.valid) {
+      EXPECT_EQ(fake.FgAt(47, 21), 4);
+      EXPECT_EQ(fake.BgAt(47, 21), 7);
+    }
+  }
+  program.entry.Call.clear();
+  EXPECT_FALSE(CallLooksValid(program));
+  EXPECT_EQ(fake.TextAt(47, 21, 5), "     ") << "an empty call fails without a message";
+}
+
+TEST_F(LoggingTest, LogQsoAppendsTheLineAndItsSummary) {
+  Enter("DL2XYZ", "5", "017");
+  LogQso(program);
+  const std::vector<std::string> lines = QsoLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "MAR.17.2001  14   CW  12:34  DL2XYZ       599 017   599 005              -");
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
+  EXPECT_EQ(program.contest.QsoSummaryList[0],
+            "MAR.1714  CW 12:34 DL2XYZ       017  005   -        ");
+  EXPECT_TRUE(ReadFileOrEmpty("DL1ABC.log").ends_with(lines[0] + "\r\n"));
+  EXPECT_EQ(program.entry.Call, "DL2XYZ      ") << "the fields keep their padded forms";
+  EXPECT_EQ(program.setup.SentNumber, "017 ");
+}
+
+TEST_F(LoggingTest, ReceivedExchangeIsNormalised) {
+  struct Case {
+    const char* rcvd;
+    const char* logged;
+  } cases[] = {{"5", "005 "}, {"57", "057 "}, {"123", "123 "}, {"1234", "1234"},
+               {"MA", "MA  "}, {"0", "000 "}};
+  for (const Case& c : cases) {
+    Enter("DL2XYZ", c.rcvd);
+    LogQso(program);
+    EXPECT_EQ(program.entry.Rcvd, c.logged) << c.rcvd;
+    EXPECT_EQ(QsoLines().back().substr(56, 4), c.logged) << c.rcvd;
+  }
+}
+
+TEST_F(LoggingTest, CountersFollowBandModeAndLoggingMode) {
+  Enter("DL2XYZ", "005");
+  LogQso(program);
+  program.setup.Mode = kSsb;
+  program.setup.Band = 6;
+  program.clock.ShownMinute = 40;
+  Enter("DL3XYZ", "006");
+  LogQso(program);
+  const auto& score = program.contest.BandScore;
+  EXPECT_EQ(score[4].QsosCw, 1);
+  EXPECT_EQ(score[6].QsosSsb, 1);
+  EXPECT_EQ(score[7].QsosCw, 1);
+  EXPECT_EQ(score[7].QsosSsb, 1);
+  EXPECT_EQ(program.contest.MinuteQsoCounts[5], 1) << "minute 34 counts in slot 5";
+  EXPECT_EQ(program.contest.MinuteQsoCounts[1], 1) << "minute 40 counts in slot 1";
+  EXPECT_EQ(QsoLines().back().substr(13, 9), "28   SB  ");
+  EXPECT_EQ(QsoLines().back().substr(42, 4), "59  ");
+
+  program.setup.LoggingMode = kWritelog;
+  Enter("DL4XYZ", "007");
+  LogQso(program);
+  EXPECT_EQ(program.contest.MinuteQsoCounts[1], 1) << "WRITELOG leaves the rate alone";
+  EXPECT_EQ(score[7].QsosSsb, 2);
+}
+
+TEST_F(LoggingTest, FullSummaryListStillLogsTheQso) {
+  program.contest.SummaryCapacity = 1;
+  Enter("DL2XYZ", "005");
+  LogQso(program);
+  Enter("DL3XYZ", "006");
+  LogQso(program);
+  EXPECT_EQ(QsoLines().size(), 2u);
+  EXPECT_EQ(program.contest.QsoSummaryList.size(), 1u);
+  EXPECT_EQ(program.contest.BandScore[7].QsosCw, 2);
+}
+
+TEST_F(LoggingTest, StepSentNumberKeepsTheBoundsAndShowsTheNumber) {
+  struct Case {
+    uint16_t serial;
+    int delta;
+    uint16_t expected;
+    const char* text;
+  } cases[] = {{1, +1, 2, "002"},     {9, +1, 10, "010"},      {99, +1, 100, "100"},
+               {9999, +1, 9999, "9999"}, {1, -1, 1, "001"},     {58, -1, 57, "057"},
+               {123, 0, 123, "123"},   {0, +1, 1, "001"},      {9998, +1, 9999, "9999"}};
+  for (const Case& c : cases) {
+    program.op.SentSerial = c.serial;
+    StepSentNumber(program, c.delta);
+    EXPECT_EQ(program.op.SentSerial, c.expected) << c.serial << " " << c.delta;
+    EXPECT_EQ(program.setup.SentNumber, c.text);
+    EXPECT_EQ(fake.TextAt(33, 21, 5), (std::string(c.text) + "     ").substr(0, 5));
+    EXPECT_EQ(fake.BgAt(37, 21), 7);
+  }
+}
+
+TEST_F(LoggingTest, FixedExchangeIsNeverStepped) {
+  program.contest.FixedExchange = true;
+  program.setup.SentNumber = "MA";
+  program.op.SentSerial = 5;
+  for (int delta : {+1, -1, 0}) {
+    StepSentNumber(program, delta);
+    EXPECT_EQ(program.setup.SentNumber, "MA");
+    EXPECT_EQ(program.op.SentSerial, 5);
+    EXPECT_EQ(fake.TextAt(33, 21, 3), "MA ");
+  }
+}
+
+// An append that fails ends the program naming the log and the reason.
+ProgramExit LogExpectingFailure(Program& p) {
+  try {
+    LogQso(p);
+  } catch (const ProgramExit& exit) {
+    return exit;
+  }
+  ADD_FAILURE() << "the failed append went unnoticed";
+  return {};
+}
+
+TEST_F(LoggingTest, DiskFullEndsTheProgramWithTheReason) {
+  std::filesystem::remove("DL1ABC.log");
+  std::filesystem::create_symlink("/dev/full", "DL1ABC.log");
+  Enter("DL2XYZ", "005");
+  const ProgramExit exit = LogExpectingFailure(program);
+  EXPECT_NE(exit.code, 0);
+  EXPECT_NE(exit.message.find("DL1ABC.log"), std::string::npos) << exit.message;
+  EXPECT_NE(exit.message.find("No space left on device"), std::string::npos) << exit.message;
+}
+
+TEST_F(LoggingTest, RemovedFolderEndsTheProgramWithTheReason) {
+  std::filesystem::create_directory("contest");
+  ASSERT_EQ(chdir("contest"), 0);
+  WriteLogHeader(program);
+  std::filesystem::remove_all(std::filesystem::current_path());
+  Enter("DL2XYZ", "005");
+  const ProgramExit exit = LogExpectingFailure(program);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  EXPECT_NE(exit.message.find("DL1ABC.log"), std::string::npos) << exit.message;
+  EXPECT_NE(exit.message.find("No such file or directory"), std::string::npos) << exit.message;
+}
+
+TEST_F(LoggingTest, AFailedAppendLeavesTheEarlierQsosIntact) {
+  Enter("DL2XYZ", "005");
+  LogQso(program);
+  Enter("DL3XYZ", "006");
+  LogQso(program);
+  const std::string before = ReadFileOrEmpty("DL1ABC.log");
+  // The file may grow by a few bytes only: the next line cannot be written whole.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = before.size() + 10;
+  setrlimit(RLIMIT_FSIZE, &small);
+  Enter("DL4XYZ", "007");
+  const ProgramExit exit = LogExpectingFailure(program);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_NE(exit.message.find("DL1ABC.log"), std::string::npos) << exit.message;
+  EXPECT_TRUE(ReadFileOrEmpty("DL1ABC.log").starts_with(before));
+}
+
+}  // namespace
+}  // namespace kolvarn

@@ -1,0 +1,39 @@
+#include "contest_fixture.h"
+
+#include "rules/call_analysis.h"
+#include "rules/reference_files.h"
+#include "scenario.h"
+
+namespace kolvarn::testing {
+
+namespace {
+std::string Pad(std::string_view s, size_t width) {
+  std::string out(s);
+  out.resize(std::max(out.size(), width), ' ');
+  return out;
+}
+}  // namespace
+
+void PrepareContest(Program& p, std::string_view own_call, std::string_view dxcc,
+                    std::string_view known) {
+  p.contest.SummaryCapacity = kSummaryMax;
+  WriteFileBytes("DXCC.lst", dxcc);
+  LoadDxccList(p.platform, p.ref);
+  BuildPrefixOblastMap(p.ref);
+  BuildOblastList(p.ref);
+  if (!known.empty()) {
+    WriteFileBytes("Stns.dta", known);
+    LoadKnownStations(p.platform, p.contest);
+  }
+  p.setup.OwnCall = std::string(own_call);
+  AnalyseOwnCall(p.contest, p.ref, p.setup.OwnCall, p.setup.SentNumber);
+}
+
+std::string LogLine::Text() const {
+  const std::string report = mode == "SB" ? "59  " : "599 ";
+  return Pad(date, 11) + "  " + Pad(band, 3) + "  " + Pad(mode, 2) + "  " + Pad(time, 5) + "  " +
+         Pad(call, 12) + " " + report + Pad(sent, 4) + "  " + report + Pad(rcvd, 4) + "  " +
+         Pad(dxcc, 4) + "  " + Pad(obl, 2) + "  " + Pad(pts, 2);
+}
+
+}  // namespace kolvarn::testing
