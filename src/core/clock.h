@@ -10,4 +10,17 @@ void SetDateFromClock(Program& p);
 void EnterDate(Program& p);
 void EnterTime(Program& p);
 
+// The two sub-fields of the time entry share one cursor position.
+struct TimeEntry {
+  bool minute_active = true;
+  bool done = false;
+  int cursor = 1;
+};
+void EnterHour(Program& p, TimeEntry& t);
+void EnterMinute(Program& p, TimeEntry& t);
+
+// After EnterDate: clears its window (black in CW, blue in SSB) and sets the
+// background back to light grey.
+void CloseDatePrompt(Program& p);
+
 }  // namespace kolvarn

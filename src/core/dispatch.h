@@ -11,6 +11,8 @@ void BuildKeyHandlerTable(Program& p);
 void DispatchKey(Program& p);
 void RestoreEntryCursor(Program& p);
 int EntryFillCode(const Program& p);
+// Alt+M: the other mode, shown by ShowMode (which ends the loop turn).
+void SwitchMode(Program& p);
 
 // KeyHandlerTable handlers; they act on LastKey and the entry line.
 void IgnoreKey(Program& p);

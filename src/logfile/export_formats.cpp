@@ -74,6 +74,19 @@ std::string IsoDate(const ExportQso& qso, bool dashes) {
   return text;
 }
 
+void AppendAdifField(std::string& out, std::string_view name, std::string_view value) {
+  out += '<';
+  out += name;
+  out += ':';
+  AppendDigits(out, static_cast<int>(value.size()), 1);
+  out += '>';
+  out += value;
+  out += ' ';
+}
+
+// Hour and minute texts are two digits in every line the program writes.
+char Digit(const std::string& text, size_t i) { return i < text.size() ? text[i] : '0'; }
+
 bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s) {
@@ -93,10 +106,32 @@ void AppendExchange(std::string& out, std::string_view number_field, std::string
                     std::string_view exchange) {
   if (exchange.empty()) return;
   if (AllDigits(exchange)) {
-    out += AdifField(number_field, WithoutLeadingZeros(exchange));
+    AppendAdifField(out, number_field, WithoutLeadingZeros(exchange));
   } else {
-    out += AdifField(string_field, exchange);
+    AppendAdifField(out, string_field, exchange);
   }
+}
+
+void AppendAdifRecord(std::string& out, const ExportQso& qso, const ExportHead& head,
+                      bool multi_op, bool swl) {
+  AppendAdifField(out, "CALL", qso.Call);
+  AppendAdifField(out, "QSO_DATE", IsoDate(qso, false));
+  const char time_on[4] = {Digit(qso.Hour, 0), Digit(qso.Hour, 1), Digit(qso.Minute, 0),
+                           Digit(qso.Minute, 1)};
+  AppendAdifField(out, "TIME_ON", std::string_view(time_on, 4));
+  AppendAdifField(out, "BAND", AdifBand(qso.Band));
+  AppendAdifField(out, "MODE", qso.Mode == 2 ? "SSB" : "CW");
+  AppendAdifField(out, "RST_SENT", qso.SentReport);
+  AppendAdifField(out, "RST_RCVD", qso.RcvdReport);
+  AppendExchange(out, "STX", "STX_STRING", qso.Sent);
+  AppendExchange(out, "SRX", "SRX_STRING", qso.Rcvd);
+  AppendAdifField(out, "CONTEST_ID", kCabrilloContest);
+  AppendAdifField(out, "STATION_CALLSIGN", head.Station);
+  // A multi-operator log does not tell who was at the key.
+  if (!multi_op) AppendAdifField(out, "OPERATOR", head.Station);
+  if (swl) AppendAdifField(out, "SWL", "Y");
+  out += "<EOR>";
+  out += kCrLf;
 }
 
 }  // namespace
@@ -176,36 +211,15 @@ std::string FormatCabrillo(const ExportLog& log, int32_t claimed_score) {
 }
 
 std::string AdifField(std::string_view name, std::string_view value) {
-  std::string field = "<";
-  field += name;
-  field += ':';
-  field += std::to_string(value.size());
-  field += '>';
-  field += value;
-  field += ' ';
+  std::string field;
+  AppendAdifField(field, name, value);
   return field;
 }
 
 std::string FormatAdifRecord(const ExportQso& qso, const ExportHead& head) {
-  std::string out;
-  out.reserve(200);
-  out += AdifField("CALL", qso.Call);
-  out += AdifField("QSO_DATE", IsoDate(qso, false));
-  out += AdifField("TIME_ON", qso.Hour + qso.Minute);
-  out += AdifField("BAND", AdifBand(qso.Band));
-  out += AdifField("MODE", qso.Mode == 2 ? "SSB" : "CW");
-  out += AdifField("RST_SENT", qso.SentReport);
-  out += AdifField("RST_RCVD", qso.RcvdReport);
-  AppendExchange(out, "STX", "STX_STRING", qso.Sent);
-  AppendExchange(out, "SRX", "SRX_STRING", qso.Rcvd);
-  out += AdifField("CONTEST_ID", kCabrilloContest);
-  out += AdifField("STATION_CALLSIGN", head.Station);
-  // A multi-operator log does not tell who was at the key.
   const CabrilloCategory category = CabrilloCategoryOf(head.Entry);
-  if (category.Operator != "MULTI-OP") out += AdifField("OPERATOR", head.Station);
-  if (category.Transmitter == "SWL") out += AdifField("SWL", "Y");
-  out += "<EOR>";
-  out += kCrLf;
+  std::string out;
+  AppendAdifRecord(out, qso, head, category.Operator == "MULTI-OP", category.Transmitter == "SWL");
   return out;
 }
 
@@ -216,12 +230,15 @@ std::string FormatAdif(const ExportLog& log) {
   out += log.Head.Station;
   out += ", exported by kolvarn";
   out += kCrLf;
-  out += AdifField("ADIF_VER", "3.1.4");
-  out += AdifField("PROGRAMID", "kolvarn");
-  out += AdifField("PROGRAMVERSION", KOLVARN_VERSION);
+  AppendAdifField(out, "ADIF_VER", "3.1.4");
+  AppendAdifField(out, "PROGRAMID", "kolvarn");
+  AppendAdifField(out, "PROGRAMVERSION", KOLVARN_VERSION);
   out += "<EOH>";
   out += kCrLf;
-  for (const ExportQso& qso : log.Qsos) out += FormatAdifRecord(qso, log.Head);
+  const CabrilloCategory category = CabrilloCategoryOf(log.Head.Entry);
+  const bool multi_op = category.Operator == "MULTI-OP";
+  const bool swl = category.Transmitter == "SWL";
+  for (const ExportQso& qso : log.Qsos) AppendAdifRecord(out, qso, log.Head, multi_op, swl);
   return out;
 }
 

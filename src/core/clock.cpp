@@ -1,0 +1,373 @@
+#include "core/clock.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "core/dispatch.h"
+#include "core/entry_line.h"
+#include "core/operating_screen.h"
+#include "editing/log_editor.h"
+#include "logfile/quit.h"
+#include "platform/keys.h"
+
+namespace kolvarn {
+namespace {
+
+constexpr std::array<std::string_view, 12> kMonthAbbreviations = {
+    "JAN.", "FEB.", "MAR.", "APR.", "MAY.", "JUN.", "JUL.", "AUG.", "SEP.", "OCT.", "NOV.", "DEC."};
+
+// Row 21 windows of the time: hour 11-13, minute 14-16, seconds 17-20. The
+// third column of the hour and minute windows holds a ":" and the cursor
+// after two digits, so only the first two columns are written.
+constexpr int kHourLeft = 11, kMinuteLeft = 14, kSecondLeft = 17;
+constexpr size_t kTimeFieldMax = 2;
+
+std::string TwoDigits(int n) {
+  std::string s = std::to_string(n);
+  return n < 10 ? "0" + s : s;
+}
+
+void WriteTimeText(Program& p, int left, int width, const std::string& text) {
+  TextScreen& s = p.screen;
+  s.Window(left, kEntryRow, left + width - 1, kEntryRow);
+  s.TextBackground(7);
+  s.TextColor(1);
+  std::string shown = text.substr(0, kTimeFieldMax);
+  shown.resize(kTimeFieldMax, ' ');
+  s.Write(shown);
+}
+
+void DrawHour(Program& p) { WriteTimeText(p, kHourLeft, 3, p.clock.HourText); }
+void DrawMinute(Program& p) { WriteTimeText(p, kMinuteLeft, 3, p.clock.MinuteText); }
+
+uint8_t ReadUpperKey(Program& p) {
+  uint8_t k = p.platform.keyboard.ReadKey();
+  if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 'a' + 'A');
+  return k;
+}
+
+bool IsDigit(uint8_t k) { return k >= '0' && k <= '9'; }
+bool IsLetter(uint8_t k) { return k >= 'A' && k <= 'Z'; }
+
+size_t Index(int cursor) { return static_cast<size_t>(cursor - 1); }
+
+// text with ch inserted before the 1-based cursor (at the end when beyond it).
+std::string WithInserted(const std::string& text, int cursor, char ch) {
+  const size_t at = std::min(Index(cursor), text.size());
+  std::string out;
+  out.reserve(text.size() + 1);
+  out.append(text, 0, at);
+  out.push_back(ch);
+  out.append(text, at, std::string::npos);
+  return out;
+}
+
+// The hour as typed so far may become a valid hour 00..23.
+bool IsHourPrefix(const std::string& h) {
+  if (h.empty() || h.size() > kTimeFieldMax || h[0] < '0' || h[0] > '2') return false;
+  return h.size() == 1 || h <= "23";
+}
+
+// A minute that goes back within the same hour means the hour has passed.
+void ApplyHourRule(Program& p) {
+  ClockState& c = p.clock;
+  if (!(c.MinuteText < p.op.LastMinuteText) || c.HourText != p.op.LastHourText) return;
+  if (c.HourText.size() != 2 || !IsDigit(static_cast<uint8_t>(c.HourText[0])) ||
+      !IsDigit(static_cast<uint8_t>(c.HourText[1]))) {
+    return;
+  }
+  const int hour = (c.HourText[0] - '0') * 10 + (c.HourText[1] - '0');
+  c.HourText = TwoDigits((hour + 1) % 24);
+  DrawHour(p);
+  ErrorTone(p.platform, false);
+}
+
+// Keys with a 0 prefix, the same in both sub-fields.
+void TimeEntryExtendedKey(Program& p, TimeEntry& t, std::string& text, bool hour_field,
+                          uint8_t scan) {
+  switch (scan) {
+    case key::kAltE:
+      if (p.contest.QsoSummaryList.empty()) break;
+      LogEditor(p);
+      if (hour_field) {
+        p.op.LoopState = kClear;
+      } else {
+        ClearWindow(p.screen, kMinuteLeft, kEntryRow, kMinuteLeft + 1, kEntryRow, 7, 1);
+        DrawMinute(p);
+      }
+      break;
+    case key::kAltH:
+      ToggleHelpPanel(p);
+      break;
+    case key::kAltX:
+      ConfirmQuit(p);
+      break;
+    case key::kAltV:
+    case key::kAltF1:
+      StepBand(p, 1);
+      break;
+    case key::kAltB:
+    case key::kAltF2:
+      StepBand(p, 2);
+      break;
+    case key::kAltM:
+    case key::kCtrlF1:
+    case key::kCtrlF2:
+      SwitchMode(p);
+      break;
+    case key::kPgUp:
+      if (p.help.HelpVisible) HelpPageUp(p.screen, p.help);
+      break;
+    case key::kPgDn:
+      if (p.help.HelpVisible) HelpPageDown(p.screen, p.help);
+      break;
+    case key::kLeft:
+      if (t.cursor > 1) --t.cursor;
+      break;
+    case key::kRight:
+      if (Index(t.cursor) < text.size()) ++t.cursor;
+      break;
+    case key::kDel:
+      if (Index(t.cursor) < text.size()) text.erase(Index(t.cursor), 1);
+      break;
+    default:
+      break;
+  }
+}
+
+void PlaceTimeCursor(Program& p, int left, int cursor) {
+  p.screen.Window(left, kEntryRow, left + 2, kEntryRow);
+  p.screen.GotoXY(cursor, 1);
+}
+
+}  // namespace
+
+void UpdateClock(Program& p) {
+  // The clock belongs to OPERATING; in WRITELOG the times are typed.
+  if (p.setup.LoggingMode != kOperating) {
+    RestoreEntryCursor(p);
+    return;
+  }
+  ClockState& c = p.clock;
+  const DateTime now = p.platform.clock.NowUtc();
+  if (now.hour != c.ShownHour) {
+    if (now.hour == 0) SetDateFromClock(p);
+    c.ShownHour = static_cast<uint16_t>(now.hour);
+    c.HourText = TwoDigits(now.hour);
+    DrawHour(p);
+  }
+  if (now.minute != c.ShownMinute) {
+    c.ShownMinute = static_cast<uint16_t>(now.minute);
+    c.MinuteText = TwoDigits(now.minute);
+    p.rate.MinuteSlot = static_cast<uint8_t>(now.minute % 10 + 1);
+    p.rate.RateBlock = static_cast<uint8_t>(now.minute / 10 + 1);
+    DrawRateGraph(p);
+    DrawMinute(p);
+  }
+  if (now.second != c.ShownSecond) {
+    c.ShownSecond = static_cast<uint16_t>(now.second);
+    c.SecondText = TwoDigits(now.second);
+    WriteTimeText(p, kSecondLeft, 4, c.SecondText);
+  }
+  RestoreEntryCursor(p);
+}
+
+void SetDateFromClock(Program& p) {
+  const DateTime now = p.platform.clock.NowUtc();
+  std::string year = std::to_string(now.year);
+  if (!year.empty() && year[0] == '1' && year.size() >= 4) year = "20" + year.substr(2, 2);
+  p.clock.YearText = year;
+  const int month = now.month >= 1 && now.month <= 12 ? now.month : 1;
+  p.clock.DateText = std::string(kMonthAbbreviations[static_cast<size_t>(month - 1)]) +
+                     TwoDigits(now.day);
+}
+
+void EnterDate(Program& p) {
+  constexpr size_t kDateLength = 11;
+  TextScreen& s = p.screen;
+  std::string work = p.clock.DateText + "." + p.clock.YearText;
+  ClearWindow(s, 57, kEntryRow, 64, kEntryRow, 4, 15);
+  s.Write(" Date :");
+  s.Window(65, kEntryRow, 77, kEntryRow);
+  int cursor = 12;
+  auto insert = [&](uint8_t ch) {
+    work = WithInserted(work, cursor, static_cast<char>(ch));
+    if (work.size() > kDateLength) work.resize(kDateLength);
+    if (cursor < 12) ++cursor;
+  };
+  for (;;) {
+    s.ClrScr();
+    s.Write(work);
+    s.GotoXY(cursor, 1);
+    const uint8_t k = ReadUpperKey(p);
+    bool confirm = false;
+    if (k == key::kEnter || k == key::kEsc) {
+      confirm = true;
+    } else if (k == key::kBackspace) {
+      if (cursor > 1) {
+        if (Index(cursor - 1) < work.size() && work[Index(cursor - 1)] != '.') {
+          work.erase(Index(cursor - 1), 1);
+        }
+        --cursor;
+      }
+    } else if (k == ',' || k == '.') {
+      if (cursor == 4 || cursor == 7) insert('.');
+    } else if (IsDigit(k)) {
+      if (cursor == 5 || cursor == 6 || (cursor >= 8 && cursor <= 11)) insert(k);
+    } else if (IsLetter(k)) {
+      if (cursor <= 3) insert(k);
+    } else if (k == 0) {
+      switch (p.platform.keyboard.ReadKey()) {
+        case key::kAltX:
+          ClearScreen(s);
+          ExitProgram(0);
+        case key::kAltN:
+          confirm = true;
+          break;
+        case key::kHome:
+          cursor = 1;
+          break;
+        case key::kLeft:
+          if (cursor > 1) --cursor;
+          break;
+        case key::kRight:
+          if (Index(cursor) < work.size()) ++cursor;
+          break;
+        case key::kEnd:
+          cursor = static_cast<int>(work.size()) + 1;
+          break;
+        case key::kDel:
+          if (Index(cursor) < work.size() && work[Index(cursor)] != '.') {
+            work.erase(Index(cursor), 1);
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    if (confirm && work.size() == kDateLength) break;
+  }
+  // A one-digit day gets its leading zero.
+  const size_t dot = work.find('.');
+  if (dot != std::string::npos && dot + 2 < work.size() && work[dot + 1] != '0' &&
+      work[dot + 2] == '.') {
+    work = WithInserted(work, static_cast<int>(dot) + 2, '0');
+    work.resize(kDateLength);
+  }
+  p.clock.DateText = work.substr(0, 6);
+  p.clock.YearText = work.substr(7, 4);
+  s.Window(57, kEntryRow, 77, kEntryRow);
+  s.TextColor(1);
+}
+
+void CloseDatePrompt(Program& p) {
+  p.screen.TextBackground(p.setup.Mode == kCw ? 0 : 1);
+  p.screen.ClrScr();
+  p.screen.TextBackground(7);
+}
+
+void EnterHour(Program& p, TimeEntry& t) {
+  std::string& hour = p.clock.HourText;
+  t.cursor = static_cast<int>(hour.size()) + 1;
+  while (!t.minute_active && !t.done && p.op.LoopState == kEditing) {
+    DrawHour(p);
+    PlaceTimeCursor(p, kHourLeft, t.cursor);
+    const uint8_t k = ReadUpperKey(p);
+    p.LastKey = k;
+    if (k == key::kBackspace) {
+      if (t.cursor > 1) {
+        --t.cursor;
+        if (Index(t.cursor) < hour.size()) hour.erase(Index(t.cursor), 1);
+      }
+    } else if (k == key::kTab || k == key::kEnter || k == ' ') {
+      if (!hour.empty()) {
+        if (hour.size() == 1) hour = WithInserted(hour, 1, '0');
+        t.minute_active = true;
+      }
+    } else if (k == key::kEsc) {
+      hour.clear();
+      t.cursor = 1;
+    } else if (IsDigit(k)) {
+      // Only digits that keep the hour within 00..23 are taken.
+      const std::string typed = WithInserted(hour, t.cursor, static_cast<char>(k));
+      if (IsHourPrefix(typed)) {
+        hour = typed;
+        if (t.cursor == 2) {
+          t.minute_active = true;
+        } else {
+          ++t.cursor;
+        }
+      }
+    } else if (k == 0) {
+      TimeEntryExtendedKey(p, t, hour, true, p.platform.keyboard.ReadKey());
+    } else if (k >= ':') {
+      Beep(p.platform, 770, 50);
+    }
+  }
+  DrawHour(p);
+}
+
+void EnterMinute(Program& p, TimeEntry& t) {
+  std::string& minute = p.clock.MinuteText;
+  t.cursor = static_cast<int>(minute.size()) + 1;
+  auto finish = [&] {
+    DrawMinute(p);
+    ApplyHourRule(p);
+    t.done = true;
+  };
+  while (t.minute_active && !t.done && p.op.LoopState == kEditing) {
+    DrawMinute(p);
+    PlaceTimeCursor(p, kMinuteLeft, t.cursor);
+    const uint8_t k = ReadUpperKey(p);
+    p.LastKey = k;
+    if (k == key::kBackspace) {
+      if (t.cursor > 1) {
+        --t.cursor;
+        if (Index(t.cursor) < minute.size()) minute.erase(Index(t.cursor), 1);
+      } else {
+        t.minute_active = false;
+      }
+    } else if (k == key::kTab || k == key::kEnter || k == ' ') {
+      if (minute.empty()) minute = p.op.LastMinuteText;
+      if (minute.size() == 1) minute = WithInserted(minute, 1, '0');
+      finish();
+    } else if (k == key::kEsc) {
+      minute.clear();
+      t.cursor = 1;
+    } else if (IsDigit(k)) {
+      // Two digits make a minute; a third would break the fixed-width log line.
+      if (minute.size() < kTimeFieldMax) {
+        minute = WithInserted(minute, t.cursor, static_cast<char>(k));
+        ++t.cursor;
+        if (t.cursor == 3) finish();
+      }
+    } else if (k == 0) {
+      TimeEntryExtendedKey(p, t, minute, false, p.platform.keyboard.ReadKey());
+    } else if (k >= ':') {
+      Beep(p.platform, 770, 50);
+    }
+  }
+}
+
+void EnterTime(Program& p) {
+  p.op.LoopState = kEditing;
+  p.clock.HourText = p.op.LastHourText;
+  DrawHour(p);
+  TimeEntry t;
+  while (!t.done && p.op.LoopState == kEditing) {
+    if (t.minute_active) {
+      EnterMinute(p, t);
+    } else {
+      EnterHour(p, t);
+    }
+  }
+  if (p.clock.HourText == "00" && p.op.LastHourText != "00") {
+    EnterDate(p);
+    CloseDatePrompt(p);
+  }
+  p.op.LastHourText = p.clock.HourText;
+  p.op.LastMinuteText = p.clock.MinuteText;
+}
+
+}  // namespace kolvarn

@@ -1,0 +1,378 @@
+#include "core/entry_line.h"
+
+#include <algorithm>
+
+#include "core/dispatch.h"
+#include "core/logging.h"
+#include "core/operating_screen.h"
+#include "keyer/sender.h"
+#include "keyer/sending_modes.h"
+#include "rules/call_analysis.h"
+
+namespace kolvarn {
+namespace {
+
+constexpr int kEntryBackground = 7;
+constexpr int kEntryText = 1;
+
+std::string& ActiveText(Program& p) {
+  return p.entry.ActiveField == 1 ? p.entry.Call : p.entry.Rcvd;
+}
+
+uint8_t AfterEnd(const std::string& text) { return static_cast<uint8_t>(text.size() + 1); }
+
+bool FillsBoth(int code) { return code == 3 || code == 7; }
+bool FillsCallOnly(int code) { return code == 1 || code == 5; }
+
+void DrawField(Program& p, int left, int right, const std::string& text) {
+  TextScreen& s = p.screen;
+  s.Window(left, kEntryRow, right, kEntryRow);
+  s.TextBackground(kEntryBackground);
+  s.TextColor(kEntryText);
+  s.ClrScr();
+  s.Write(text);
+}
+
+// Inserts ch before the 1-based position, keeping at most max characters.
+void InsertKeepingAtMost(std::string& text, uint8_t position, char ch, size_t max) {
+  const size_t at = std::min<size_t>(position - 1u, text.size());
+  text.insert(at, 1, ch);
+  if (text.size() > max) text.resize(max);
+}
+
+void SendStoredMessage(Program& p, int slot) { SendMessage(p, p.messages.Slot[slot], true); }
+
+}  // namespace
+
+void DrawCallField(Program& p) { DrawField(p, kCallLeft, kCallRight, p.entry.Call); }
+void DrawRcvdField(Program& p) { DrawField(p, kRcvdLeft, kRcvdRight, p.entry.Rcvd); }
+
+void ClearPartialCheckArea(Program& p) {
+  const int top = p.help.HelpVisible ? 19 : p.op.CheckListTop;
+  ClearWindow(p.screen, 55, top, 80, 20, 1, 7);
+  p.screen.TextBackground(kEntryBackground);
+  p.screen.TextColor(kEntryText);
+}
+
+void AnalyseEntryCall(Program& p) {
+  AnalyseCall(p.screen, p.contest, p.ref, p.entry.Call, p.op.NeededMultOn);
+}
+
+void RestoreEntryCursor(Program& p) {
+  if (p.entry.ActiveField == 1) {
+    p.screen.Window(kCallLeft, kEntryRow, kCallRight, kEntryRow);
+  } else {
+    p.screen.Window(kRcvdLeft, kEntryRow, kRcvdRight, kEntryRow);
+  }
+  p.screen.GotoXY(p.entry.Cursor, 1);
+}
+
+int EntryFillCode(const Program& p) {
+  return (p.entry.Call.empty() ? 0 : 1) + (p.entry.Rcvd.empty() ? 0 : 2) +
+         (p.keyer.CqMode ? 4 : 0);
+}
+
+// --- KeyHandlerTable handlers ---
+
+void IgnoreKey(Program&) {}
+
+void ToggleNeededMult(Program& p) {
+  TextScreen& s = p.screen;
+  s.Window(80, 21, 80, 22);
+  s.TextBackground(0);
+  if (p.op.NeededMultOn) {
+    p.op.NeededMultOn = false;
+    s.ClrScr();
+  } else {
+    p.op.NeededMultOn = true;
+    s.TextColor(10);
+    s.WriteChar(24);
+    s.TextColor(kEntryText);
+  }
+  s.TextBackground(kEntryBackground);
+}
+
+void DeleteLeft(Program& p) {
+  EntryLine& e = p.entry;
+  if (e.ActiveField == 1) {
+    if (e.Cursor > 1) {
+      --e.Cursor;
+      if (e.Cursor <= e.Call.size()) e.Call.erase(e.Cursor - 1u, 1);
+      DrawCallField(p);
+      e.CallChanged = true;
+      RefreshCallChecks(p);
+    }
+  } else if (e.Cursor > 1) {
+    --e.Cursor;
+    if (e.Cursor <= e.Rcvd.size()) e.Rcvd.erase(e.Cursor - 1u, 1);
+    DrawRcvdField(p);
+    e.RcvdAutoFill = false;
+  } else {
+    e.ActiveField = 1;
+    e.Cursor = AfterEnd(e.Call);
+    e.RcvdAutoFill = true;
+  }
+  RestoreEntryCursor(p);
+}
+
+void SwitchField(Program& p) {
+  EntryLine& e = p.entry;
+  if (e.ActiveField == 1) {
+    AnalyseEntryCall(p);
+    if (e.RcvdAutoFill) e.Rcvd = p.contest.Analysis.PredictedOblast;
+    e.ActiveField = 2;
+    DrawRcvdField(p);
+    e.Cursor = AfterEnd(e.Rcvd);
+  } else {
+    e.ActiveField = 1;
+    e.Cursor = AfterEnd(e.Call);
+  }
+  RestoreEntryCursor(p);
+}
+
+void QueueEnter(Program& p) { p.keyer.PendingCommand = 20; }
+
+void ToggleSidetone(Program& p) {
+  if (p.setup.Mode == kCw) p.keyer.SidetoneOn = !p.keyer.SidetoneOn;
+}
+
+void StopKey(Program& p) {
+  p.keyer.StopSending = true;
+  p.platform.speaker.ToneOff();
+}
+
+void QueueTuAndLog(Program& p) { p.keyer.PendingCommand = 11; }
+void QueueMessage12(Program& p) { p.keyer.PendingCommand = 12; }
+void QueueMessage13(Program& p) { p.keyer.PendingCommand = 13; }
+void QueueMessage14(Program& p) { p.keyer.PendingCommand = 14; }
+
+void InsertChar(Program& p) {
+  EntryLine& e = p.entry;
+  const char ch = static_cast<char>(p.LastKey);
+  if (e.ActiveField == 1) {
+    if (e.Cursor > kCallMax) return;
+    InsertKeepingAtMost(e.Call, e.Cursor, ch, kCallMax);
+    ++e.Cursor;
+    DrawCallField(p);
+    e.CallChanged = true;
+  } else {
+    if (e.Cursor > kRcvdMax) return;
+    InsertKeepingAtMost(e.Rcvd, e.Cursor, ch, kRcvdMax);
+    ++e.Cursor;
+    DrawRcvdField(p);
+    RestoreEntryCursor(p);
+    e.RcvdAutoFill = false;
+  }
+}
+
+void BuildKeyHandlerTable(Program& p) {
+  auto& t = p.KeyHandlerTable;
+  t.fill(&IgnoreKey);
+  t[3] = &ToggleNeededMult;
+  t[8] = &DeleteLeft;
+  t[9] = t[32] = &SwitchField;
+  t[13] = &QueueEnter;
+  t[19] = &ToggleSidetone;
+  t[27] = &StopKey;
+  t['"'] = t[','] = &QueueMessage14;
+  t['+'] = t['='] = &QueueTuAndLog;
+  t['-'] = t['_'] = &QueueMessage12;
+  t['\\'] = t['|'] = &QueueMessage13;
+  for (int c = '/'; c <= '9'; ++c) t[c] = &InsertChar;
+  t['?'] = &InsertChar;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = &InsertChar;
+}
+
+// --- other editing keys ---
+
+void EmptyActiveField(Program& p) {
+  EntryLine& e = p.entry;
+  e.Cursor = 1;
+  if (e.ActiveField == 1) {
+    e.Call.clear();
+    DrawCallField(p);
+    ClearPartialCheckArea(p);
+    ClearWindow(p.screen, 44, kEntryRow, 53, kEntryRow, kEntryBackground, kEntryText);
+    p.screen.Window(kCallLeft, kEntryRow, kCallRight, kEntryRow);
+  } else {
+    e.Rcvd.clear();
+    DrawRcvdField(p);
+    e.RcvdAutoFill = false;
+  }
+}
+
+void EmptyBothFields(Program& p) {
+  EntryLine& e = p.entry;
+  e.Call.clear();
+  e.Rcvd.clear();
+  ClearPartialCheckArea(p);
+  ClearWindow(p.screen, 38, kEntryRow, 53, kEntryRow, kEntryBackground, kEntryText);
+  ClearWindow(p.screen, 20, kEntryRow, 31, kEntryRow, kEntryBackground, kEntryText);
+  e.ActiveField = 1;
+  e.Cursor = 1;
+  e.RcvdAutoFill = true;
+  e.EnterCount = 0;
+}
+
+void DeleteAtCursor(Program& p) {
+  EntryLine& e = p.entry;
+  std::string& text = ActiveText(p);
+  if (e.Cursor >= 1 && e.Cursor <= text.size()) text.erase(e.Cursor - 1u, 1);
+  if (e.ActiveField == 1) {
+    DrawCallField(p);
+    RefreshCallChecks(p);
+  } else {
+    DrawRcvdField(p);
+    RestoreEntryCursor(p);
+  }
+}
+
+void CallAndNumberToReceived(Program& p) {
+  EntryLine& e = p.entry;
+  if (p.setup.Mode == kCw) {
+    if (e.IsDupe) {
+      SendStoredMessage(p, 8);
+    } else {
+      SendStoredMessage(p, 15);
+      ++e.EnterCount;
+    }
+  }
+  if (e.Call.size() < 3) return;
+  AnalyseEntryCall(p);
+  e.ActiveField = 2;
+  if (e.RcvdAutoFill && e.Rcvd.empty()) {
+    e.Rcvd = p.contest.Analysis.PredictedOblast;
+    e.RcvdAutoFill = false;
+  }
+  e.Cursor = AfterEnd(e.Rcvd);
+  DrawRcvdField(p);
+  RestoreEntryCursor(p);
+}
+
+std::optional<std::string> NextReceivedNumber(std::string_view rcvd) {
+  if (rcvd.empty() || rcvd.size() > kRcvdMax) return std::nullopt;
+  int n = 0;
+  for (char c : rcvd) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  const int next = n + 1;
+  // 10000 does not fit the field; cutting it to "1000" would log a wrong
+  // number, so the field keeps 9999.
+  if (next > 9999) return std::nullopt;
+  std::string text = std::to_string(next);
+  if (next <= 9) return "00" + text;
+  if (next <= 99) return "0" + text;
+  return text;
+}
+
+void IncrementReceivedNumber(Program& p) {
+  EntryLine& e = p.entry;
+  const std::optional<std::string> next = NextReceivedNumber(e.Rcvd);
+  if (!next) return;
+  e.Rcvd = *next;
+  DrawRcvdField(p);
+  if (e.ActiveField == 2) e.Cursor = AfterEnd(e.Rcvd);
+  e.RcvdAutoFill = false;
+}
+
+void LogOrSwitchField(Program& p) {
+  EntryLine& e = p.entry;
+  if (FillsBoth(EntryFillCode(p))) {
+    if (CallLooksValid(p)) p.op.LoopState = kLog;
+    return;
+  }
+  if (e.ActiveField == 1) {
+    e.ActiveField = 2;
+    e.Cursor = AfterEnd(e.Rcvd);
+  } else {
+    e.ActiveField = 1;
+    e.Cursor = AfterEnd(e.Call);
+  }
+}
+
+void LogOrMoveWithoutSending(Program& p) {
+  EntryLine& e = p.entry;
+  const int code = EntryFillCode(p);
+  if (FillsCallOnly(code)) {
+    e.ActiveField = 2;
+    e.Cursor = AfterEnd(e.Rcvd);
+  } else if (code == 2 || code == 6) {
+    e.ActiveField = 1;
+    e.Cursor = AfterEnd(e.Call);
+  } else if (FillsBoth(code)) {
+    if (CallLooksValid(p) && FillsBoth(EntryFillCode(p))) p.op.LoopState = kLog;
+  }
+}
+
+void CursorHome(Program& p) { p.entry.Cursor = 1; }
+
+void CursorLeft(Program& p) {
+  if (p.entry.Cursor > 1) --p.entry.Cursor;
+}
+
+void CursorRight(Program& p) {
+  if (p.entry.Cursor <= ActiveText(p).size()) ++p.entry.Cursor;
+}
+
+void CursorEnd(Program& p) { p.entry.Cursor = AfterEnd(ActiveText(p)); }
+
+namespace {
+
+// Completes a lone call from the prediction (when allowed) and logs a complete
+// entry unless the message was stopped. Returns whether it logs.
+bool CompleteAndLog(Program& p, bool fill_only_while_autofill) {
+  EntryLine& e = p.entry;
+  if (!CallLooksValid(p)) return false;
+  if (FillsCallOnly(EntryFillCode(p))) {
+    AnalyseEntryCall(p);
+    const std::string& predicted = p.contest.Analysis.PredictedOblast;
+    const bool fill = fill_only_while_autofill ? e.RcvdAutoFill : !predicted.empty();
+    if (fill) {
+      e.Rcvd = predicted;
+      DrawRcvdField(p);
+    }
+  }
+  if (FillsBoth(EntryFillCode(p)) && !p.keyer.StopSending) {
+    p.op.LoopState = kLog;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void PlusAction(Program& p, int message, bool search_and_pounce_after_logging) {
+  if (p.setup.Mode == kCw) SendStoredMessage(p, message);
+  if (CompleteAndLog(p, true) && search_and_pounce_after_logging) SetCqMode(p, false);
+}
+
+void QueuedPlusRule(Program& p) { CompleteAndLog(p, false); }
+
+// --- the help panel ---
+
+void HideHelpPanel(Program& p) {
+  p.help.HelpVisible = false;
+  ClearWindow(p.screen, 55, 1, 80, 1, 0, 7);
+  p.screen.GotoXY(68 - 55 + 1, 1);
+  p.screen.Write("Alt+H = Help");
+  p.op.CheckListTop = 2;
+  p.op.CheckListCapacity = 33;
+  p.op.CheckListRows = 17;
+  p.screen.TextBackground(kEntryBackground);
+  p.screen.TextColor(kEntryText);
+}
+
+void ToggleHelpPanel(Program& p) {
+  if (p.help.HelpVisible) {
+    HideHelpPanel(p);
+    RefreshCallChecks(p);
+    return;
+  }
+  p.op.OblastWindowShown = false;
+  p.help.HelpVisible = true;
+  p.help.HelpScroll = 0;
+  ShowHelpPanel(p.screen, p.help);
+}
+
+}  // namespace kolvarn

@@ -1,0 +1,60 @@
+// Editing operations of the QSO entry line, shared by the dispatcher, the
+// time entry and the sender.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/program.h"
+
+namespace kolvarn {
+
+// Screen windows of the two fields on row 21 (the last column of each holds
+// the cursor after a full field).
+inline constexpr int kEntryRow = 21;
+inline constexpr int kCallLeft = 20, kCallRight = 32;
+inline constexpr int kRcvdLeft = 38, kRcvdRight = 42;
+inline constexpr size_t kCallMax = 12;
+inline constexpr size_t kRcvdMax = 4;
+
+// Clear a field's window in the entry line colours and write its text; the
+// field's window stays set.
+void DrawCallField(Program& p);
+void DrawRcvdField(Program& p);
+
+// Columns 55-80 from the top of the partial-check list (row 19 while the help
+// panel is shown) to row 20, in blue.
+void ClearPartialCheckArea(Program& p);
+
+void AnalyseEntryCall(Program& p);
+
+// The received number after Alt+I, or nothing when the field does not hold a
+// whole number or the next one would not fit the field.
+std::optional<std::string> NextReceivedNumber(std::string_view rcvd);
+
+// Keys of the entry line whose actions the dispatcher looks up.
+void EmptyActiveField(Program& p);           // Esc
+void EmptyBothFields(Program& p);            // Alt+W
+void DeleteAtCursor(Program& p);             // Del
+void CallAndNumberToReceived(Program& p);    // Ins
+void IncrementReceivedNumber(Program& p);    // Alt+I
+void LogOrSwitchField(Program& p);           // F12
+void LogOrMoveWithoutSending(Program& p);    // Ctrl+Enter
+void CursorHome(Program& p);
+void CursorLeft(Program& p);
+void CursorRight(Program& p);
+void CursorEnd(Program& p);
+
+// "+" and "-": send the message (CW), complete a lone call from the
+// prediction while RcvdAutoFill allows, and log a complete entry.
+void PlusAction(Program& p, int message, bool search_and_pounce_after_logging);
+// The rule after a queued "+": as PlusAction's completion, but a lone call is
+// completed by any non-empty prediction.
+void QueuedPlusRule(Program& p);
+
+// The help panel on the right-hand side.
+void HideHelpPanel(Program& p);
+void ToggleHelpPanel(Program& p);
+
+}  // namespace kolvarn

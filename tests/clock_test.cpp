@@ -1,0 +1,332 @@
+// The entry-line clock, the contest date and the WRITELOG time entry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/dispatch.h"
+#include "platform/keys.h"
+#include "scenario.h"
+
+namespace kolvarn {
+namespace {
+
+using testing::kScriptEndedCode;
+using testing::Scenario;
+
+class ClockTest : public Scenario {
+ protected:
+  ClockTest() { fake.SetIdleLimitMs(24ull * 3600 * 1000); }
+  std::string TimeShown() const {
+    return fake.TextAt(11, 21, 2) + ":" + fake.TextAt(14, 21, 2) + ":" + fake.TextAt(17, 21, 2);
+  }
+  void AdvanceMs(unsigned ms) { fake.platform().timer.WaitMs(ms); }
+};
+
+TEST_F(ClockTest, ShowsTheTimeAndRedrawsOnlyWhatChanged) {
+  fake.SetClock({2001, 3, 17, 9, 5, 7});
+  UpdateClock(program);
+  EXPECT_EQ(TimeShown(), "09:05:07");
+  EXPECT_EQ(program.clock.HourText, "09");
+  EXPECT_EQ(program.clock.MinuteText, "05");
+  EXPECT_EQ(program.rate.MinuteSlot, 6);
+  EXPECT_EQ(program.rate.RateBlock, 1);
+
+  program.screen.ClearDirty();
+  AdvanceMs(400);
+  UpdateClock(program);
+  EXPECT_FALSE(program.screen.AnyDirty()) << "an idle wait within the same second draws nothing";
+
+  AdvanceMs(53'000);
+  UpdateClock(program);
+  EXPECT_EQ(TimeShown(), "09:06:00");
+  EXPECT_EQ(program.rate.MinuteSlot, 7);
+  EXPECT_EQ(program.rate.RateBlock, 1);
+  AdvanceMs(5 * 60'000);
+  UpdateClock(program);
+  EXPECT_EQ(program.rate.RateBlock, 2);
+}
+
+struct MidnightCase {
+  DateTime before;
+  const char* date_before;
+  const char* date_after;
+  const char* year_after;
+};
+
+class Midnight : public ClockTest, public ::testing::WithParamInterface<MidnightCase> {};
+
+TEST_P(Midnight, ChangesTheDateBeforeTheNewHourIsShown) {
+  const MidnightCase& c = GetParam();
+  fake.SetClock(c.before);
+  SetDateFromClock(program);
+  UpdateClock(program);
+  EXPECT_EQ(program.clock.DateText, c.date_before);
+  EXPECT_EQ(TimeShown(), "23:59:59");
+  AdvanceMs(1000);
+  UpdateClock(program);
+  EXPECT_EQ(program.clock.DateText, c.date_after);
+  EXPECT_EQ(program.clock.YearText, c.year_after);
+  EXPECT_EQ(TimeShown(), "00:00:00");
+}
+
+INSTANTIATE_TEST_SUITE_P(DayMonthYear, Midnight,
+                         ::testing::Values(MidnightCase{{2001, 3, 17, 23, 59, 59}, "MAR.17",
+                                                        "MAR.18", "2001"},
+                                           MidnightCase{{2001, 2, 28, 23, 59, 59}, "FEB.28",
+                                                        "MAR.01", "2001"},
+                                           MidnightCase{{2001, 12, 31, 23, 59, 59}, "DEC.31",
+                                                        "JAN.01", "2002"}));
+
+TEST_F(ClockTest, DateFromTheClock) {
+  struct Case {
+    DateTime now;
+    const char* date;
+    const char* year;
+  } cases[] = {
+      {{2001, 1, 5, 12, 0, 0}, "JAN.05", "2001"},
+      {{2024, 11, 30, 12, 0, 0}, "NOV.30", "2024"},
+      {{1997, 5, 1, 12, 0, 0}, "MAY.01", "2097"},  // a clock counting in the 1900s
+  };
+  for (const Case& c : cases) {
+    fake.SetClock(c.now);
+    SetDateFromClock(program);
+    EXPECT_EQ(program.clock.DateText, c.date);
+    EXPECT_EQ(program.clock.YearText, c.year);
+  }
+}
+
+TEST_F(ClockTest, OperatingQsoCarriesTheDateOfItsDay) {
+  fake.SetClock({2001, 3, 17, 23, 59, 58});
+  fake.Pause(3000);
+  Type("dl1abc 57+");
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
+  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(0, 6), "MAR.18");
+  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(13, 5), "00:00");
+}
+
+// --- the date prompt ---
+
+class DatePrompt : public Scenario {
+ protected:
+  // Runs the prompt on the keys given; returns whether it ended by itself.
+  bool Prompt() {
+    try {
+      EnterDate(program);
+      return true;
+    } catch (const ProgramExit& e) {
+      exit_code = e.code;
+      return false;
+    }
+  }
+  int exit_code = 1;
+};
+
+TEST_F(DatePrompt, EditsAndConfirmsOnlyACompleteDate) {
+  using namespace key;
+  struct Case {
+    const char* name;
+    std::vector<testing::Key> keys;
+    const char* date;
+    const char* year;
+  } cases[] = {
+      {"Enter keeps the date", {{kEnter}}, "MAR.17", "2001"},
+      {"Esc confirms too", {{kEsc}}, "MAR.17", "2001"},
+      {"Alt+N confirms too", {testing::Key::Ext(kAltN)}, "MAR.17", "2001"},
+      {"a shortened year is not confirmed until complete",
+       {{kBackspace}, {kEnter}, {'2'}, {kEnter}}, "MAR.17", "2002"},
+      {"Backspace never removes a dot",
+       {testing::Key::Ext(kLeft), testing::Key::Ext(kLeft), testing::Key::Ext(kLeft),
+        testing::Key::Ext(kLeft), {kBackspace}, {kBackspace}, {'5'}, {kEnter}},
+       "MAR.15", "2001"},
+      {"a letter at position 5 is ignored",
+       {testing::Key::Ext(kHome), testing::Key::Ext(kRight), testing::Key::Ext(kRight),
+        testing::Key::Ext(kRight), testing::Key::Ext(kRight), {'X'}, {kEnter}},
+       "MAR.17", "2001"},
+      {"the month is typed in letters",
+       {testing::Key::Ext(kHome), testing::Key::Ext(kDel), testing::Key::Ext(kDel),
+        testing::Key::Ext(kDel), testing::Key::Ext(kDel), {'a'}, {'p'}, {'r'}, {kEnter}},
+       "APR.17", "2001"},
+      {"a one-digit day gets its zero",
+       {testing::Key::Ext(kLeft), testing::Key::Ext(kLeft), testing::Key::Ext(kLeft),
+        testing::Key::Ext(kLeft), testing::Key::Ext(kLeft), {kBackspace}, {kEnter},
+        testing::Key::Ext(kEnd), {'1'}, {kEnter}},
+       "MAR.01", "2001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.clock.DateText = "MAR.17";
+    program.clock.YearText = "2001";
+    for (const testing::Key& k : c.keys) fake.Press(k);
+    ASSERT_TRUE(Prompt());
+    EXPECT_EQ(fake.PendingKeys(), 0u) << "every key was read by the prompt";
+    EXPECT_EQ(program.clock.DateText, c.date);
+    EXPECT_EQ(program.clock.YearText, c.year);
+  }
+}
+
+TEST_F(DatePrompt, ShowsTheDateInItsWindow) {
+  Prompt();  // the script is empty: the prompt stays up
+  EXPECT_EQ(fake.TextAt(57, 21, 8), " Date : ");
+  EXPECT_EQ(fake.FgAt(58, 21), 15);
+  EXPECT_EQ(fake.BgAt(58, 21), 4);
+  EXPECT_EQ(fake.TextAt(65, 21, 11), "MAR.17.2001");
+  EXPECT_EQ(program.screen.CursorScreenX(), 76);
+}
+
+TEST_F(DatePrompt, AltXEndsTheProgramAtOnce) {
+  fake.PressExt(key::kAltX);
+  fake.Type("\r");
+  EXPECT_FALSE(Prompt());
+  EXPECT_EQ(exit_code, 0);
+  EXPECT_EQ(fake.Row(21), std::string(80, ' '));
+}
+
+// --- the WRITELOG time entry, through the main loop ---
+
+class TimeEntryTest : public Scenario {
+ protected:
+  TimeEntryTest() { program.setup.LoggingMode = kWritelog; }
+
+  // The first entry of a new log offers hour 12: type a whole time instead.
+  void FirstTime(const std::string& hhmm) {
+    fake.Press(key::kBackspace);  // minute at its start: back to the hour
+    fake.Press(key::kBackspace);
+    fake.Press(key::kBackspace);
+    Type(hhmm);
+  }
+  void NextEntry() { fake.Press(key::kCtrlW); }
+  int ToneCount(unsigned hz) const {
+    int n = 0;
+    for (const auto& t : fake.Tones()) n += t.hz == hz ? 1 : 0;
+    return n;
+  }
+  std::string HourShown() const { return fake.TextAt(11, 21, 2); }
+};
+
+struct HourRuleCase {
+  const char* first;
+  const char* minute;
+  const char* hour;
+  bool tone;
+};
+
+class HourRule : public TimeEntryTest, public ::testing::WithParamInterface<HourRuleCase> {};
+
+TEST_P(HourRule, HourMovesOnWhenTheMinuteGoesBack) {
+  const HourRuleCase& c = GetParam();
+  FirstTime(c.first);
+  NextEntry();
+  Type(c.minute);
+  EXPECT_EQ(RunOperating().code, kScriptEndedCode);
+  EXPECT_EQ(program.clock.HourText, c.hour);
+  EXPECT_EQ(program.clock.MinuteText, c.minute);
+  EXPECT_EQ(HourShown(), c.hour);
+  EXPECT_EQ(ToneCount(540), c.tone ? 6 : 0) << "the question-mark tone";
+  EXPECT_EQ(program.op.LastHourText, c.hour);
+  EXPECT_EQ(program.entry.ActiveField, 1) << "the call field follows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Minutes, HourRule,
+                         ::testing::Values(HourRuleCase{"1455", "05", "15", true},
+                                           HourRuleCase{"1455", "58", "14", false},
+                                           HourRuleCase{"1455", "55", "14", false},
+                                           HourRuleCase{"0959", "00", "10", true}));
+
+TEST_F(TimeEntryTest, PastMidnightTheDatePromptOpens) {
+  FirstTime("2350");
+  NextEntry();
+  Type("10");
+  EXPECT_EQ(RunOperating().code, kScriptEndedCode);
+  EXPECT_EQ(program.clock.HourText, "00");
+  EXPECT_EQ(ToneCount(540), 6);
+  EXPECT_EQ(fake.TextAt(57, 21, 8), " Date : ") << "the script ran dry inside the date prompt";
+  EXPECT_EQ(fake.TextAt(65, 21, 11), "MAR.17.2001");
+}
+
+TEST_F(TimeEntryTest, DatePromptAfterMidnightTakesTheNewDay) {
+  FirstTime("2350");
+  NextEntry();
+  Type("10");
+  fake.PressExt(key::kLeft);
+  fake.PressExt(key::kLeft);
+  fake.PressExt(key::kLeft);
+  fake.PressExt(key::kLeft);
+  fake.PressExt(key::kLeft);
+  fake.Press(key::kBackspace);
+  Type("8\r");
+  Type("dl1abc 57+");
+  EXPECT_EQ(RunOperating().code, kScriptEndedCode);
+  EXPECT_EQ(program.clock.DateText, "MAR.18");
+  EXPECT_EQ(fake.TextAt(57, 21, 21), std::string(21, ' ')) << "the prompt is cleared";
+  EXPECT_EQ(fake.BgAt(57, 21), 0);
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
+  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(0, 6), "MAR.18");
+  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(13, 5), "00:10");
+}
+
+struct HourFieldCase {
+  const char* typed;  // after the hour has been emptied; the minute follows
+  const char* hour;
+};
+
+class HourField : public TimeEntryTest, public ::testing::WithParamInterface<HourFieldCase> {};
+
+TEST_P(HourField, TakesOnlyHoursOfTheDay) {
+  const HourFieldCase& c = GetParam();
+  FirstTime(c.typed);
+  EXPECT_EQ(RunOperating().code, kScriptEndedCode);
+  EXPECT_EQ(program.clock.HourText, c.hour);
+  EXPECT_EQ(program.clock.MinuteText, "30");
+  EXPECT_EQ(fake.PendingKeys(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Digits, HourField,
+    ::testing::Values(HourFieldCase{"24\t30", "02"}, HourFieldCase{"29\t30", "02"},
+                      HourFieldCase{"2330", "23"}, HourFieldCase{"31930", "19"},
+                      HourFieldCase{"90130", "01"}, HourFieldCase{"\t1730", "17"},
+                      HourFieldCase{"2030", "20"}, HourFieldCase{"7\t0130", "01"}));
+
+TEST_F(TimeEntryTest, EmptyMinuteTakesThePreviousOneAndLettersBeep) {
+  FirstTime("1455");
+  NextEntry();
+  Type("x\t");
+  Type("dl1abc 57+");
+  EXPECT_EQ(RunOperating().code, kScriptEndedCode);
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
+  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(13, 5), "14:55");
+  EXPECT_EQ(ToneCount(770), 1) << "the letter in the minute field beeps";
+}
+
+TEST_F(TimeEntryTest, ExtraDigitsDoNotLengthenTheTime) {
+  // Ctrl+T reopens the time entry with two minute digits already there.
+  FirstTime("1455");
+  Type("dl1abc");
+  fake.Press(key::kCtrlT);
+  Type("7\r");
+  Type(" 57+");
+  EXPECT_EQ(RunOperating().code, kScriptEndedCode);
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
+  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(13, 5), "14:55");
+}
+
+TEST_F(TimeEntryTest, BackspaceAtTheCallStartReopensTheTime) {
+  FirstTime("1455");
+  Type("d");
+  fake.Press(key::kBackspace);  // the call is empty again: back to the minute "55"
+  fake.Press(key::kBackspace);
+  fake.Press(key::kBackspace);
+  Type("07");
+  Type("x");
+  EXPECT_EQ(RunOperating().code, kScriptEndedCode);
+  EXPECT_EQ(program.clock.MinuteText, "07") << "the time entry took the minute";
+  EXPECT_EQ(program.entry.Call, "X") << "and gave the call field back";
+  EXPECT_EQ(program.clock.HourText, "15") << "07 after 55 in the same hour";
+}
+
+}  // namespace
+}  // namespace kolvarn

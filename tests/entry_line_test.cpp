@@ -1,0 +1,523 @@
+// The entry line and the key dispatcher, driven by typed keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/dispatch.h"
+#include "core/entry_line.h"
+#include "platform/keys.h"
+#include "scenario.h"
+
+namespace kolvarn {
+namespace {
+
+using testing::Key;
+using testing::Scenario;
+
+// One typed key: a character or an extended key, so key lists read as typed.
+struct K {
+  K(int plain) : key{static_cast<uint8_t>(plain)} {}  // NOLINT(google-explicit-constructor)
+  K(Key k) : key(k) {}                                 // NOLINT(google-explicit-constructor)
+  Key key;
+};
+
+Key Ext(uint8_t scan) { return Key::Ext(scan); }
+
+// Keys handed to DispatchKey one by one on a fresh program in OPERATING, CW,
+// with the entry line as a test sets it up. Used where a test needs a stand-in
+// call prediction, which the main loop would otherwise clear at every edit.
+class EntryKeys : public Scenario {
+ protected:
+  EntryKeys() {
+    BuildKeyHandlerTable(program);
+    program.op.LoopState = kEditing;
+    program.entry.RcvdAutoFill = true;
+  }
+
+  void Keys(const std::vector<K>& keys) {
+    for (const K& k : keys) fake.Press(k.key);
+  }
+
+  // Dispatches until the script is used up or a key ends the loop turn.
+  void DispatchAll() {
+    while (fake.PendingKeys() > 0 && program.op.LoopState == kEditing) DispatchKey(program);
+  }
+
+  void SetCall(const std::string& call, const std::string& predicted) {
+    program.entry.Call = call;
+    program.entry.Cursor = static_cast<uint8_t>(call.size() + 1);
+    program.contest.Analysis.PredictedOblast = predicted;
+    DrawCallField(program);
+  }
+
+  std::string CallShown() const { return fake.TextAt(20, 21, 12); }
+  std::string RcvdShown() const { return fake.TextAt(38, 21, 4); }
+  EntryLine& entry() { return program.entry; }
+};
+
+TEST_F(EntryKeys, CallFieldInsertsUpperCaseAndKeepsTwelveCharacters) {
+  struct Case {
+    const char* name;
+    std::vector<K> keys;
+    const char* call;
+    int cursor;
+  } cases[] = {
+      {"lower case is upper-cased", {'u', 'a', '1', 'a', 'b', 'c'}, "UA1ABC", 7},
+      {"13th character at the end is ignored",
+       {'D', 'L', '1', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'X'},
+       "DL1ABCDEFGHI", 13},
+      {"13th character in the middle pushes the last one out",
+       {'D', 'L', '1', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', Ext(key::kHome),
+        Ext(key::kRight), Ext(key::kRight), 'X'},
+       "DLX1ABCDEFGH", 4},
+      {"Home and Del delete at the cursor", {'X', 'U', 'A', '1', Ext(key::kHome), Ext(key::kDel)},
+       "UA1", 1},
+      {"Backspace deletes left of the cursor",
+       {'U', 'A', '1', 'A', Ext(key::kLeft), 8}, "UAA", 3},
+      {"Right stops after the last character, End goes there",
+       {'A', 'B', Ext(key::kHome), Ext(key::kRight), Ext(key::kRight), Ext(key::kRight), 'C',
+        Ext(key::kLeft), Ext(key::kLeft), Ext(key::kLeft), Ext(key::kLeft), Ext(key::kEnd), 'D'},
+       "ABCD", 5},
+      {"slash, digits and question mark are typed; other signs are not",
+       {'R', '?', '1', '/', 'P', ':', ';', '<', '>', '@', '{', '.'}, "R?1/P", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    entry() = EntryLine{};
+    DrawCallField(program);
+    Keys(c.keys);
+    DispatchAll();
+    EXPECT_EQ(entry().Call, c.call);
+    EXPECT_EQ(entry().Cursor, c.cursor);
+    EXPECT_EQ(CallShown(), (std::string(c.call) + "            ").substr(0, 12));
+    EXPECT_EQ(program.screen.CursorScreenY(), 21);
+    EXPECT_EQ(program.screen.CursorScreenX(), 19 + c.cursor);
+  }
+}
+
+TEST_F(EntryKeys, ReceivedFieldTakesFourAndBackspaceAtItsStartReturnsToTheCall) {
+  SetCall("DL1ABC", "");
+  Keys({9, '1', '2', '3', '4', '5'});
+  DispatchAll();
+  EXPECT_EQ(entry().ActiveField, 2);
+  EXPECT_EQ(entry().Rcvd, "1234");
+  EXPECT_EQ(RcvdShown(), "1234");
+  EXPECT_FALSE(entry().RcvdAutoFill) << "typing in the received field keeps the prediction out";
+
+  Keys({8, 8, 8, 8});
+  DispatchAll();
+  EXPECT_EQ(entry().Rcvd, "");
+  EXPECT_EQ(entry().ActiveField, 2);
+  EXPECT_EQ(entry().Cursor, 1);
+
+  Keys({8});
+  DispatchAll();
+  EXPECT_EQ(entry().ActiveField, 1);
+  EXPECT_EQ(entry().Cursor, 7) << "after the call's last character";
+  EXPECT_TRUE(entry().RcvdAutoFill);
+  EXPECT_EQ(program.screen.CursorScreenX(), 26);
+}
+
+TEST_F(EntryKeys, TabFillsThePredictionOnlyWhileAutoFillAllows) {
+  struct Case {
+    const char* name;
+    std::vector<K> keys;
+    const char* rcvd;
+  } cases[] = {
+      {"Tab fills an untouched field", {9}, "AN"},
+      {"blank does the same", {' '}, "AN"},
+      {"leaving and coming back keeps the prediction", {9, 9, 9}, "AN"},
+      {"typed exchange is not replaced", {9, 8, 8, 'M', 'A', 9, 9}, "MA"},
+      {"Backspace at the field start makes it fillable again",
+       {9, 8, 8, 'M', 'A', Ext(key::kHome), 8, 9}, "AN"},
+      {"Esc in the received field keeps it empty", {9, 27, 9, 9}, ""},
+      {"F12 switches without analysing or filling", {Ext(key::kF12)}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    entry() = EntryLine{};
+    entry().RcvdAutoFill = true;
+    SetCall("R1ANA", "AN");
+    Keys(c.keys);
+    DispatchAll();
+    EXPECT_EQ(entry().Rcvd, c.rcvd);
+    EXPECT_EQ(RcvdShown(), (std::string(c.rcvd) + "    ").substr(0, 4));
+  }
+}
+
+TEST_F(EntryKeys, InsMovesToTheReceivedFieldAndFillsItOnce) {
+  SetCall("R1ANA", "AN");
+  Keys({Ext(key::kIns)});
+  DispatchAll();
+  EXPECT_EQ(entry().ActiveField, 2);
+  EXPECT_EQ(entry().Rcvd, "AN");
+  EXPECT_EQ(entry().Cursor, 3);
+  EXPECT_FALSE(entry().RcvdAutoFill);
+  EXPECT_EQ(entry().EnterCount, 1) << "the call-and-number message counts as sent";
+
+  entry() = EntryLine{};
+  entry().RcvdAutoFill = true;
+  SetCall("R1", "AN");
+  Keys({Ext(key::kIns)});
+  DispatchAll();
+  EXPECT_EQ(entry().ActiveField, 1) << "a call under three characters stays in the call field";
+  EXPECT_EQ(entry().Rcvd, "");
+}
+
+TEST_F(EntryKeys, AltIStepsAReceivedNumber) {
+  struct Case {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"9", "010"}, {"099", "100"}, {"0", "001"},   {"98", "099"},
+      {"9999", "9999"},  // 10000 does not fit: the field keeps its number
+      {"MA", "MA"},     {"", ""},   {"1?", "1?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    entry() = EntryLine{};
+    entry().RcvdAutoFill = true;
+    entry().ActiveField = 2;
+    entry().Rcvd = c.before;
+    entry().Cursor = 1;
+    DrawRcvdField(program);
+    Keys({Ext(key::kAltI)});
+    DispatchAll();
+    EXPECT_EQ(entry().Rcvd, c.after);
+    EXPECT_EQ(RcvdShown(), (std::string(c.after) + "    ").substr(0, 4));
+    const bool stepped = std::string(c.before) != c.after;
+    EXPECT_EQ(entry().RcvdAutoFill, !stepped);
+    EXPECT_EQ(entry().Cursor, stepped ? std::string(c.after).size() + 1 : 1);
+  }
+}
+
+TEST_F(EntryKeys, EscEmptiesOnlyTheActiveField) {
+  SetCall("DL1ABC", "");
+  entry().Rcvd = "12";
+  DrawRcvdField(program);
+  Keys({27});
+  DispatchAll();
+  EXPECT_EQ(entry().Call, "");
+  EXPECT_EQ(entry().Rcvd, "12");
+  EXPECT_EQ(CallShown(), std::string(12, ' '));
+  EXPECT_EQ(entry().Cursor, 1);
+
+  entry().Call = "DL1ABC";
+  entry().ActiveField = 2;
+  entry().Cursor = 3;
+  Keys({27});
+  DispatchAll();
+  EXPECT_EQ(entry().Call, "DL1ABC");
+  EXPECT_EQ(entry().Rcvd, "");
+  EXPECT_EQ(RcvdShown(), "    ");
+  EXPECT_FALSE(entry().RcvdAutoFill);
+}
+
+TEST_F(EntryKeys, AltWEmptiesBothFieldsAndStartsOver) {
+  SetCall("DL1ABC", "");
+  Keys({9, '5', '7'});
+  DispatchAll();
+  entry().EnterCount = 2;
+  Keys({Ext(key::kAltW)});
+  DispatchAll();
+  EXPECT_EQ(entry().Call, "");
+  EXPECT_EQ(entry().Rcvd, "");
+  EXPECT_EQ(entry().ActiveField, 1);
+  EXPECT_EQ(entry().Cursor, 1);
+  EXPECT_TRUE(entry().RcvdAutoFill);
+  EXPECT_EQ(entry().EnterCount, 0);
+  EXPECT_EQ(fake.TextAt(20, 21, 34), std::string(34, ' '));
+}
+
+TEST_F(EntryKeys, CtrlEnterMovesBetweenFieldsByWhatIsFilled) {
+  struct Case {
+    const char* call;
+    const char* rcvd;
+    int field;
+    int cursor;
+  } cases[] = {
+      {"DL1ABC", "", 2, 1},
+      {"", "057", 1, 1},
+      {"", "", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + "|" + c.rcvd);
+    entry() = EntryLine{};
+    entry().Call = c.call;
+    entry().Rcvd = c.rcvd;
+    Keys({key::kCtrlEnter});
+    DispatchAll();
+    EXPECT_EQ(entry().ActiveField, c.field);
+    EXPECT_EQ(entry().Cursor, c.cursor);
+    EXPECT_EQ(program.op.LoopState, kEditing);
+  }
+}
+
+TEST_F(EntryKeys, LoggingKeysNeedAValidCallAndBothFields) {
+  struct Case {
+    const char* name;
+    const char* call;
+    const char* rcvd;
+    const char* predicted;
+    bool autofill;
+    std::vector<K> keys;
+    bool logs;
+    const char* rcvd_after;
+  } cases[] = {
+      {"+ logs a complete entry", "DL1ABC", "057", "", true, {'+'}, true, "057"},
+      {"= logs a complete entry", "DL1ABC", "057", "", true, {'='}, true, "057"},
+      {"+ completes a home call from the prediction", "R1ANA", "", "AN", true, {'+'}, true,
+       "AN"},
+      {"= completes a home call from the prediction", "R1ANA", "", "AN", true, {'='}, true,
+       "AN"},
+      {"+ with a foreign call alone logs nothing", "DL1ABC", "", "", true, {'+'}, false, ""},
+      {"+ does not fill while autofill is off", "R1ANA", "", "AN", false, {'+'}, false, ""},
+      {"- logs like +", "DL1ABC", "057", "", true, {'-'}, true, "057"},
+      {"_ logs like -", "DL1ABC", "057", "", true, {'_'}, true, "057"},
+      {"+ refuses a call without a digit", "DLABC", "057", "", true, {'+'}, false, "057"},
+      {"F12 logs a complete entry", "DL1ABC", "057", "", true, {Ext(key::kF12)}, true, "057"},
+      {"F12 refuses a call without a letter", "123", "057", "", true, {Ext(key::kF12)}, false,
+       "057"},
+      {"Ctrl+Enter logs a complete entry", "DL1ABC", "057", "", true, {key::kCtrlEnter}, true,
+       "057"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.op.LoopState = kEditing;
+    entry() = EntryLine{};
+    entry().RcvdAutoFill = c.autofill;
+    SetCall(c.call, c.predicted);
+    entry().Rcvd = c.rcvd;
+    Keys(c.keys);
+    DispatchAll();
+    EXPECT_EQ(program.op.LoopState, c.logs ? kLog : kEditing);
+    EXPECT_EQ(entry().Rcvd, c.rcvd_after);
+  }
+}
+
+TEST_F(EntryKeys, CallQuestionMarkShowsOnlyForKeysThatCheckTheCallFirst) {
+  SetCall("DLABC", "");
+  Keys({Ext(key::kF12)});
+  DispatchAll();
+  EXPECT_EQ(fake.TextAt(47, 21, 5), "     ") << "F12 with the call alone switches fields";
+  Keys({Ext(key::kF12), '+'});
+  DispatchAll();
+  EXPECT_EQ(fake.TextAt(47, 21, 5), "CALL?") << "+ checks the call even when it is alone";
+}
+
+TEST_F(EntryKeys, QueuedCommandsAreServedBeforeTheNextKey) {
+  // A queued "+" completes a lone home call from the prediction even with
+  // autofill off, and the turn ends without reading a key.
+  SetCall("R1ANA", "AN");
+  entry().RcvdAutoFill = false;
+  program.keyer.PendingCommand = 11;
+  fake.Pause(5000);  // typed well after the queued message has gone out
+  Keys({'X'});
+  DispatchKey(program);
+  EXPECT_EQ(program.keyer.PendingCommand, 0);
+  EXPECT_EQ(entry().Rcvd, "AN");
+  EXPECT_EQ(program.op.LoopState, kLog);
+  EXPECT_EQ(fake.PendingKeys(), 1u) << "no key is read once the turn has ended";
+
+  // Other commands are sent and the key is read as usual.
+  program.op.LoopState = kEditing;
+  entry() = EntryLine{};
+  program.keyer.PendingCommand = 5;
+  DispatchKey(program);
+  EXPECT_EQ(program.keyer.PendingCommand, 0);
+  EXPECT_EQ(entry().Call, "X");
+
+  // In SSB nothing is sent, and the queue is left alone.
+  program.setup.Mode = kSsb;
+  program.keyer.PendingCommand = 5;
+  fake.Pause(5000);
+  Keys({'Y'});
+  DispatchKey(program);
+  EXPECT_EQ(program.keyer.PendingCommand, 5);
+  EXPECT_EQ(entry().Call, "XY");
+}
+
+TEST_F(EntryKeys, KeysTypedWhileSendingOnlyQueue) {
+  // The sender hands plain keys to the same table: sending keys must only
+  // queue, Esc must only stop.
+  struct Case {
+    uint8_t key;
+    uint8_t queued;
+  } cases[] = {{13, 20}, {'+', 11}, {'=', 11}, {'-', 12}, {'_', 12},
+               {'\\', 13}, {'|', 13}, {',', 14}, {'"', 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    program.keyer.PendingCommand = 0;
+    program.LastKey = c.key;
+    program.KeyHandlerTable[c.key](program);
+    EXPECT_EQ(program.keyer.PendingCommand, c.queued);
+    EXPECT_EQ(program.op.LoopState, kEditing);
+  }
+  program.KeyHandlerTable[27](program);
+  EXPECT_TRUE(program.keyer.StopSending);
+  ASSERT_FALSE(fake.Tones().empty());
+  EXPECT_EQ(fake.Tones().back().hz, 0u) << "Esc silences the sidetone at once";
+}
+
+TEST_F(EntryKeys, WaitingForAKeyKeepsTheClockGoingInFortyMillisecondRounds) {
+  fake.Pause(1010);
+  Keys({'A'});
+  DispatchKey(program);
+  EXPECT_EQ(entry().Call, "A");
+  EXPECT_EQ(fake.NowMs(), 1040u) << "the key is seen at the end of the 40 ms round it came in";
+  EXPECT_EQ(fake.TextAt(11, 21, 2) + fake.TextAt(14, 21, 2) + fake.TextAt(17, 21, 2), "120001");
+}
+
+TEST_F(EntryKeys, HelpPanelPagesOnlyWhileShown) {
+  Keys({Ext(key::kPgDn), Ext(key::kPgUp), Ext(key::kPgDn)});
+  DispatchAll();
+  EXPECT_FALSE(program.help.HelpVisible);
+  EXPECT_EQ(program.help.HelpScroll, 0);
+  EXPECT_EQ(fake.TextAt(56, 1, 4), "    ");
+
+  Keys({Ext(key::kAltH), Ext(key::kPgDn)});
+  DispatchAll();
+  EXPECT_TRUE(program.help.HelpVisible);
+  EXPECT_EQ(program.help.HelpScroll, 17);
+  EXPECT_EQ(fake.TextAt(56, 1, 4), "PgUp");
+
+  Keys({Ext(key::kAltH)});
+  DispatchAll();
+  EXPECT_FALSE(program.help.HelpVisible);
+  EXPECT_EQ(fake.TextAt(68, 1, 12), "Alt+H = Help");
+  EXPECT_EQ(fake.TextAt(56, 1, 4), "    ");
+}
+
+TEST_F(EntryKeys, AltOWaitsForOneKeyThatIsNotActedOn) {
+  struct Case {
+    const char* name;
+    K discarded;
+  } cases[] = {{"plain key", 'A'}, {"extended key", Ext(key::kAltH)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.op = OperatingState{};
+    program.op.LoopState = kEditing;
+    entry() = EntryLine{};
+    Keys({Ext(key::kAltO), c.discarded, 'B'});
+    DispatchAll();
+    EXPECT_EQ(entry().Call, "B");
+    EXPECT_FALSE(program.help.HelpVisible);
+    EXPECT_TRUE(program.op.OblastWindowShown);
+    EXPECT_EQ(program.op.CheckListTop, 15);
+    EXPECT_EQ(program.op.CheckListCapacity, 7);
+    EXPECT_EQ(program.op.CheckListRows, 4);
+  }
+  Keys({Ext(key::kAltO), 'C'});
+  DispatchAll();
+  EXPECT_FALSE(program.op.OblastWindowShown);
+  EXPECT_EQ(program.op.CheckListTop, 2);
+  EXPECT_EQ(program.op.CheckListCapacity, 33);
+  EXPECT_EQ(program.op.CheckListRows, 17);
+  EXPECT_EQ(entry().Call, "BC") << "closing the window needs no extra key";
+}
+
+TEST_F(EntryKeys, AltOOverTheHelpPanelHidesIt) {
+  Keys({Ext(key::kAltH), Ext(key::kAltO), 'A'});
+  DispatchAll();
+  EXPECT_FALSE(program.help.HelpVisible);
+  EXPECT_TRUE(program.op.OblastWindowShown);
+  EXPECT_EQ(program.op.CheckListTop, 15);
+  EXPECT_EQ(entry().Call, "");
+}
+
+TEST_F(EntryKeys, FlagKeys) {
+  Keys({key::kCtrlC});
+  DispatchAll();
+  EXPECT_FALSE(program.op.NeededMultOn);
+  EXPECT_EQ(fake.TextAt(80, 21, 1), " ");
+  Keys({key::kCtrlC});
+  DispatchAll();
+  EXPECT_TRUE(program.op.NeededMultOn);
+  EXPECT_EQ(fake.TextAt(80, 21, 1), "\x18");
+  EXPECT_EQ(fake.FgAt(80, 21), 10);
+  EXPECT_EQ(fake.BgAt(80, 21), 0);
+
+  Keys({'*'});
+  DispatchAll();
+  EXPECT_TRUE(program.keyer.HalfBaud);
+  EXPECT_EQ(fake.TextAt(56, 21, 17), "Half-baud sending");
+  Keys({'*'});
+  DispatchAll();
+  EXPECT_FALSE(program.keyer.HalfBaud);
+  EXPECT_EQ(fake.TextAt(56, 21, 17), std::string(17, ' '));
+
+  Keys({key::kCtrlS});
+  DispatchAll();
+  EXPECT_FALSE(program.keyer.SidetoneOn);
+
+  program.setup.Mode = kSsb;
+  Keys({'*', key::kCtrlS});
+  DispatchAll();
+  EXPECT_FALSE(program.keyer.HalfBaud) << "half-baud is a CW matter";
+  EXPECT_FALSE(program.keyer.SidetoneOn);
+  EXPECT_TRUE(entry().Call.empty());
+}
+
+TEST_F(EntryKeys, CtrlWClearsTheEntryWithoutLogging) {
+  SetCall("DL1ABC", "");
+  Keys({key::kCtrlW});
+  DispatchAll();
+  EXPECT_EQ(program.op.LoopState, kClear);
+}
+
+// --- through the main loop ---
+
+class EntryLoop : public Scenario {
+ protected:
+  std::vector<std::string> LoggedCalls() const {
+    std::vector<std::string> calls;
+    for (const std::string& line : program.contest.QsoSummaryList) {
+      std::string call = line.substr(19, 12);
+      call.erase(call.find_last_not_of(' ') + 1);
+      calls.push_back(call + "|" + line.substr(37, 4));
+    }
+    return calls;
+  }
+};
+
+TEST_F(EntryLoop, PlusAndEqualsLogAndTheNextEntryStartsEmpty) {
+  Type("dl1abc 57+");
+  Type("ok1xyz\t123=");
+  Type("sp9zz");
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  EXPECT_EQ(LoggedCalls(), (std::vector<std::string>{"DL1ABC|057 ", "OK1XYZ|123 "}));
+  EXPECT_EQ(program.entry.Call, "SP9ZZ");
+  EXPECT_EQ(fake.TextAt(20, 21, 12), "SP9ZZ       ");
+  EXPECT_EQ(fake.TextAt(38, 21, 4), "    ");
+}
+
+TEST_F(EntryLoop, ForeignCallAloneWithPlusIsNotLogged) {
+  Type("dl1abc+");
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  EXPECT_TRUE(program.contest.QsoSummaryList.empty());
+  EXPECT_EQ(program.entry.Call, "DL1ABC");
+}
+
+TEST_F(EntryLoop, SsbLogsWithPlusAndMinus) {
+  program.setup.Mode = kSsb;
+  Type("dl1abc 57+ok1xyz 58-");
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  EXPECT_EQ(LoggedCalls(), (std::vector<std::string>{"DL1ABC|057 ", "OK1XYZ|058 "}));
+}
+
+TEST_F(EntryLoop, AltEAndAltYDoNothingBeforeTheFirstQso) {
+  Type("dl1abc");
+  fake.PressExt(key::kAltE);
+  fake.PressExt(key::kAltY);
+  Type("x");
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  EXPECT_EQ(program.entry.Call, "DL1ABCX");
+}
+
+}  // namespace
+}  // namespace kolvarn
