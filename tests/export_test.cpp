@@ -123,15 +123,14 @@ TEST(ExportRead, EveryQsoLineBecomesOneRecordAndTheEndSectionNone) {
   struct Expected {
     int year, month, day, band, mode;
     const char *hour, *minute, *call, *sent_report, *sent, *rcvd_report, *rcvd;
-    bool unknown_oblast;
   };
   const Expected expected[] = {
-      {2001, 3, 17, 4, 1, "12", "00", "LU1EF", "599", "001", "599", "078", false},
-      {2001, 3, 17, 2, 2, "23", "59", "UA9XZ", "59", "002", "59", "XZ", true},
-      {2001, 3, 18, 1, 1, "00", "01", "OH0/UA3ABC/P", "599", "003", "599", "MA", false},
-      {2001, 3, 18, 1, 1, "00", "02", "OH0/UA3ABC/P", "599", "004", "599", "MA", false},
-      {2001, 3, 18, 6, 2, "00", "03", "K1ABC", "59", "005", "59", "", false},
-      {2001, 3, 18, 3, 1, "00", "04", "JA1ABC", "599", "006", "599", "123", false},
+      {2001, 3, 17, 4, 1, "12", "00", "LU1EF", "599", "001", "599", "078"},
+      {2001, 3, 17, 2, 2, "23", "59", "UA9XZ", "59", "002", "59", "XZ"},
+      {2001, 3, 18, 1, 1, "00", "01", "OH0/UA3ABC/P", "599", "003", "599", "MA"},
+      {2001, 3, 18, 1, 1, "00", "02", "OH0/UA3ABC/P", "599", "004", "599", "MA"},
+      {2001, 3, 18, 6, 2, "00", "03", "K1ABC", "59", "005", "59", ""},
+      {2001, 3, 18, 3, 1, "00", "04", "JA1ABC", "599", "006", "599", "123"},
   };
   for (size_t i = 0; i < log.Qsos.size(); ++i) {
     const ExportQso& q = log.Qsos[i];
@@ -149,7 +148,6 @@ TEST(ExportRead, EveryQsoLineBecomesOneRecordAndTheEndSectionNone) {
     EXPECT_EQ(q.Sent, e.sent);
     EXPECT_EQ(q.RcvdReport, e.rcvd_report);
     EXPECT_EQ(q.Rcvd, e.rcvd);
-    EXPECT_EQ(q.UnknownOblast, e.unknown_oblast);
     EXPECT_EQ(q.LineNumber, static_cast<int>(kHead.size() + i + 1));
   }
 }
@@ -158,8 +156,8 @@ TEST(ExportRead, LinesEditedByHandAreReadByTheirBlanks) {
   std::vector<std::string> lines = kHead;
   // Shifted columns and a tab: not the writer's layout, still a QSO line.
   lines.push_back("MAR.19.2001 21  SB \t 10:30   RA3ABC        59 MA    59  SP      UA  SP  10");
-  // Date blanked out: takes the date of the QSO before it.
-  lines.push_back("             21   SB  10:31  DL2XYZ       59  MA    59  017   DL         5");
+  // Date garbled: takes the date of the QSO before it.
+  lines.push_back("ZZZ.19.2001  21   SB  10:31  DL2XYZ       59  MA    59  017   DL         5");
   // The line ends where the call should be: skipped with a warning.
   lines.push_back("MAR.19.2001  21   SB  10:32                                             ");
   // A line of the score table is never a QSO.

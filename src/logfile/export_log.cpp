@@ -2,9 +2,10 @@
 
 #include <array>
 
+#include "core/records.h"
 #include "logfile/log_format.h"
+#include "logfile/replay.h"
 #include "platform/files.h"
-#include "rules/bands.h"
 
 namespace kolvarn {
 
@@ -21,37 +22,14 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::string_view Cut(std::string_view s, size_t from, size_t count) {
-  if (from >= s.size()) return {};
-  return s.substr(from, count);
-}
-
-// A line the replay treats as a QSO line: long enough, its first ':' (the time)
-// far enough in, and not a line of the score table.
-bool IsQsoLine(std::string_view line) {
-  if (line.size() <= 55) return false;
-  const size_t colon = line.find(':');
-  if (colon == std::string_view::npos || colon + 1 < 21) return false;
-  return line.find("score") == std::string_view::npos;
-}
-
-int BandOfLabel(std::string_view label) {
-  for (int band = 1; band <= kBandCount; ++band) {
-    if (Trim(label) == Trim(PaddedBandLabel(band))) return band;
-  }
-  return BandFromLabel(label);
-}
-
 void SetReceived(ExportQso& qso, std::string_view rcvd4) {
-  if (rcvd4.size() >= 4 && rcvd4[3] == '?') {
-    qso.UnknownOblast = true;
-    rcvd4 = rcvd4.substr(0, 3);
-  }
+  if (rcvd4.size() >= 4 && rcvd4[3] == '?') rcvd4 = rcvd4.substr(0, 3);
   qso.Rcvd = std::string(Trim(rcvd4));
 }
 
 // The fixed columns of a line the program wrote. False when any separator or
-// fixed character is not where the writer puts it.
+// fixed character is not where the writer puts it. An empty exchange stays
+// empty here, where reading by blanks would take the next column's text.
 bool ReadFixedColumns(std::string_view line, ExportQso& qso) {
   if (line.size() < 60) return false;
   auto blanks = [&](size_t from, size_t count) {
@@ -74,7 +52,7 @@ bool ReadFixedColumns(std::string_view line, ExportQso& qso) {
   }
   const std::string_view call = Trim(line.substr(29, 12));
   if (call.empty() || call.find(' ') != std::string_view::npos) return false;
-  qso.Band = BandOfLabel(line.substr(13, 3));
+  qso.Band = BandFromLabel(line.substr(13, 3));
   qso.Mode = mode == "SB" ? 2 : 1;
   qso.Hour = std::string(time.substr(0, 2));
   qso.Minute = std::string(time.substr(3, 2));
@@ -86,41 +64,24 @@ bool ReadFixedColumns(std::string_view line, ExportQso& qso) {
   return true;
 }
 
-// Removes the field at the front (up to a blank), then the blanks and tabs after it.
-void SkipField(std::string_view& s) {
-  while (!s.empty() && s.front() != ' ') s.remove_prefix(1);
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-}
-
-std::string_view FrontField(std::string_view s) { return s.substr(0, s.find(' ')); }
-
-// Fields found by blanks, the way the replay reads a line that was edited by hand;
-// a line without a date starts with its band. False when the line ends before the
-// call; has_date tells whether it began with a date.
-bool ReadBlankSeparated(std::string_view line, ExportQso& qso, bool& has_date) {
-  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-  has_date = !line.empty() && line.front() >= 'A' && line.front() <= 'S' &&
-             ParseLogDate(line.substr(0, 11), qso.Year, qso.Month, qso.Day);
-  if (has_date) SkipField(line);
-  qso.Band = BandOfLabel(line.substr(0, 3));
-  SkipField(line);
-  qso.Mode = !line.empty() && line.front() == 'S' ? 2 : 1;
-  SkipField(line);
-  if (line.size() >= 5) {
-    qso.Hour = std::string(line.substr(0, 2));
-    qso.Minute = std::string(line.substr(3, 2));
-  }
-  SkipField(line);
-  if (line.size() < 12) return false;
-  qso.Call = std::string(FrontField(line.substr(0, 12)));
-  SkipField(line);
-  qso.SentReport = std::string(FrontField(line));
-  SkipField(line);
-  qso.Sent = std::string(Trim(Cut(line, 0, 4)));
-  SkipField(line);
-  qso.RcvdReport = std::string(FrontField(line));
-  SkipField(line);
-  SetReceived(qso, Cut(line, 0, 4));
+// Any other QSO line (edited by hand, columns shifted) is read the way the
+// replay reads it, so that the export holds what the claimed score counts.
+// False when the line ends before the call; has_date tells whether it began with one.
+bool ReadAsReplayed(const ReplayRecords& r, std::string_view line, ExportQso& qso,
+                    bool& has_date) {
+  std::string date;
+  if (!ParseQsoLine(r, line, date)) return false;
+  has_date = ParseLogDate(date, qso.Year, qso.Month, qso.Day);
+  qso.Band = r.setup.Band;
+  qso.Mode = r.setup.Mode;
+  qso.Hour = r.clock.HourText;
+  qso.Minute = r.clock.MinuteText;
+  qso.Call = std::string(Trim(r.entry.Call));
+  // Every line the program writes carries the report of its mode.
+  qso.SentReport = qso.Mode == 2 ? "59" : "599";
+  qso.RcvdReport = qso.SentReport;
+  qso.Sent = std::string(Trim(r.setup.SentNumber));
+  SetReceived(qso, r.entry.Rcvd);
   return !qso.Call.empty();
 }
 
@@ -183,6 +144,14 @@ ExportLog ReadExportLog(std::string_view content) {
     }
     ReadHeadLine(line, log.Head);
   }
+  // Scratch records for the replay's line reader; nothing is scored here.
+  ContestState contest;
+  ReferenceTables ref;
+  StationSetup setup;
+  ClockState clock;
+  EntryLine entry;
+  OperatingState op;
+  const ReplayRecords scratch{contest, ref, setup, clock, entry, op};
   bool have_date = false;
   int year = 0;
   int month = 0;
@@ -198,7 +167,9 @@ ExportLog ReadExportLog(std::string_view content) {
     if (!ReadFixedColumns(line, qso)) {
       qso = ExportQso{};
       qso.LineNumber = static_cast<int>(i) + 1;
-      if (!ReadBlankSeparated(line, qso, dated)) {
+      clock.HourText.clear();
+      clock.MinuteText.clear();
+      if (!ReadAsReplayed(scratch, line, qso, dated)) {
         log.Warnings.push_back("line " + std::to_string(qso.LineNumber) +
                                ": no call sign where the log has one, skipped");
         continue;

@@ -33,8 +33,7 @@ struct ExportQso {
   std::string SentReport;
   std::string Sent;
   std::string RcvdReport;
-  std::string Rcvd;        // without the unknown-oblast mark
-  bool UnknownOblast = false;  // the line carried '?' behind the received exchange
+  std::string Rcvd;  // without the unknown-oblast mark '?'
   int LineNumber = 0;          // 1-based line of the log file
 };
 
