@@ -97,7 +97,10 @@ void Terminal::UpdateSize() {
 
 void Terminal::BeforeWait() {
   if (const int sig = TerminationSignal()) throw SignalExit(sig);
-  if (TakeResize()) UpdateSize();
+  if (TakeResize()) {
+    UpdateSize();
+    renderer_.Invalidate();  // whatever the terminal did meanwhile, draw it all again
+  }
   renderer_.Render(screen_);
   if (renderer_.OutputFailed()) {
     NoteHangup();

@@ -77,7 +77,9 @@ bool TerminalCaps::Load(const char* term, TerminalCaps& caps, std::string& error
   for (int pc = 0; pc < 8 && !setab.empty(); ++pc) c.background[pc] = Param(setab, number(pc));
   c.safe_last_cell = !tigetflag(const_cast<char*>("am")) || tigetflag(const_cast<char*>("xenl")) > 0;
   const char* name = term ? term : getenv("TERM");
-  c.extended_keys = name && std::strncmp(name, "xterm", 5) == 0;
+  // xterm and tmux then report Ctrl+Enter distinctly, Ctrl+letters stay bytes.
+  c.extended_keys = name && (std::strncmp(name, "xterm", 5) == 0 || std::strncmp(name, "tmux", 4) == 0 ||
+                             std::strncmp(name, "screen", 6) == 0);
   del_curterm(cur_term);
   caps = std::move(c);
   return true;
