@@ -87,17 +87,19 @@ std::string DxccEntryFromLine(std::string_view line) {
   return entry;
 }
 
-void LoadDxccList(Platform& p, ReferenceTables& ref) {
+void BuildDxccTable(ReferenceTables& ref, std::string_view dxcc_lst_content) {
   ref.DxccTable.assign(1, std::string());
   for (std::string_view e : kBuiltInEntries) ref.DxccTable.emplace_back(e);
+  const std::vector<std::string> lines = SplitLines(dxcc_lst_content);
+  const size_t n = std::min(lines.size(), kDxccFileLinesMax);
+  for (size_t i = 0; i < n; ++i) ref.DxccTable.push_back(DxccEntryFromLine(lines[i]));
+  IndexDxccTable(ref);
+}
 
+void LoadDxccList(Platform& p, ReferenceTables& ref) {
   const std::optional<std::string> content = ReadWholeFile("DXCC.lst");
-  if (content) {
-    const std::vector<std::string> lines = SplitLines(*content);
-    const size_t n = std::min(lines.size(), kDxccFileLinesMax);
-    for (size_t i = 0; i < n; ++i) ref.DxccTable.push_back(DxccEntryFromLine(lines[i]));
-    return;
-  }
+  BuildDxccTable(ref, content ? *content : std::string_view());
+  if (content) return;
 
   TextScreen& s = p.screen;
   ClearWindow(s, 40, 5, 72, 10, 0, 14);
