@@ -82,24 +82,30 @@ void BM_CheckAndMarkWorked(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckAndMarkWorked)->Arg(0)->Arg(1000);
 
+// The dearest new call: it sorts first, so every record moves up one slot.
+void BM_CheckAndMarkWorkedInsertFirst(benchmark::State& state) {
+  ContestState contest = TableWith(999);
+  const std::string first = Padded("0A0A");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(CheckAndMarkWorked(contest, first, 17));
+    state.PauseTiming();
+    contest.WorkedTable.erase(contest.WorkedTable.begin());
+    state.ResumeTiming();
+  }
+  state.counters["table"] = static_cast<double>(contest.WorkedTable.size() + 1);
+}
+BENCHMARK(BM_CheckAndMarkWorkedInsertFirst);
+
 void BM_AnalyseCall(benchmark::State& state) {
   testing::FakePlatform fake;
   ReferenceTables ref;
-  {
-    // The loader reads DXCC.lst from the current directory.
-    const auto content = ReadWholeFile(DataPath("DXCC.lst"));
-    ref.DxccTable.assign(1, std::string());
-    for (const char* e : {"7 R1AN,", "1 R1FJ,", "1 R1MV,", "2 R9-0,", "1 R2F,", "1 R1-6,"}) ref.DxccTable.emplace_back(e);
-    for (const std::string& line : SplitLines(*content)) ref.DxccTable.push_back(DxccEntryFromLine(line));
-  }
+  BuildDxccTable(ref, *ReadWholeFile(DataPath("DXCC.lst")));
   BuildPrefixOblastMap(ref);
   const bool foreign_only = state.range(0) == 1;
   std::vector<std::string> calls;
   for (const std::string& c : ShippedCalls()) {
     if (!foreign_only || !IsHomeKey(ExtractDxccKey(c))) calls.push_back(c);
   }
-  // Calls no line holds scan the whole table: the worst case.
-  if (foreign_only) calls.insert(calls.end(), {"QQ1ABC", "0A1AA", "1B1BB"});
   ContestState contest;
   size_t k = 0;
   for (auto _ : state) {
@@ -110,19 +116,22 @@ void BM_AnalyseCall(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalyseCall)->Arg(0)->Arg(1);
 
+// A call no line holds: the whole index group of its first character is tried;
+// with the plain scan of the texts, every line.
 void BM_AnalyseCallUnknown(benchmark::State& state) {
   testing::FakePlatform fake;
   ReferenceTables ref;
-  const auto content = ReadWholeFile(DataPath("DXCC.lst"));
-  ref.DxccTable.assign(7, std::string("1 R1-6,"));
-  for (const std::string& line : SplitLines(*content)) ref.DxccTable.push_back(DxccEntryFromLine(line));
+  BuildDxccTable(ref, *ReadWholeFile(DataPath("DXCC.lst")));
+  if (state.range(0) == 1) ref.DxccIndexedSize = 0;
   ContestState contest;
   for (auto _ : state) {
     AnalyseCall(fake.screen(), contest, ref, "QQ1ABC", false);
     benchmark::DoNotOptimize(contest.Analysis.EntityIndex);
+    AnalyseCall(fake.screen(), contest, ref, "ZZ0ZZ", false);
+    benchmark::DoNotOptimize(contest.Analysis.EntityIndex);
   }
 }
-BENCHMARK(BM_AnalyseCallUnknown);
+BENCHMARK(BM_AnalyseCallUnknown)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace kolvarn

@@ -171,7 +171,12 @@ TEST(LoadDxccList, LineFormatLimits) {
       {"ABCD", 9}, {"ABC1", 0},   {"F6AB", 10}, {"EA8A", 11}, {"EA9A", 0},
       {"YA1A", 12}, {"YZ1A", 12}, {"ZZ9A", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(LookupEntity(ref, c.key), c.entity) << c.key;
+  ReferenceTables unindexed = ref;
+  unindexed.DxccIndexedSize = 0;  // the plain scan of the texts
+  for (const Case& c : cases) {
+    EXPECT_EQ(LookupEntity(ref, c.key), c.entity) << c.key;
+    EXPECT_EQ(LookupEntity(unindexed, c.key), c.entity) << c.key;
+  }
 }
 
 TEST(LoadDxccList, LongLinesAreCutAt255) {
@@ -343,12 +348,38 @@ TEST(ShippedData, DxccListFitsTheLoaderAndFindsRealCalls) {
       {"F5ABC", "F", '1'},     {"PY1AB", "PY", '5'}, {"PY0SAA", "PY0S", '5'},
       {"DL1ABC/EA8", "EA8", '3'},
   };
+  ReferenceTables unindexed = ref;
+  unindexed.DxccIndexedSize = 0;
   for (const Case& c : cases) {
     ContestState contest;
     AnalyseCall(fake.screen(), contest, ref, c.call, false);
+    EXPECT_EQ(LookupEntity(unindexed, ExtractDxccKey(c.call)), contest.Analysis.EntityIndex) << c.call;
     EXPECT_EQ(EntityLabelOf(ref, contest.Analysis.EntityIndex), c.label) << c.call;
     EXPECT_EQ(ContinentCodeOf(ref, contest.Analysis.EntityIndex), c.continent) << c.call;
   }
+}
+
+TEST(ShippedData, IndexedLookupAgreesWithTheScanOnEveryKnownCall) {
+  TempDir dir;
+  CopyDataFile("DXCC.lst");
+  CopyDataFile("Stns.dta");
+  FakePlatform fake;
+  ReferenceTables ref;
+  LoadDxccList(fake.platform(), ref);
+  ReferenceTables unindexed = ref;
+  unindexed.DxccIndexedSize = 0;
+  ContestState contest;
+  LoadKnownStations(fake.platform(), contest);
+  int known = 0;
+  for (const WorkedRecord& r : contest.WorkedTable) {
+    std::string call = Call10(r);
+    call.erase(call.find_last_not_of(' ') + 1);
+    const std::string key = ExtractDxccKey(call);
+    const uint16_t entity = LookupEntity(ref, key);
+    ASSERT_EQ(entity, LookupEntity(unindexed, key)) << call;
+    known += entity != 0;
+  }
+  EXPECT_GT(known, 1000);
 }
 
 TEST(ShippedData, KnownStationsLoadWholeInOrderWithHomeCalls) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/logging.h"
 #include "fake_platform.h"
 #include "rules/bands.h"
 #include "rules/call_analysis.h"
@@ -348,6 +349,43 @@ TEST(ResetScoring, KeepsOnlyUnworkedMarksOfKnownStations) {
   for (const auto& row : contest.DxccMultFlags) EXPECT_TRUE(std::none_of(row.begin(), row.end(), [](bool f) { return f; }));
   for (const auto& row : contest.OblastMultFlags) EXPECT_TRUE(std::none_of(row.begin(), row.end(), [](bool f) { return f; }));
   EXPECT_FALSE(LogOne(t, contest, "K1ABC", 4, 1, "002").dupe);
+}
+
+}  // namespace
+}  // namespace kolvarn
+
+namespace kolvarn {
+namespace {
+
+class WorkedTableFull : public testing::Scenario {};
+
+TEST_F(WorkedTableFull, QsoIsStillLoggedAndTheOperatorToldOnce) {
+  Program& p = program;
+  BuildPrefixOblastMap(p.ref);
+  BuildOblastList(p.ref);
+  BuildDxccTable(p.ref, "2 JA,\r\n");
+  p.setup.OwnCall = "DL1ABC";
+  p.contest.SummaryCapacity = kSummaryMax;
+  for (int i = 0; i < kWorkedTableMax; ++i) {
+    CheckAndMarkWorked(p.contest, Padded("K" + std::to_string(10000 + i)), 11);
+  }
+  for (const char* call : {"JA1ABC", "JA2ABC"}) {
+    p.entry.Call = call;
+    p.entry.Rcvd = "001";
+    AnalyseCall(p.screen, p.contest, p.ref, p.entry.Call, false);
+    LogQso(p);
+    if (std::string(call) == "JA1ABC") {
+      EXPECT_EQ(fake.TextAt(55, 22, 21), "Worked-call list full");
+      ClearWindow(p.screen, 55, 22, 79, 22, 0, 7);
+    }
+  }
+  const std::vector<std::string> lines = testing::CrLfLines(testing::ReadFileOrEmpty("DL1ABC.log"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("JA1ABC"), std::string::npos);
+  EXPECT_NE(lines[1].find("JA2ABC"), std::string::npos);
+  EXPECT_EQ(fake.TextAt(55, 22, 21), std::string(21, ' '));  // told once only
+  EXPECT_EQ(p.contest.WorkedTable.size(), static_cast<size_t>(kWorkedTableMax));
+  EXPECT_EQ(p.contest.BandScore[7].Points, 10);  // both scored: 5 + 5
 }
 
 }  // namespace

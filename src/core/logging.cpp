@@ -84,6 +84,7 @@ void LogQso(Program& p) {
   line += "\r\n";
   // On disk before the next entry line is prepared; any failure ends the run.
   AppendDurably(LogFilePath(p.setup), line);
+  ShowWorkedTableFullOnce(p.platform, c);
 }
 
 void StepSentNumber(Program& p, int delta) {

@@ -1,6 +1,9 @@
 #include "rules/call_analysis.h"
 
+#include <algorithm>
+
 #include "rules/bands.h"
+#include "rules/reference_files.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -104,23 +107,60 @@ void AnalyseHomeCall(const ReferenceTables& ref, std::string_view call, std::str
   analysis.PredictedOblast = cell == "  " ? std::string() : cell;
 }
 
-uint16_t LookupEntity(const ReferenceTables& ref, std::string_view key) {
+namespace {
+
+// Calls fn(candidate) for each prefix the lookup tries in one entry, in order,
+// until fn returns true. Only 78 characters from position 3 are read; each
+// prefix counts with 4 characters; the list ends at an empty prefix after the
+// first, or where a blank follows a comma (free text such as the entity's name).
+template <typename Fn>
+bool ForEachCandidate(std::string_view entry, Fn&& fn) {
+  if (entry.size() <= 2) return false;
+  std::string_view list = entry.substr(2, 78);
+  for (;;) {
+    const size_t comma = list.find(',');
+    if (comma == std::string_view::npos) return false;
+    const std::string_view candidate = list.substr(0, std::min<size_t>(comma, 4));
+    if (!candidate.empty() && fn(candidate)) return true;
+    list.remove_prefix(comma + 1);
+    const size_t next = list.find(',');
+    if (next == std::string_view::npos || next == 0 || list[0] == ' ') return false;
+  }
+}
+
+}  // namespace
+
+void IndexDxccTable(ReferenceTables& ref) {
+  for (auto& group : ref.DxccIndex) group.clear();
   const int count = ref.DxccCount();
   for (int i = 1; i <= count; ++i) {
-    const std::string& entry = ref.DxccTable[static_cast<size_t>(i)];
-    if (entry.size() <= 2) continue;
-    std::string_view list = std::string_view(entry).substr(2, 78);
-    for (;;) {
-      const size_t comma = list.find(',');
-      if (comma == std::string_view::npos) break;
-      const std::string_view candidate = list.substr(0, std::min<size_t>(comma, 4));
-      if (!candidate.empty() && key.starts_with(candidate)) return static_cast<uint16_t>(i);
-      list.remove_prefix(comma + 1);
-      // The list ends at an empty prefix, or where a blank follows the comma
-      // (free text such as the entity's name).
-      const size_t next = list.find(',');
-      if (next == std::string_view::npos || next == 0 || list[0] == ' ') break;
+    ForEachCandidate(ref.DxccTable[static_cast<size_t>(i)], [&](std::string_view candidate) {
+      ReferenceTables::DxccPrefix p{static_cast<uint16_t>(i), static_cast<uint8_t>(candidate.size()), {}};
+      std::copy(candidate.begin(), candidate.end(), p.Text.begin());
+      ref.DxccIndex[static_cast<uint8_t>(candidate[0])].push_back(p);
+      return false;
+    });
+  }
+  ref.DxccIndexedSize = ref.DxccTable.size();
+}
+
+uint16_t LookupEntity(const ReferenceTables& ref, std::string_view key) {
+  if (key.empty()) return 0;
+  if (ref.DxccIndexedSize == ref.DxccTable.size() && !ref.DxccTable.empty()) {
+    // Every candidate that can begin the key starts with its first character,
+    // and the group keeps table order, so the first hit is the first entity.
+    for (const ReferenceTables::DxccPrefix& p : ref.DxccIndex[static_cast<uint8_t>(key[0])]) {
+      if (p.Length <= key.size() && std::equal(p.Text.begin(), p.Text.begin() + p.Length, key.begin())) {
+        return p.Entity;
+      }
     }
+    return 0;
+  }
+  const int count = ref.DxccCount();
+  for (int i = 1; i <= count; ++i) {
+    const bool hit = ForEachCandidate(ref.DxccTable[static_cast<size_t>(i)],
+                                      [&](std::string_view candidate) { return key.starts_with(candidate); });
+    if (hit) return static_cast<uint16_t>(i);
   }
   return 0;
 }

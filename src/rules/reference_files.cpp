@@ -87,13 +87,17 @@ std::string DxccEntryFromLine(std::string_view line) {
   return entry;
 }
 
-void FillDxccTable(ReferenceTables& ref, const std::optional<std::string>& content) {
+void BuildDxccTable(ReferenceTables& ref, std::string_view dxcc_lst_content) {
   ref.DxccTable.assign(1, std::string());
   for (std::string_view e : kBuiltInEntries) ref.DxccTable.emplace_back(e);
-  if (!content) return;
-  const std::vector<std::string> lines = SplitLines(*content);
+  const std::vector<std::string> lines = SplitLines(dxcc_lst_content);
   const size_t n = std::min(lines.size(), kDxccFileLinesMax);
   for (size_t i = 0; i < n; ++i) ref.DxccTable.push_back(DxccEntryFromLine(lines[i]));
+  IndexDxccTable(ref);
+}
+
+void FillDxccTable(ReferenceTables& ref, const std::optional<std::string>& content) {
+  BuildDxccTable(ref, content ? std::string_view(*content) : std::string_view());
 }
 
 void LoadDxccList(Platform& p, ReferenceTables& ref) {

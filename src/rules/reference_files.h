@@ -24,6 +24,11 @@ void BuildPrefixOblastMap(ReferenceTables& ref);
 void BuildOblastList(ReferenceTables& ref);
 void LoadKnownStations(Platform& p, ContestState& contest);
 
+// The six built-in entities followed by the lines of a DXCC.lst text (at most
+// 394), indexed for the lookup. Used by LoadDxccList; needs no screen.
+void BuildDxccTable(ReferenceTables& ref, std::string_view dxcc_lst_content);
+// Builds the lookup index of a DxccTable filled by hand.
+void IndexDxccTable(ReferenceTables& ref);
 // Summary lines that fit in this many free bytes (after the 64000-byte reserve).
 uint16_t SummaryCapacityFor(uint32_t free_bytes);
 // The DxccTable of the built-in entities followed by one entry per line of
