@@ -25,8 +25,7 @@ struct K {
 Key Ext(uint8_t scan) { return Key::Ext(scan); }
 
 // Keys handed to DispatchKey one by one on a fresh program in OPERATING, CW,
-// with the entry line as a test sets it up. Used where a test needs a stand-in
-// call prediction, which the main loop would otherwise clear at every edit.
+// with the entry line as a test sets it up.
 class EntryKeys : public Scenario {
  protected:
   EntryKeys() {
@@ -44,10 +43,11 @@ class EntryKeys : public Scenario {
     while (fake.PendingKeys() > 0 && program.op.LoopState == kEditing) DispatchKey(program);
   }
 
-  void SetCall(const std::string& call, const std::string& predicted) {
+  // A call as typed; the prediction comes from analysing it (R1ANA: AN).
+  void SetCall(const std::string& call) {
     program.entry.Call = call;
     program.entry.Cursor = static_cast<uint8_t>(call.size() + 1);
-    program.contest.Analysis.PredictedOblast = predicted;
+    program.contest.Analysis = CallAnalysis{};
     DrawCallField(program);
   }
 
@@ -97,7 +97,7 @@ TEST_F(EntryKeys, CallFieldInsertsUpperCaseAndKeepsTwelveCharacters) {
 }
 
 TEST_F(EntryKeys, ReceivedFieldTakesFourAndBackspaceAtItsStartReturnsToTheCall) {
-  SetCall("DL1ABC", "");
+  SetCall("DL1ABC");
   Keys({9, '1', '2', '3', '4', '5'});
   DispatchAll();
   EXPECT_EQ(entry().ActiveField, 2);
@@ -138,7 +138,7 @@ TEST_F(EntryKeys, TabFillsThePredictionOnlyWhileAutoFillAllows) {
     SCOPED_TRACE(c.name);
     entry() = EntryLine{};
     entry().RcvdAutoFill = true;
-    SetCall("R1ANA", "AN");
+    SetCall("R1ANA");
     Keys(c.keys);
     DispatchAll();
     EXPECT_EQ(entry().Rcvd, c.rcvd);
@@ -147,7 +147,7 @@ TEST_F(EntryKeys, TabFillsThePredictionOnlyWhileAutoFillAllows) {
 }
 
 TEST_F(EntryKeys, InsMovesToTheReceivedFieldAndFillsItOnce) {
-  SetCall("R1ANA", "AN");
+  SetCall("R1ANA");
   Keys({Ext(key::kIns)});
   DispatchAll();
   EXPECT_EQ(entry().ActiveField, 2);
@@ -158,7 +158,7 @@ TEST_F(EntryKeys, InsMovesToTheReceivedFieldAndFillsItOnce) {
 
   entry() = EntryLine{};
   entry().RcvdAutoFill = true;
-  SetCall("R1", "AN");
+  SetCall("R1");
   Keys({Ext(key::kIns)});
   DispatchAll();
   EXPECT_EQ(entry().ActiveField, 1) << "a call under three characters stays in the call field";
@@ -193,7 +193,7 @@ TEST_F(EntryKeys, AltIStepsAReceivedNumber) {
 }
 
 TEST_F(EntryKeys, EscEmptiesOnlyTheActiveField) {
-  SetCall("DL1ABC", "");
+  SetCall("DL1ABC");
   entry().Rcvd = "12";
   DrawRcvdField(program);
   Keys({27});
@@ -215,7 +215,7 @@ TEST_F(EntryKeys, EscEmptiesOnlyTheActiveField) {
 }
 
 TEST_F(EntryKeys, AltWEmptiesBothFieldsAndStartsOver) {
-  SetCall("DL1ABC", "");
+  SetCall("DL1ABC");
   Keys({9, '5', '7'});
   DispatchAll();
   entry().EnterCount = 2;
@@ -259,27 +259,26 @@ TEST_F(EntryKeys, LoggingKeysNeedAValidCallAndBothFields) {
     const char* name;
     const char* call;
     const char* rcvd;
-    const char* predicted;
     bool autofill;
     std::vector<K> keys;
     bool logs;
     const char* rcvd_after;
   } cases[] = {
-      {"+ logs a complete entry", "DL1ABC", "057", "", true, {'+'}, true, "057"},
-      {"= logs a complete entry", "DL1ABC", "057", "", true, {'='}, true, "057"},
-      {"+ completes a home call from the prediction", "R1ANA", "", "AN", true, {'+'}, true,
+      {"+ logs a complete entry", "DL1ABC", "057", true, {'+'}, true, "057"},
+      {"= logs a complete entry", "DL1ABC", "057", true, {'='}, true, "057"},
+      {"+ completes a home call from the prediction", "R1ANA", "", true, {'+'}, true,
        "AN"},
-      {"= completes a home call from the prediction", "R1ANA", "", "AN", true, {'='}, true,
+      {"= completes a home call from the prediction", "R1ANA", "", true, {'='}, true,
        "AN"},
-      {"+ with a foreign call alone logs nothing", "DL1ABC", "", "", true, {'+'}, false, ""},
-      {"+ does not fill while autofill is off", "R1ANA", "", "AN", false, {'+'}, false, ""},
-      {"- logs like +", "DL1ABC", "057", "", true, {'-'}, true, "057"},
-      {"_ logs like -", "DL1ABC", "057", "", true, {'_'}, true, "057"},
-      {"+ refuses a call without a digit", "DLABC", "057", "", true, {'+'}, false, "057"},
-      {"F12 logs a complete entry", "DL1ABC", "057", "", true, {Ext(key::kF12)}, true, "057"},
-      {"F12 refuses a call without a letter", "123", "057", "", true, {Ext(key::kF12)}, false,
+      {"+ with a foreign call alone logs nothing", "DL1ABC", "", true, {'+'}, false, ""},
+      {"+ does not fill while autofill is off", "R1ANA", "", false, {'+'}, false, ""},
+      {"- logs like +", "DL1ABC", "057", true, {'-'}, true, "057"},
+      {"_ logs like -", "DL1ABC", "057", true, {'_'}, true, "057"},
+      {"+ refuses a call without a digit", "DLABC", "057", true, {'+'}, false, "057"},
+      {"F12 logs a complete entry", "DL1ABC", "057", true, {Ext(key::kF12)}, true, "057"},
+      {"F12 refuses a call without a letter", "123", "057", true, {Ext(key::kF12)}, false,
        "057"},
-      {"Ctrl+Enter logs a complete entry", "DL1ABC", "057", "", true, {key::kCtrlEnter}, true,
+      {"Ctrl+Enter logs a complete entry", "DL1ABC", "057", true, {key::kCtrlEnter}, true,
        "057"},
   };
   for (const Case& c : cases) {
@@ -287,7 +286,7 @@ TEST_F(EntryKeys, LoggingKeysNeedAValidCallAndBothFields) {
     program.op.LoopState = kEditing;
     entry() = EntryLine{};
     entry().RcvdAutoFill = c.autofill;
-    SetCall(c.call, c.predicted);
+    SetCall(c.call);
     entry().Rcvd = c.rcvd;
     Keys(c.keys);
     DispatchAll();
@@ -297,7 +296,7 @@ TEST_F(EntryKeys, LoggingKeysNeedAValidCallAndBothFields) {
 }
 
 TEST_F(EntryKeys, CallQuestionMarkShowsOnlyForKeysThatCheckTheCallFirst) {
-  SetCall("DLABC", "");
+  SetCall("DLABC");
   Keys({Ext(key::kF12)});
   DispatchAll();
   EXPECT_EQ(fake.TextAt(47, 21, 5), "     ") << "F12 with the call alone switches fields";
@@ -309,7 +308,7 @@ TEST_F(EntryKeys, CallQuestionMarkShowsOnlyForKeysThatCheckTheCallFirst) {
 TEST_F(EntryKeys, QueuedCommandsAreServedBeforeTheNextKey) {
   // A queued "+" completes a lone home call from the prediction even with
   // autofill off, and the turn ends without reading a key.
-  SetCall("R1ANA", "AN");
+  SetCall("R1ANA");
   entry().RcvdAutoFill = false;
   program.keyer.PendingCommand = 11;
   fake.Pause(5000);  // typed well after the queued message has gone out
@@ -460,7 +459,7 @@ TEST_F(EntryKeys, FlagKeys) {
 }
 
 TEST_F(EntryKeys, CtrlWClearsTheEntryWithoutLogging) {
-  SetCall("DL1ABC", "");
+  SetCall("DL1ABC");
   Keys({key::kCtrlW});
   DispatchAll();
   EXPECT_EQ(program.op.LoopState, kClear);
@@ -491,6 +490,39 @@ TEST_F(EntryLoop, PlusAndEqualsLogAndTheNextEntryStartsEmpty) {
   EXPECT_EQ(program.entry.Call, "SP9ZZ");
   EXPECT_EQ(fake.TextAt(20, 21, 12), "SP9ZZ       ");
   EXPECT_EQ(fake.TextAt(38, 21, 4), "    ");
+}
+
+TEST_F(EntryLoop, PredictedOblastFillsTheReceivedFieldWhileItIsUntouched) {
+  struct Case {
+    const char* name;
+    std::vector<K> keys;
+    const char* rcvd;
+  } cases[] = {
+      {"Tab from a home call", {'r', '1', 'a', 'n', 'a', 9}, "AN"},
+      {"typed exchange survives Tab", {'r', '1', 'a', 'n', 'a', 9, 8, 8, 'M', 'A', 9, 9}, "MA"},
+      {"exchange typed before the call is replaced",
+       {Ext(key::kF12), '5', '7', Ext(key::kF12), 'r', '1', 'a', 'n', 'a', ' '}, "AN"},
+      {"foreign call empties an exchange typed before it",
+       {Ext(key::kF12), '5', '7', Ext(key::kF12), 'd', 'l', '1', 'a', 'b', 'c', ' '}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.entry = EntryLine{};
+    program.contest = ContestState{};
+    for (const K& k : c.keys) fake.Press(k.key);
+    fake.SetIdleLimitMs(100);
+    RunOperating();
+    EXPECT_EQ(program.entry.Rcvd, c.rcvd);
+    EXPECT_EQ(fake.TextAt(38, 21, 4), (std::string(c.rcvd) + "    ").substr(0, 4));
+  }
+}
+
+TEST_F(EntryLoop, PlusCompletesAHomeCallAndLogsIt) {
+  Type("r1ana+");
+  Type("r1maa=");
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  EXPECT_EQ(LoggedCalls(), (std::vector<std::string>{"R1ANA|AN  ", "R1MAA|MA  "}));
 }
 
 TEST_F(EntryLoop, ForeignCallAloneWithPlusIsNotLogged) {
