@@ -20,9 +20,9 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("make_dxcc_lst", os.path.join(HERE, "make_dxcc_lst.py"))
-dxcc = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(dxcc)
+module_spec = importlib.util.spec_from_file_location("make_dxcc_lst", os.path.join(HERE, "make_dxcc_lst.py"))
+dxcc = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(dxcc)
 
 LIMIT = 5000
 CALL_LENGTH = 10
