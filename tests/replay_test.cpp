@@ -119,7 +119,10 @@ TEST_F(Replay, NextSentNumberFollowsTheLastLine) {
     int serial;  // 0: unchanged
   };
   const Case cases[] = {{"041", "042", 42}, {"099", "100", 100}, {"009", "010", 10},
-                        {"MA", "MA", 0},    {"1234", "1235", 1235}};
+                        {"MA", "MA", 0},    {"1234", "1235", 1235},
+                        // The serial stops at 9999, as when stepped while operating:
+                        // the sent column holds four characters.
+                        {"9999", "9999", 9999}};
   for (const Case& c : cases) {
     Program p(fake.platform());
     PrepareContest(p, "DL1ABC");

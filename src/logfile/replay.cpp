@@ -217,7 +217,8 @@ ReplayResult ReplayLogContent(const ReplayRecords& r, std::string_view old_log,
         if (!IsDigit(c)) break;
         value = value * 10 + static_cast<unsigned>(c - '0');
       }
-      ++value;
+      // Stops at 9999 as the operating keys do: the sent column holds four characters.
+      if (value < 9999) ++value;
       r.op.SentSerial = static_cast<uint16_t>(value);
       char text[16];
       std::snprintf(text, sizeof text, "%03u", value);
