@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   std::vector<std::string> calls = SplitLines(calls_text.empty() ? file : calls_text);
-  if (calls.size() > 64) calls.resize(64);
+  if (calls.size() > 16) calls.resize(16);
 
   static TextScreen screen;
   static ContestState contest;

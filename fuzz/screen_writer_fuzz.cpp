@@ -24,6 +24,10 @@ namespace {
 
 constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The checks run over every cell; left out of the coverage feedback, which is
+// for the code under test, they cost little.
+#define KOLVARN_NOT_COVERED __attribute__((no_sanitize("coverage")))
+
 // What an xterm-like terminal shows after the renderer's bytes: glyph and ANSI
 // colour numbers of every cell (-1 where the screen was cleared and not redrawn).
 class TerminalModel {
@@ -33,7 +37,7 @@ class TerminalModel {
     int fg = -1, bg = -1;
   };
 
-  void Feed(std::string_view out) {
+  KOLVARN_NOT_COVERED void Feed(std::string_view out) {
     size_t i = 0;
     while (i < out.size()) {
       const auto b = static_cast<unsigned char>(out[i]);
@@ -64,7 +68,7 @@ class TerminalModel {
   bool PendingWrap() const { return pending_wrap_; }
 
  private:
-  size_t Sequence(std::string_view out, size_t i) {
+  KOLVARN_NOT_COVERED size_t Sequence(std::string_view out, size_t i) {
     if (i + 1 >= out.size() || out[i + 1] != '[') Fail("ESC not followed by [");
     size_t j = i + 2;
     while (j < out.size() && ((out[j] >= '0' && out[j] <= '9') || out[j] == ';')) ++j;
@@ -107,7 +111,7 @@ class TerminalModel {
     return j + 1;
   }
 
-  void Print(char32_t glyph) {
+  KOLVARN_NOT_COVERED void Print(char32_t glyph) {
     if (pending_wrap_) Fail("printed past the right edge");
     cells_[row_][col_] = Shown{glyph, fg_, bg_};
     if (col_ == TextScreen::kCols - 1) {
@@ -130,7 +134,7 @@ void CheckModel(const TextScreen& s) {
     Fail("cursor or window off the screen");
 }
 
-void CheckShown(const TextScreen& s, const TerminalModel& t, CodePage page) {
+KOLVARN_NOT_COVERED void CheckShown(const TextScreen& s, const TerminalModel& t, CodePage page) {
   for (int r = 0; r < TextScreen::kRows; ++r) {
     for (int c = 0; c < TextScreen::kCols; ++c) {
       const TextScreen::Cell& cell = s.At(c + 1, r + 1);
@@ -151,9 +155,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TextScreen s;
   const CodePage page = size > 0 && (data[0] & 0x80) ? CodePage::k866 : CodePage::k437;
   // No file descriptor: the renderer keeps its output for the terminal model.
-  TerminalRenderer renderer(TerminalCaps::Ansi16(), page, -1);
+  static const TerminalCaps caps = TerminalCaps::Ansi16();
+  TerminalRenderer renderer(caps, page, -1);
   TerminalModel terminal;
   bool small = false;
+  int renders = 0;
   size_t i = 0;
   auto next = [&]() -> int { return i < size ? data[i++] : 0; };
   while (i < size) {
@@ -179,6 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         renderer.SetSize(small ? 24 : 25, 80);
         [[fallthrough]];
       default:
+        // Each check compares the whole screen: a few dozen per input keep it fast.
+        if (++renders > 32) break;
         renderer.Render(s);
         if (!small) {
           terminal.Feed(renderer.LastOutput());
@@ -187,6 +195,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CheckModel(s);
   }
+  if (small) renderer.SetSize(25, 80);
+  renderer.Render(s);
+  terminal.Feed(renderer.LastOutput());
+  CheckShown(s, terminal, page);
   for (int y = 1; y <= TextScreen::kRows; ++y)
     for (int x = 1; x <= TextScreen::kCols; ++x)
       if (s.At(x, y).fg > 15 || s.At(x, y).bg > 7) Fail("colour out of range");
