@@ -68,11 +68,13 @@ std::string PrivateMountNamespace() {
 
 PermissionsBindRoot::PermissionsBindRoot() {
   if (::geteuid() != 0) return;
+  binds_ = false;
   __user_cap_data_struct data[2]{};
   if (!Capabilities(data, false)) return;
   SetEffective(CAP_DAC_OVERRIDE, false, data);
   SetEffective(CAP_DAC_READ_SEARCH, false, data);
   dropped_ = Capabilities(data, true);
+  binds_ = dropped_;
 }
 
 PermissionsBindRoot::~PermissionsBindRoot() {

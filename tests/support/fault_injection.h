@@ -18,9 +18,12 @@ class PermissionsBindRoot {
   ~PermissionsBindRoot();
   PermissionsBindRoot(const PermissionsBindRoot&) = delete;
   PermissionsBindRoot& operator=(const PermissionsBindRoot&) = delete;
+  // False only for root when the capabilities could not be dropped.
+  bool binds() const { return binds_; }
 
  private:
   bool dropped_ = false;
+  bool binds_ = true;
 };
 
 // The immutable attribute (chattr +i): the file cannot be opened for writing,
