@@ -211,6 +211,156 @@ TEST_P(FaultDuringOperation, EndsWithTheFileAndTheReasonAndKeepsTheLog) {
   EXPECT_EQ(QsoCalls(restarted), QsoCalls(after));
 }
 
+// The old log is carried over at start-up by copying it to the backup and then
+// replacing it with the rebuilt log. When either step is refused the program
+// ends before the old log is touched.
+TEST(OldLog, ThatCannotBeCarriedOverIsLeftAsItWas) {
+  enum Block { kBackupImmutable, kBackupAFolder, kLogImmutable, kFolderImmutable, kDiskFull };
+  const struct {
+    Block block;
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {kBackupImmutable, "backup immutable", "Operation not permitted"},
+      {kBackupAFolder, "backup a folder", "Is a directory"},
+      {kLogImmutable, "log immutable", "Operation not permitted"},
+      {kFolderImmutable, "folder immutable", "Operation not permitted"},
+      {kDiskFull, "disk full", "No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directory("contest");
+    std::unique_ptr<SmallDisk> disk;
+    if (c.block == kDiskFull) {
+      disk = std::make_unique<SmallDisk>(dir.path() + "/contest", 64 * 1024);
+      if (!disk->error().empty()) {
+        std::printf("skipped: no small disk here: %s\n", disk->error().c_str());
+        continue;
+      }
+    }
+    ASSERT_EQ(::chdir("contest"), 0);
+    FakePlatform fake;
+    Program program(fake.platform());
+    PrepareContest(program, "DL1ABC");
+    std::string old = FormatLogHeader(program.setup);
+    for (int n = 1; n <= 20; ++n) old += LogLine{.call = CallOf(n)}.Text() + "\r\n";
+    WriteFileBytes("DL1ABC.log", old);
+    const std::string older_backup = "older backup\r\n";
+    if (c.block == kBackupAFolder) {
+      fs::create_directory("DL1ABC.bak");
+    } else {
+      WriteFileBytes("DL1ABC.bak", older_backup);
+    }
+    std::unique_ptr<Immutable> immutable;
+    if (c.block == kBackupImmutable) immutable = std::make_unique<Immutable>("DL1ABC.bak");
+    if (c.block == kLogImmutable) immutable = std::make_unique<Immutable>("DL1ABC.log");
+    if (c.block == kFolderImmutable) immutable = std::make_unique<Immutable>(".");
+    if (disk) disk->Fill();
+    if (immutable && !immutable->error().empty()) {
+      std::printf("skipped: %s\n", immutable->error().c_str());
+      ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+      continue;
+    }
+
+    program.progress.LogExists = true;
+    ProgramExit exit{0, "did not end"};
+    try {
+      StartNewLog(program);
+    } catch (const ProgramExit& e) {
+      exit = e;
+    }
+    const std::vector<std::string> files_left = TemporaryFiles();
+    immutable.reset();
+    EXPECT_EQ(exit.code, 2) << exit.message;
+    EXPECT_NE(exit.message.find(c.reason), std::string::npos) << exit.message;
+    EXPECT_NE(exit.message.find("DL1ABC.log was left as it was"), std::string::npos)
+        << exit.message;
+    EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log"), old);
+    if (c.block != kBackupAFolder) {
+      const std::string backup = ReadFileOrEmpty("DL1ABC.bak");
+      EXPECT_TRUE(backup == older_backup || backup == old) << "a backup, if written, is whole";
+    }
+    EXPECT_TRUE(files_left.empty()) << files_left.front();
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  }
+}
+
+// A log handled by other programs on the way: lines far over 255 characters,
+// NUL bytes, CR-only, LF-only and missing line ends. Start-up carries every QSO
+// line over and keeps the old file byte for byte as the backup.
+TEST(OldLog, WithOddBytesAndLineEndsKeepsEveryQso) {
+  TempDir dir;
+  FakePlatform fake;
+  Program program(fake.platform());
+  PrepareContest(program, "DL1ABC");
+  const auto qso = [](int n) { return LogLine{.call = CallOf(n)}.Text(); };
+  std::string old = FormatLogHeader(program.setup);
+  old += qso(1) + "\r\n";
+  old += qso(2) + std::string(300, 'X') + "\r\n";          // a QSO line of 374 characters
+  old += std::string(100'000, 'Y') + "\r\n";               // no QSO line at all
+  old += qso(3) + "\r";                                    // CR only
+  old += qso(4) + "\n";                                    // LF only
+  old += std::string("\0\0\0", 3) + "\r\n";                // NULs alone on a line
+  std::string with_nul = qso(5);
+  with_nul.replace(60, 4, std::string("\0\0\0\0", 4));     // NULs in the DXCC column
+  old += with_nul + "\r\n";
+  old += qso(6) + "\r\n" + std::string(5000, '\0');        // NULs where a power cut left a hole
+  old += "\r\n" + qso(7);                                   // no line end at the very end
+  WriteFileBytes("DL1ABC.log", old);
+
+  program.progress.LogExists = true;
+  StartNewLog(program);
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC.bak"), old);
+  const std::vector<std::string> calls = QsoCalls(ReadFileOrEmpty("DL1ABC.log"));
+  EXPECT_EQ(calls, CallsUpTo(7)) << "every QSO line, whole, in order";
+  EXPECT_EQ(program.contest.QsoSummaryList.size(), 7u);
+}
+
+// Reference files far bigger than the tables: DXCC.lst of 10 000 long lines and
+// Stns.dta of 100 000 calls, out of order and with repeats. Start-up takes what
+// fits, keeps the known-station table sorted and without repeats, and scores.
+class HugeReferenceFiles : public Scenario {};
+
+TEST_F(HugeReferenceFiles, LoadWhatFitsAndTheContestGoesOn) {
+  std::string dxcc;
+  for (int i = 1; i <= 10'000; ++i) {
+    std::string line = "1 Q" + std::to_string(i) + "Z";
+    while (line.size() < 250) line += ",X" + std::to_string(i) + "Y";
+    dxcc += line + "\r\n";
+  }
+  WriteFileBytes("DXCC.lst", dxcc);
+  std::mt19937 random(7);
+  std::string stns;
+  for (int i = 0; i < 100'000; ++i) {
+    stns += "K" + std::to_string(random() % 60'000) + "A";
+    stns += i % 20 == 19 ? "\r\n" : " ";
+  }
+  WriteFileBytes("Stns.dta", stns);
+  // Q394Z stands on the last line read; Q395Z is not read.
+  Type("Q394Z1A");
+  Press(' ');
+  Type("005");
+  PressExt(key::kF12);
+  Type("Q395Z1A");
+  Press(' ');
+  Type("006");
+  PressExt(key::kF12);
+  EXPECT_EQ(RunOperating().code, kScriptEndedCode);
+
+  EXPECT_EQ(program.ref.DxccCount(), 400);
+  std::vector<std::string> known;
+  for (const WorkedRecord& r : program.contest.WorkedTable)
+    if (r[10] == '*') known.emplace_back(r.data(), 10);
+  EXPECT_EQ(known.size(), 5000u);
+  EXPECT_TRUE(std::is_sorted(known.begin(), known.end()));
+  EXPECT_EQ(std::set<std::string>(known.begin(), known.end()).size(), known.size());
+  const std::vector<std::string> lines = CrLfLines(ReadFileOrEmpty("DL1ABC.log"));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2].substr(62, 4), "Q394") << lines[lines.size() - 2];
+  EXPECT_EQ(lines.back().substr(72, 2), " -") << "an unknown entity: " << lines.back();
+}
+
 std::vector<FaultCase> AllCases() {
   std::vector<FaultCase> cases;
   for (Fault f : {Fault::kDiskFull, Fault::kLogImmutable, Fault::kFolderRemoved})
