@@ -30,7 +30,7 @@ std::string Failure(int choice, const std::string& path, const char* what, int e
   return text;
 }
 
-class SerialLine : public KeyingLine {
+class SerialLine final : public KeyingLine {
  public:
   SerialLine(DeviceIo& io, int fd) : io_(io), fd_(fd), slot_(RegisterKeyingLine(fd, LineKind::kSerial, 0)) {}
   ~SerialLine() override {
@@ -59,7 +59,7 @@ class SerialLine : public KeyingLine {
   int slot_;
 };
 
-class ParallelLine : public KeyingLine {
+class ParallelLine final : public KeyingLine {
  public:
   ParallelLine(DeviceIo& io, int fd, uint8_t idle)
       : io_(io), fd_(fd), idle_(idle), slot_(RegisterKeyingLine(fd, LineKind::kParallel, idle)) {}
