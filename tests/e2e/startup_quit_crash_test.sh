@@ -151,7 +151,7 @@ sleep 0.1
 
 for ((round = 1; round <= rounds; round++)); do
   # 1. A kill at a random moment of the start-up (the replay and the two
-  #    durable writes take some tens of milliseconds after Ctrl+Enter).
+  #    durable writes are over some 40 ms after Ctrl+Enter here).
   if ! start_to_station_screen; then
     echo "FAIL: round $round: start-up did not reach the station screen"
     failed=1
@@ -160,7 +160,7 @@ for ((round = 1; round <= rounds; round++)); do
   before=$(inode DL1ABC.log)
   before_bak=$(inode DL1ABC.bak)
   tmux -L "$server" send-keys C-j
-  random_sleep 150
+  random_sleep 70
   if kill_program; then
     kills=$((kills + 1))
     if [ "$(inode DL1ABC.log)" = "$before" ] && [ "$(inode DL1ABC.bak)" = "$before_bak" ]; then
