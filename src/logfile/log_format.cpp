@@ -298,7 +298,7 @@ void AskSentExchange(Program& p) {
     }
   }
 finished:
-  text = text.substr(0, text.find(' '));
+  if (const size_t blank = text.find(' '); blank != std::string::npos) text.resize(blank);
   if (fixed) {
     p.setup.SentNumber = text;
   } else if (text <= "9999") {
