@@ -151,6 +151,7 @@ void EditSpeed(Program& p) {
     if (wpm % 2 == 1) --wpm;
     wpm = std::clamp(wpm, 6, 48);
     for (int step = 1; step <= kSlowestStep; ++step) {
+      // cppcheck-suppress containerOutOfBounds  ; the table has kSlowestStep + 1 entries
       if (kCwSpeedTable[step].Label == std::to_string(wpm)) {
         p.setup.SpeedIndex = static_cast<uint8_t>(step);
       }

@@ -152,7 +152,10 @@ CabrilloCategory CabrilloCategoryOf(std::string_view entry) {
 
 int BandEdgeKhz(int band) { return band >= 1 && band <= 6 ? kBandEdgeKhz[band] : 0; }
 
-std::string_view AdifBand(int band) { return band >= 1 && band <= 6 ? kAdifBands[band] : ""; }
+std::string_view AdifBand(int band) {
+  // cppcheck-suppress returnDanglingLifetime  ; the views are of string literals
+  return band >= 1 && band <= 6 ? kAdifBands[band] : "";
+}
 
 std::string FormatCabrilloQso(const ExportQso& qso, std::string_view own_call) {
   // QSO: ***** ** yyyy-mm-dd nnnn ************* nnn ****** ************* nnn ******

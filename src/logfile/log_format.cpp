@@ -156,7 +156,7 @@ std::string FormatQsoLine(Program& p, const QsoScoreColumns& columns) {
   f.dxcc = columns.DxccLabel;
   f.oblast = columns.OblastColumn;
   f.points = columns.PointsText;
-  AddSummaryLine(p.contest, BuildSummaryLine(f));
+  AddSummaryLine(p.contest, BuildSummaryLine(f), p.platform.memory.LargestFreeBlock());
   return BuildQsoLine(f);
 }
 
@@ -302,7 +302,7 @@ void AskSentExchange(Program& p) {
     }
   }
 finished:
-  text = text.substr(0, text.find(' '));
+  if (const size_t blank = text.find(' '); blank != std::string::npos) text.resize(blank);
   if (fixed) {
     p.setup.SentNumber = text;
   } else if (text <= "9999") {
