@@ -223,6 +223,26 @@ TEST_F(Editing, DeletingInTheEditorKeepsTheSelectionWhereTheOperatorMoved) {
   EXPECT_EQ(program.contest.QsoSummaryList[2].substr(19, 3), "OK4");
 }
 
+// Every editor row against the summary list: screen columns 3-53 hold a blank,
+// columns 7-18 of the entry, four blanks and its columns 20-53.
+TEST_F(Editing, ADeletionRedrawsEveryRowEvenWhenTheWindowEndsWhereItWas) {
+  StartNumbered(10);
+  // QSO 7 in the bottom row with more below; Alt+Y then Down raises Top by one,
+  // the deletion lowers it again.
+  Keys({key::kCtrlHome, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown,
+        key::kAltY, key::kDown});
+  RunEditor();
+  const auto& list = program.contest.QsoSummaryList;
+  ASSERT_EQ(list.size(), 9u);
+  EXPECT_EQ(SelectedCall(), Numbered(8));
+  for (int k = 0; k < 7; ++k) {
+    std::string entry = list[static_cast<size_t>(k)];
+    entry.resize(53, ' ');
+    EXPECT_EQ(fake.TextAt(3, 14 + k, 51), " " + entry.substr(6, 12) + "    " + entry.substr(19, 34))
+        << "row " << k;
+  }
+}
+
 TEST_F(Editing, CommittedLinesAreSplitByBlanks) {
   struct Case {
     const char* line;  // as edited, 38 columns
