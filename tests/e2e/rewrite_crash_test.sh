@@ -72,11 +72,15 @@ wait_for() {  # text, timeout in tenths of a second
 
 start_program() {
   tmux -L "$server" -f tmux.conf new-session -d -x 80 -y 25 -c "$work" "exec '$bin'" || return 1
-  wait_for "kB free memory" 100 || return 1
-  tmux -L "$server" send-keys Space
-  wait_for "CTRL+ENTER for previous setup" 100 || return 1
-  tmux -L "$server" send-keys C-j
-  wait_for "DL1ABC log:" 100
+  if wait_for "kB free memory" 100 && { tmux -L "$server" send-keys Space; :; } &&
+     wait_for "CTRL+ENTER for previous setup" 100 && { tmux -L "$server" send-keys C-j; :; } &&
+     wait_for "DL1ABC log:" 100; then
+    return 0
+  fi
+  echo "the screen at the failed start-up:"
+  tmux -L "$server" capture-pane -p 2>/dev/null
+  ls -l "$work"
+  return 1
 }
 
 failed=0
@@ -109,7 +113,11 @@ for ((round = 1; round <= rounds; round++)); do
   fi
   kill -KILL "$pid" 2>/dev/null && kills=$((kills + 1))
   tmux -L "$server" kill-server 2>/dev/null
-  sleep 0.1
+  # The next start-up must not reach the server that is still going down.
+  for ((i = 0; i < 50; i++)); do
+    tmux -L "$server" list-sessions >/dev/null 2>&1 || break
+    sleep 0.1
+  done
 
   # The log left behind: complete, and a prefix of the log before this round.
   qso_lines DL1ABC.log >now
