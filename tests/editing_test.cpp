@@ -436,6 +436,68 @@ TEST_F(Editing, QsosKeptOnlyInTheFileAreNeverDropped) {
   EXPECT_EQ(fake.PendingKeys(), 3u);  // the editor never opened: Alt+Y and Enter wait
 }
 
+// --- through the main loop ---
+
+TEST_F(Editing, AltYOnTheEntryLineDeletesTheLastQsoAndKeepsWhatIsBeingTyped) {
+  Type("ok1aa 5+");
+  Type("ok2bb 6+");
+  Type("ok2bb");
+  PressExt(key::kAltY);
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
+  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(19, 5), "OK1AA");
+  const auto lines = FileQsoLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(29, 5), "OK1AA");
+  EXPECT_EQ(program.entry.Call, "OK2BB");
+  EXPECT_EQ(fake.TextAt(20, 21, 12), "OK2BB       ");
+  EXPECT_FALSE(program.entry.IsDupe) << "the dupe check redone against the rebuilt table";
+  EXPECT_EQ(program.setup.SentNumber, "002");
+  EXPECT_EQ(fake.TextAt(33, 21, 3), "002");
+  EXPECT_EQ(program.op.LastSent, "001");
+}
+
+TEST_F(Editing, AltEOnTheEntryLineOpensTheEditorOverTheRecentQsos) {
+  Type("ok1aa 5+");
+  Type("ok2bb 6+");
+  PressExt(key::kAltE);
+  PressExt(key::kUp);
+  PressExt(key::kAltY);
+  Press(key::kEnter);  // closes the editor, the entry line goes on
+  Type("ja1");
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
+  const auto lines = FileQsoLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(29, 5), "OK2BB");
+  EXPECT_EQ(program.setup.SentNumber, "003") << "not the last QSO: the serial stays";
+  EXPECT_EQ(program.entry.Call, "JA1");
+}
+
+TEST_F(Editing, AltEInTheWritelogTimeEntrySetsTheNextTimeFromTheEditedQso) {
+  program.setup.LoggingMode = kWritelog;
+  for (int i = 0; i < 3; ++i) Press(key::kBackspace);  // from the minute back to the hour
+  Type("1455");
+  Type("ok1aa 5+");
+  // The next entry starts in the minute field: edit the QSO's time to 09:55.
+  PressExt(key::kAltE);
+  PressExt(key::kHome);
+  for (int i = 0; i < 7; ++i) PressExt(key::kRight);
+  PressExt(key::kDel);
+  PressExt(key::kDel);
+  Type("09");
+  Press(key::kEnter);
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  const auto lines = FileQsoLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(22, 5), "09:55");
+  EXPECT_EQ(program.op.LastHourText, "09");
+  EXPECT_EQ(program.op.LastMinuteText, "55");
+}
+
 // Call -> band and mode marks, known-station marks ignored, unworked records left out.
 std::map<std::string, std::string> WorkedMarks(const ContestState& contest) {
   std::map<std::string, std::string> marks;
