@@ -69,7 +69,10 @@ struct Editor {
       const int i = Top + k;
       if (i < 1 || i > Count()) continue;
       const std::string& entry = p.contest.QsoSummaryList[static_cast<size_t>(i - 1)];
-      std::string text = " " + Columns(entry, 7, 18) + "    " + Columns(entry, 20, 52);
+      std::string text = " ";
+      text += Columns(entry, 7, 18);
+      text += "    ";
+      text += Columns(entry, 20, 52);
       while (!text.empty() && text.back() == ' ') text.pop_back();
       s.GotoXY(1, k + 1);
       s.Write(text);
