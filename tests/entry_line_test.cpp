@@ -433,6 +433,29 @@ TEST_F(EntryKeys, AltOOverTheHelpPanelHidesIt) {
   EXPECT_EQ(entry().Call, "");
 }
 
+TEST_F(EntryKeys, EscAndAltDOverTheHelpPanel) {
+  Keys({Ext(key::kAltH), 'D', 'L', '1', 'A', 'B', 'C'});
+  DispatchAll();
+  ASSERT_TRUE(program.help.HelpVisible);
+  const std::string help_row = fake.TextAt(55, 5, 26);
+  ASSERT_NE(help_row, std::string(26, ' '));
+
+  Keys({27});
+  DispatchAll();
+  EXPECT_EQ(entry().Call, "");
+  EXPECT_EQ(fake.TextAt(55, 5, 26), help_row) << "Esc clears only rows 19-20 under the help panel";
+  EXPECT_EQ(fake.BgAt(55, 19), 1);
+
+  Keys({'D', 'L', '1', 'A', 'B', 'C', Ext(key::kAltD)});
+  DispatchAll();
+  EXPECT_FALSE(program.help.HelpVisible);
+  EXPECT_EQ(fake.TextAt(68, 1, 12), "Alt+H = Help");
+  EXPECT_EQ(fake.TextAt(55, 2, 26), " DL1ABC" + std::string(19, ' '));
+  EXPECT_EQ(fake.TextAt(55, 5, 26), std::string(26, ' '));
+  EXPECT_EQ(fake.BgAt(70, 10), 1);
+  EXPECT_EQ(program.op.CheckListTop, 2);
+}
+
 TEST_F(EntryKeys, FlagKeys) {
   Keys({key::kCtrlC});
   DispatchAll();
