@@ -62,7 +62,8 @@ log_qso() {  # call, received exchange
 }
 logged_qso() {
   log_qso "$1" "$2"
-  wait_for "$1 +[0-9]+ +$2 " 5
+  # In the recent-QSO list (four blanks before the call), not the entry line.
+  wait_for ":[0-9]{2} {4}$1 +[0-9]+ +$2 " 5
 }
 
 qso_calls() { awk '/^<START-OF-LOG>/ { on = 1; next } /^<END-OF-LOG>/ { on = 0 } on { print substr($0, 30, 12) }' "$1" | tr -d ' \r'; }
@@ -106,7 +107,7 @@ if [ -n "${KOLVARN_FAULTS_NS:-}" ] && mount -t tmpfs -o size=256k tmpfs "$CONTES
     call=DL$((n % 10))${letters:$((n % 26)):1}${letters:$((n / 26)):1}A
     log_qso "$call" 005
     for i in $(seq 100); do
-      screen | grep -Eq "$call +[0-9]+ +005 |exit=" && break
+      screen | grep -Eq ":[0-9]{2} {4}$call +[0-9]+ +005 |exit=" && break
       sleep 0.05
     done
     screen | grep -q "exit=" && break
