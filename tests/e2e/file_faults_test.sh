@@ -21,7 +21,8 @@ command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
 e2e_init "$@"
 unmount_and_clean_up() {
   local status=$?
-  umount -l "$CONTEST" 2>/dev/null || true
+  set +e  # under errexit the "(exit $status)" below would end the handler before the clean-up
+  umount -l "$CONTEST" 2>/dev/null
   (exit $status)
   e2e_cleanup
 }
