@@ -72,7 +72,14 @@ std::vector<std::string> TemporaryFiles() {
   return found;
 }
 
-enum class Fault { kDiskFull, kLogImmutable, kFolderRemoved, kMolvIniImmutable, kMolvIniFolder };
+enum class Fault {
+  kDiskFull,
+  kDiskReadOnly,
+  kLogImmutable,
+  kFolderRemoved,
+  kMolvIniImmutable,
+  kMolvIniFolder
+};
 enum class Operation { kLogQsos, kDeleteLast, kEditQso, kQuit };
 
 struct FaultCase {
@@ -81,7 +88,8 @@ struct FaultCase {
 };
 
 std::string Name(const ::testing::TestParamInfo<FaultCase>& info) {
-  static const char* const faults[] = {"DiskFull", "LogImmutable", "FolderRemoved",
+  static const char* const faults[] = {"DiskFull",      "DiskReadOnly",     "LogImmutable",
+                                       "FolderRemoved",
                                        "MolvIniImmutable", "MolvIniAFolder"};
   static const char* const operations[] = {"LoggingQsos", "DeletingTheLast", "EditingAQso",
                                            "Quitting"};
@@ -106,7 +114,7 @@ TEST_P(FaultDuringOperation, EndsWithTheFileAndTheReasonAndKeepsTheLog) {
   std::unique_ptr<SmallDisk> disk;
   std::unique_ptr<Immutable> immutable;
   fs::create_directory("contest");
-  if (c.fault == Fault::kDiskFull) {
+  if (c.fault == Fault::kDiskFull || c.fault == Fault::kDiskReadOnly) {
     disk = std::make_unique<SmallDisk>(top + "/contest", 64 * 1024);
     if (!disk->error().empty()) GTEST_SKIP() << "no small disk here: " << disk->error();
   }
@@ -127,6 +135,9 @@ TEST_P(FaultDuringOperation, EndsWithTheFileAndTheReasonAndKeepsTheLog) {
     before = LogText();
     switch (c.fault) {
       case Fault::kDiskFull: disk->Fill(); break;
+      case Fault::kDiskReadOnly:
+        if (!disk->SetReadOnly(true)) fault_error = "the small disk cannot be made read-only";
+        break;
       case Fault::kLogImmutable:
         immutable = std::make_unique<Immutable>("DL1ABC.log");
         fault_error = immutable->error();
@@ -159,7 +170,7 @@ TEST_P(FaultDuringOperation, EndsWithTheFileAndTheReasonAndKeepsTheLog) {
   const ProgramExit exit = RunOperating();
   if (!fault_error.empty()) {
     ASSERT_EQ(::chdir(top.c_str()), 0);
-    GTEST_SKIP() << "cannot make a file immutable here: " << fault_error;
+    GTEST_SKIP() << "this fault cannot be made here: " << fault_error;
   }
   const std::vector<std::string> files_left = TemporaryFiles();
   const std::string after = LogText();
@@ -172,6 +183,7 @@ TEST_P(FaultDuringOperation, EndsWithTheFileAndTheReasonAndKeepsTheLog) {
   EXPECT_NE(exit.message.find(config_file ? "MOLV.ini" : "DL1ABC.log"), std::string::npos)
       << exit.message;
   const char* reason = c.fault == Fault::kDiskFull        ? "No space left on device"
+                       : c.fault == Fault::kDiskReadOnly  ? "Read-only file system"
                        : c.fault == Fault::kFolderRemoved ? "No such file or directory"
                        : c.fault == Fault::kMolvIniFolder ? "Is a directory"
                                                           : "Operation not permitted";
@@ -199,7 +211,10 @@ TEST_P(FaultDuringOperation, EndsWithTheFileAndTheReasonAndKeepsTheLog) {
   }
 
   // With the fault gone, the next start-up carries every QSO on disk over.
-  if (disk) disk->RemoveFiller();
+  if (disk) {
+    disk->SetReadOnly(false);
+    disk->RemoveFiller();
+  }
   ASSERT_EQ(::chdir("contest"), 0);
   FakePlatform again_fake;
   Program again(again_fake.platform());
@@ -363,7 +378,8 @@ TEST_F(HugeReferenceFiles, LoadWhatFitsAndTheContestGoesOn) {
 
 std::vector<FaultCase> AllCases() {
   std::vector<FaultCase> cases;
-  for (Fault f : {Fault::kDiskFull, Fault::kLogImmutable, Fault::kFolderRemoved})
+  for (Fault f : {Fault::kDiskFull, Fault::kDiskReadOnly, Fault::kLogImmutable,
+                  Fault::kFolderRemoved})
     for (Operation o :
          {Operation::kLogQsos, Operation::kDeleteLast, Operation::kEditQso, Operation::kQuit})
       cases.push_back({f, o});
