@@ -301,6 +301,31 @@ TEST(OldLog, ThatCannotBeCarriedOverIsLeftAsItWas) {
   }
 }
 
+// A MOLV.ini or log head damaged by NUL bytes (what a power cut can leave in a
+// file) puts a NUL into the own call. The log and its backup must still be two
+// files, so that start-up replaces the log whole and keeps the old one.
+TEST(OldLog, OfAnOwnCallWithANulStillGetsABackup) {
+  TempDir dir;
+  FakePlatform fake;
+  Program program(fake.platform());
+  PrepareContest(program, "DL1ABC");
+  program.setup.OwnCall = std::string("DL1\0ABC", 7);
+  const std::string old =
+      FormatLogHeader(program.setup) + LogLine{.call = "OK1AA"}.Text() + "\r\n";
+  WriteFileBytes(LogFilePath(program.setup), old);
+  program.progress.LogExists = true;
+  StartNewLog(program);
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name != "DXCC.lst") files.push_back(name);
+  }
+  std::sort(files.begin(), files.end());
+  ASSERT_EQ(files.size(), 2u) << "the log and its backup";
+  EXPECT_EQ(ReadFileOrEmpty(files[0]), old) << files[0];
+  EXPECT_EQ(QsoCalls(ReadFileOrEmpty(files[1])), std::vector<std::string>{"OK1AA"}) << files[1];
+}
+
 // A log handled by other programs on the way: lines far over 255 characters,
 // NUL bytes, CR-only, LF-only and missing line ends. Start-up carries every QSO
 // line over and keeps the old file byte for byte as the backup.
