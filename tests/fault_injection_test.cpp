@@ -17,7 +17,9 @@
 
 #include "contest_fixture.h"
 #include "fault_injection.h"
+#include "core/logging.h"
 #include "logfile/log_format.h"
+#include "logfile/quit.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "scenario.h"
@@ -298,6 +300,41 @@ TEST(OldLog, ThatCannotBeCarriedOverIsLeftAsItWas) {
     }
     EXPECT_TRUE(files_left.empty()) << files_left.front();
     ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  }
+}
+
+// The log file deleted while the program runs (by hand, by a clean-up or a sync
+// tool): the QSOs on screen are still in memory, so the next write puts the
+// whole log back, with its head, instead of starting a headless file that
+// holds only what comes after.
+TEST(LogRemoved, IsWrittenWholeAgainByTheNextQsoOrTheQuit) {
+  for (const bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "quit" : "next QSO");
+    TempDir dir;
+    FakePlatform fake;
+    Program program(fake.platform());
+    PrepareContest(program, "DL1ABC");
+    program.clock.HourText = "12";
+    program.clock.MinuteText = "00";
+    StartNewLog(program);
+    const std::string head = ReadFileOrEmpty("DL1ABC.log");
+    for (int n = 1; n <= 3; ++n) {
+      program.entry.Call = CallOf(n);
+      program.entry.Rcvd = "005";
+      LogQso(program);
+    }
+    std::remove("DL1ABC.log");
+    if (quit) {
+      WriteScoreTable(program);
+    } else {
+      program.entry.Call = CallOf(4);
+      program.entry.Rcvd = "005";
+      LogQso(program);
+    }
+    const std::string log = ReadFileOrEmpty("DL1ABC.log");
+    EXPECT_EQ(log.rfind(head, 0), 0u) << "the head comes first:\n" << log;
+    EXPECT_EQ(QsoCalls(log), CallsUpTo(quit ? 3 : 4));
+    EXPECT_EQ(quit, log.find("<END-OF-FILE>") != std::string::npos);
   }
 }
 
