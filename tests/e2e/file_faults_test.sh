@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # File-system faults under the real program in a real terminal: a full disk
-# while logging, the log made immutable, the contest folder removed, MOLV.ini
-# unwritable at quit, an old log that cannot be copied to its backup. Each run must end by itself (no hang) with exit status 2,
+# while logging, the log made immutable, the contest folder or only the log
+# removed, MOLV.ini unwritable at quit, an old log that cannot be copied to its
+# backup. Each faulty run must end by itself (no hang) with exit status 2,
 # the terminal put back and a message on it that names the file and the reason;
-# the log keeps every QSO shown as logged, and once the fault is gone a new
+# or go on soundly; the log keeps every QSO shown as logged, and once the
+# fault is gone a new
 # start-up shows them again.
 # Usage: file_faults_test.sh <kolvarn binary> <source dir>
 # The full-disk case needs a tmpfs (root in a mount namespace of its own) and
@@ -166,6 +168,25 @@ log_qso DL2BBB 002
 ended_with DL1ABC.log "No such file or directory"
 mv "$E2E_DIR/copy" "$CONTEST"
 recovers DL1AAA
+
+# 3b. Only the log file is deleted while the program runs: the next QSO puts
+#     the whole log back from memory and the run goes on.
+case="log deleted"
+echo "case: $case"
+fresh_contest
+operating
+logged_qso DL1AAA 001
+logged_qso DL2BBB 002
+rm "$CONTEST/DL1ABC.log"
+logged_qso DL3CCC 003
+head -1 "$CONTEST/DL1ABC.log" | grep -q '^<START-OF-HEAD>' || fail "$case: the log has no head"
+[ "$(qso_calls "$CONTEST/DL1ABC.log" | tr '\n' ' ')" = "DL1AAA DL2BBB DL3CCC " ] ||
+  fail "$case: the log holds $(qso_calls "$CONTEST/DL1ABC.log" | tr '\n' ' ')"
+keys M-x
+wait_for "Do you really want to quit" 5
+keys y
+wait_for "exit=0" 10
+recovers DL1AAA DL2BBB DL3CCC
 
 # 4. MOLV.ini cannot be written when the operator quits.
 case="MOLV.ini a folder"
