@@ -2,11 +2,10 @@
 # File-system faults under the real program in a real terminal: a full disk
 # while logging, the log made immutable, the contest folder or only the log
 # removed, MOLV.ini unwritable at quit, an old log that cannot be copied to its
-# backup. Each faulty run must end by itself (no hang) with exit status 2,
-# the terminal put back and a message on it that names the file and the reason;
-# or go on soundly; the log keeps every QSO shown as logged, and once the
-# fault is gone a new
-# start-up shows them again.
+# backup. A run that cannot go on soundly must end by itself (no hang) with
+# exit status 2, the terminal put back and a message on it that names the file
+# and the reason. The log keeps every QSO shown as logged, and once the fault
+# is gone a new start-up shows them again.
 # Usage: file_faults_test.sh <kolvarn binary> <source dir>
 # The full-disk case needs a tmpfs (root in a mount namespace of its own) and
 # the immutable case chattr; without them those cases say SKIP and the rest run.
