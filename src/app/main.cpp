@@ -9,12 +9,15 @@
 #include "core/main_loop.h"
 #include "core/program.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/system_services.h"
 
 int main() {
   std::setlocale(LC_ALL, "");
   using kolvarn::ProgramExit;
   namespace lp = kolvarn::linux_platform;
 
+  // Before any thread starts, so the sidetone thread runs at the same priority.
+  lp::RequestRealTimeScheduling();
   const lp::PlatformSettings settings = lp::LoadPlatformSettings();
   std::string error;
   std::unique_ptr<lp::LinuxPlatform> platform = lp::LinuxPlatform::Create(settings, error);
