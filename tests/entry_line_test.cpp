@@ -183,6 +183,7 @@ TEST_F(EntryKeys, AltIStepsAReceivedNumber) {
     entry().Rcvd = c.before;
     entry().Cursor = 1;
     DrawRcvdField(program);
+    const size_t tones = fake.Tones().size();
     Keys({Ext(key::kAltI)});
     DispatchAll();
     EXPECT_EQ(entry().Rcvd, c.after);
@@ -190,6 +191,12 @@ TEST_F(EntryKeys, AltIStepsAReceivedNumber) {
     const bool stepped = std::string(c.before) != c.after;
     EXPECT_EQ(entry().RcvdAutoFill, !stepped);
     EXPECT_EQ(entry().Cursor, stepped ? std::string(c.after).size() + 1 : 1);
+    // Only the number that cannot grow is answered, by the short beep.
+    const bool refused = std::string(c.before) == "9999";
+    ASSERT_EQ(fake.Tones().size(), tones + (refused ? 2 : 0));
+    if (refused) {
+      EXPECT_EQ(fake.Tones()[tones].hz, 770u);
+    }
   }
 }
 

@@ -194,6 +194,20 @@ TEST_F(Replay, ReplayingTheRebuiltLogAgainGivesTheSameLog) {
   for (size_t b = 1; b <= 7; ++b) EXPECT_EQ(again.contest.BandScore[b], program.contest.BandScore[b]);
 }
 
+TEST_F(Replay, QsosBeyondAFullSummaryListStayInTheLog) {
+  // The list holds what memory allows; the log file must still get every QSO,
+  // or the next start-up would lose those past the limit for good.
+  program.contest.SummaryCapacity = 2;
+  const auto lines = ReplayText(Join({LogLine{.call = "OK1AA"}.Text(), LogLine{.call = "OK1BB"}.Text(),
+                                      LogLine{.call = "OK1CC", .sent = "003"}.Text()}));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].substr(29, 12), "OK1CC       ");
+  EXPECT_EQ(program.contest.QsoSummaryList.size(), 2u);
+  EXPECT_EQ(program.contest.BandScore[7].QsosCw, 3);
+  EXPECT_EQ(program.op.LastCall, "OK1CC");
+  EXPECT_EQ(program.setup.SentNumber, "004");
+}
+
 TEST_F(Replay, ScreenCounterAndKeysTypedMeanwhileAreDropped) {
   Type("AB");
   PressExt(key::kF1);
