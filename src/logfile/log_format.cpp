@@ -42,7 +42,11 @@ bool Contains(std::string_view line, std::string_view word) {
 
 std::string LogFileName(const StationSetup& setup) {
   std::string name = setup.OwnCall.substr(0, 8);
-  std::replace(name.begin(), name.end(), '/', '-');
+  // Neither byte can stand in a file name: a NUL (from a damaged head or
+  // MOLV.ini) would end the name early and so name another file.
+  for (char& c : name) {
+    if (c == '/' || c == '\0') c = '-';
+  }
   return name;
 }
 
