@@ -364,7 +364,7 @@ log_text() {
     my ($d1, $t1, $d2, $t2) = @ARGV;
     sub in_run { my $t = shift; $t1 le $t2 ? ($t ge $t1 && $t le $t2) : ($t ge $t1 || $t le $t2) }
     while (my $l = <STDIN>) {
-      if ($l =~ /^([A-Z]{3}\.\d\d\.\d{4})(  .{7}  )(\d\d:\d\d)(.*)$/s) {
+      if ($d1 ne "none" && $l =~ /^([A-Z]{3}\.\d\d\.\d{4})(  .{7}  )(\d\d:\d\d)(.*)$/s) {
         my ($d, $mid, $t, $rest) = ($1, $2, $3, $4);
         $d = "{DATE}" if $d eq $d1 || $d eq $d2;
         $t = "{TIME}" if in_run($t);
