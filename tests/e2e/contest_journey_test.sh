@@ -159,6 +159,23 @@ wait_row 20 'UA3AAA       001  MA   10 R1-6 MA'
 expect_text 21 33 "002 " "sent number after the first QSO"
 expect_text 8 25 "14      1    0    10   1   1" "14 MHz after the first QSO"
 
+# A call without a digit does not log: "CALL?"; Ctrl+W empties the entry line
+# without stepping the sent number.
+type_text "abc"
+wait_text 21 20 "ABC"
+keys Tab
+wait_cursor 38 21
+type_text "5"
+wait_text 21 38 "5   "
+keys Enter
+wait_text 21 47 "CALL?"
+expect_style 21 47 5 "4/7" "CALL?"
+keys C-w
+wait_text 21 20 "   "
+expect_text 21 38 "    " "received field after Ctrl+W"
+expect_text 21 33 "002 " "sent number after Ctrl+W"
+wait_cursor 20 21
+
 # 2. A foreign station sending a serial number: 5 is logged as 005.
 type_text "ja1xyz"
 wait_text 21 20 "JA1XYZ"
@@ -169,8 +186,22 @@ wait_text 21 38 "5   "
 keys Enter
 wait_row 20 'JA1XYZ       002  005   5 JA      '
 
-# 3. The same station again: DUPE, the earlier QSO, the partial-check list.
-type_text "ua3aaa"
+# 3. The same station again. "UA3" lists the worked and known calls that
+# contain it, in table order (Stns.dta merged with the QSOs), two columns of
+# 17; the one worked on this band and mode in light red.
+type_text "ua3"
+wait_text 2 56 "UA3A      "
+CHECKS=$(tr -s ' \r\n' '\n\n\n' <"$SRC/data/Stns.dta" | perl -e '
+  my %c = map { chomp; ($_ => 1) } grep { /\S/ } <STDIN>;
+  $c{"UA3AAA"} = 1;
+  my @t = grep { my $i = index($_, "UA3"); $i >= 0 && $i <= 8 } sort map { sprintf "%-10.10s", $_ } keys %c;
+  for my $r (0 .. 16) { printf "%-14s%-11s\n", $t[$r] // "", $t[$r + 17] // "" }')
+SHOWN=$(for r in $(seq 2 18); do text_at "$r" 56 25; echo; done)
+expect_file_text "$SHOWN" "$CHECKS" "partial-check list for UA3"
+expect_text 3 56 "UA3AAA" "worked call in the partial-check list"
+expect_style 3 56 10 "12/1" "worked call in the partial-check list"
+expect_style 2 56 10 "7/1" "known call in the partial-check list"
+type_text "aaa"
 wait_text 21 44 " DUPE "
 expect_style 21 44 6 "14/4" "DUPE"
 expect_text 19 55 " Mc  MD  UT   Sent Rcvd" "dupe details"
@@ -183,6 +214,30 @@ wait_text 21 38 "MA  "
 keys Enter
 wait_row 20 'UA3AAA       003  MA    -         '
 expect_text 8 25 "14      3    0    15   2   1" "a dupe counts as a QSO, scores nothing"
+
+# The help panel: three pages, the ENTER-style lines in red, then hidden again.
+keys M-h
+wait_text 1 56 "PgUp ↑           PgDwn ↓"
+expect_style 1 56 25 "14/0" "help header"
+expect_text 2 55 " Alt+A   Set AUTO-CQ delay" "help page 1"
+expect_text 3 55 " Alt+B/V Bands ↑↓" "help page 1"
+expect_style 2 55 26 "0/7" "help lines"
+keys NPage
+wait_text 2 55 " Alt+0   Edit sending \"0\""
+expect_text 16 55 " Ctrl+Ins   ZOTA/BRIK" "help page 2"
+expect_style 16 55 21 "4/7" "ENTER-style help lines"
+expect_style 17 55 24 "4/7" "ENTER-style help lines"
+expect_style 15 55 21 "0/7" "other help lines"
+keys NPage
+wait_text 2 55 " Shift+Tab  Set CQ/S&P"
+expect_text 9 55 "  ↑ ↓     CW speed  ↑↓" "help page 3"
+expect_text 18 55 "         or STOP Sending" "help page 3"
+expect_style 16 55 21 "0/7" "no red lines on page 3"
+keys PPage PPage
+wait_text 2 55 " Alt+A   Set AUTO-CQ delay"
+keys M-h
+wait_text 1 68 "Alt+H = Help"
+wait_text 2 55 "                          "
 
 # 4. SSB after Alt+M: the function-key bar goes, the report becomes 59.
 keys M-m
