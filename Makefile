@@ -4,7 +4,7 @@ CONTEST  ?= contest
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test-deps build run test sanitize bench fuzz fuzz-ci lint install clean
+.PHONY: all deps test-deps lint-deps build run test sanitize bench fuzz fuzz-ci lint install clean
 
 all: build
 
@@ -13,6 +13,9 @@ deps:
 
 test-deps:
 	@scripts/install-deps.sh --test
+
+lint-deps:
+	@scripts/install-deps.sh --lint
 
 build: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
@@ -45,7 +48,7 @@ fuzz: test-deps
 fuzz-ci: test-deps
 	@scripts/run-fuzz.sh 20
 
-lint: build
+lint: lint-deps build
 	@scripts/lint.sh
 
 install: build

@@ -7,6 +7,7 @@
 #include "logfile/log_format.h"
 #include "logfile/replay.h"
 #include "scenario.h"
+#include "setup/setup_sequence.h"
 
 namespace kolvarn::testing {
 namespace {
@@ -56,6 +57,37 @@ void BM_Replay(benchmark::State& state) {
 
 BENCHMARK_TEMPLATE(BM_Replay, false)->Args({4500, 1})->Args({4500, 0})->ArgNames({"qsos", "known"})->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Replay, true)->Args({4500, 1})->Args({4500, 0})->ArgNames({"qsos", "known"})->Unit(benchmark::kMillisecond);
+
+// The whole carry-over of the log at start-up as the operator waits for it:
+// the old log read from the disk, replayed, copied durably to ".bak" and the
+// new log put durably in its place.
+void BM_StartNewLog(benchmark::State& state) {
+  TempDir dir;
+  FakePlatform fake;
+  Program base(fake.platform());
+  std::string dxcc = DataFile("DXCC.lst");
+  PrepareContest(base, "DL1ABC", dxcc.empty() ? std::string(kSmallDxccList) : dxcc,
+                 DataFile("Stns.dta"));
+  const int qsos = static_cast<int>(state.range(0));
+  const std::string old_log = FormatLogHeader(base.setup) + GenerateQsoLines(qsos, 7);
+  base.progress.LogExists = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteFileBytes(LogFilePath(base.setup), old_log);
+    auto p = std::make_unique<Program>(fake.platform());
+    CopyRecords(*p, base);
+    p->progress = base.progress;
+    state.ResumeTiming();
+    StartNewLog(*p);
+    state.PauseTiming();
+    if (p->contest.BandScore[7].QsosCw + p->contest.BandScore[7].QsosSsb != qsos)
+      state.SkipWithError("QSOs lost in the carry-over");
+    p.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * qsos);
+}
+BENCHMARK(BM_StartNewLog)->Arg(4500)->ArgName("qsos")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kolvarn::testing

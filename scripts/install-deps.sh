@@ -5,9 +5,10 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config libncurses-dev libasound2-dev
           libgtest-dev libgmock-dev libbenchmark-dev tmux)
-if [ "${1:-}" = "--test" ]; then
-  packages+=(clang libclang-rt-14-dev nodejs npm)
-fi
+case "${1:-}" in
+  --test) packages+=(clang libclang-rt-14-dev nodejs npm) ;;
+  --lint) packages+=(clang-tidy cppcheck) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for the given number of seconds.
-# Seeds come from fuzz/corpus/<target>/ (checked in) and data/; new inputs found
-# are kept in build-fuzz/corpus/<target>/; crashes in build-fuzz/artifacts/.
+# Builds the fuzz targets with clang and runs each for the given number of seconds,
+# one after the other. Seeds come from fuzz/corpus/<target>/ (checked in: copies
+# of data/, generated logs, hand-made cases and the inputs of crashes once found);
+# new inputs found are kept in build-fuzz/corpus/<target>/, crashes go to
+# build-fuzz/artifacts/. The targets change into a scratch folder, so every path
+# handed to them is absolute.
+#   scripts/run-fuzz.sh [seconds] [target ...]
 set -euo pipefail
 seconds=${1:-60}
+shift || true
 cd "$(dirname "$0")/.."
 root=$(pwd)
+jobs=$(nproc)
+[ "$jobs" -gt 6 ] && jobs=6
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz -j "$(nproc)" >/dev/null
+cmake --build build-fuzz -j "$jobs" >/dev/null
 mkdir -p build-fuzz/artifacts
+if [ $# -gt 0 ]; then
+  bins=()
+  for t in "$@"; do bins+=("build-fuzz/$t"); done
+else
+  bins=(build-fuzz/*_fuzz)
+fi
 status=0
-for bin in build-fuzz/*_fuzz; do
+for bin in "${bins[@]}"; do
   name=$(basename "$bin")
   work="build-fuzz/corpus/$name"
   mkdir -p "$work"
@@ -24,6 +37,8 @@ for bin in build-fuzz/*_fuzz; do
     tail -30 "build-fuzz/$name.log"
     status=1
   fi
-  grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "build-fuzz/$name.log" | sed 's/^/   /' || true
+  grep -E '^#[0-9]+[[:space:]]+DONE' "build-fuzz/$name.log" | sed 's/^/   /' || true
+  grep -E 'stat::number_of_executed_units|stat::average_exec_per_sec' "build-fuzz/$name.log" |
+    sed 's/^/   /' || true
 done
 exit $status

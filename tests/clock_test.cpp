@@ -314,6 +314,50 @@ TEST_F(TimeEntryTest, ExtraDigitsDoNotLengthenTheTime) {
   EXPECT_EQ(program.contest.QsoSummaryList[0].substr(13, 5), "14:55");
 }
 
+// A band or mode key ends the time entry at once; the QSO logged afterwards
+// must still carry a two-digit hour and minute, or its log line loses its
+// columns and the replay at the next start cannot read it.
+struct CutShortCase {
+  const char* name;
+  std::vector<testing::Key> keys;  // typed in the minute field of the second entry
+  const char* time;
+  int band;
+  int mode;
+};
+
+class TimeEntryCutShort : public TimeEntryTest,
+                          public ::testing::WithParamInterface<CutShortCase> {};
+
+TEST_P(TimeEntryCutShort, LeavesAWholeTimeForTheLogLine) {
+  const CutShortCase& c = GetParam();
+  FirstTime("1455");
+  Type("ok1xyz 57+");
+  for (const testing::Key& k : c.keys) fake.Press(k);
+  Type("dl1abc 58+");
+  EXPECT_EQ(RunOperating().code, kScriptEndedCode);
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 2u);
+  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(13, 5), c.time);
+  EXPECT_EQ(program.setup.Band, c.band);
+  EXPECT_EQ(program.setup.Mode, c.mode);
+  const std::vector<std::string> lines = testing::CrLfLines(testing::ReadFileOrEmpty("DL1ABC.log"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().substr(22, 5), c.time);
+  EXPECT_EQ(lines.back().substr(29, 6), "DL1ABC") << "the columns after the time stay in place";
+}
+
+using testing::Key;
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TimeEntryCutShort,
+    ::testing::Values(
+        CutShortCase{"OneMinuteDigitThenAltB", {{'7'}, Key::Ext(key::kAltB)}, "14:07", 5, kCw},
+        CutShortCase{"NoMinuteThenAltM", {Key::Ext(key::kAltM)}, "14:55", 4, kSsb},
+        CutShortCase{"HourEmptiedThenAltV",
+                     {{key::kBackspace}, {key::kEsc}, Key::Ext(key::kAltV)}, "14:55", 3, kCw},
+        CutShortCase{"OneHourDigitThenCtrlF1",
+                     {{key::kBackspace}, {key::kEsc}, {'2'}, Key::Ext(key::kCtrlF1)}, "02:55", 4,
+                     kSsb}),
+    [](const ::testing::TestParamInfo<CutShortCase>& param) { return std::string(param.param.name); });
+
 TEST_F(TimeEntryTest, BackspaceAtTheCallStartReopensTheTime) {
   FirstTime("1455");
   Type("d");

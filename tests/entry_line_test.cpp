@@ -6,6 +6,7 @@
 
 #include "core/dispatch.h"
 #include "core/entry_line.h"
+#include "keyer/morse.h"
 #include "platform/keys.h"
 #include "scenario.h"
 
@@ -182,6 +183,7 @@ TEST_F(EntryKeys, AltIStepsAReceivedNumber) {
     entry().Rcvd = c.before;
     entry().Cursor = 1;
     DrawRcvdField(program);
+    const size_t tones = fake.Tones().size();
     Keys({Ext(key::kAltI)});
     DispatchAll();
     EXPECT_EQ(entry().Rcvd, c.after);
@@ -189,6 +191,12 @@ TEST_F(EntryKeys, AltIStepsAReceivedNumber) {
     const bool stepped = std::string(c.before) != c.after;
     EXPECT_EQ(entry().RcvdAutoFill, !stepped);
     EXPECT_EQ(entry().Cursor, stepped ? std::string(c.after).size() + 1 : 1);
+    // Only the number that cannot grow is answered, by the short beep.
+    const bool refused = std::string(c.before) == "9999";
+    ASSERT_EQ(fake.Tones().size(), tones + (refused ? 2 : 0));
+    if (refused) {
+      EXPECT_EQ(fake.Tones()[tones].hz, 770u);
+    }
   }
 }
 
@@ -458,6 +466,131 @@ TEST_F(EntryKeys, FlagKeys) {
   EXPECT_TRUE(entry().Call.empty());
 }
 
+// What a key sends, as tone edges relative to the key, and how the entry ends.
+struct KeyOutcome {
+  std::vector<std::pair<uint64_t, unsigned>> tones;
+  uint8_t loop_state;
+  std::string rcvd;
+  bool cq_mode;
+  bool operator==(const KeyOutcome&) const = default;
+};
+
+class SendingKeys : public EntryKeys {
+ protected:
+  SendingKeys() {
+    BuildMorseTable(program.morse);
+    for (int slot = 1; slot <= 15; ++slot) program.messages.Slot[slot] = "E";
+    program.messages.Slot[11] = "TU";
+    program.messages.Slot[12] = "R";
+    program.keyer.EnterStyle = kZota;
+  }
+
+  KeyOutcome Outcome(const std::vector<K>& keys, const std::string& call, const std::string& rcvd,
+                     bool cq_mode) {
+    program.op.LoopState = kEditing;
+    entry() = EntryLine{};
+    entry().RcvdAutoFill = true;
+    SetCall(call);
+    entry().Rcvd = rcvd;
+    program.keyer.CqMode = cq_mode;
+    const size_t first = fake.Tones().size();
+    const uint64_t start = fake.NowUs();
+    Keys(keys);
+    DispatchAll();
+    KeyOutcome out{{}, program.op.LoopState, entry().Rcvd, program.keyer.CqMode};
+    for (size_t i = first; i < fake.Tones().size(); ++i) {
+      out.tones.emplace_back(fake.Tones()[i].at_us - start, fake.Tones()[i].hz);
+    }
+    return out;
+  }
+};
+
+TEST_F(SendingKeys, EqualsSendsAndLogsExactlyLikePlus) {
+  struct Case {
+    const char* name;
+    int mode;
+    const char* call;
+    const char* rcvd;
+  } cases[] = {
+      {"CW, complete entry", kCw, "DL1ABC", "057"},
+      {"CW, home call alone", kCw, "R1ANA", ""},
+      {"CW, foreign call alone", kCw, "DL1ABC", ""},
+      {"SSB, complete entry", kSsb, "DL1ABC", "057"},
+      {"SSB, home call alone", kSsb, "R1ANA", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.setup.Mode = static_cast<uint8_t>(c.mode);
+    const KeyOutcome plus = Outcome({'+'}, c.call, c.rcvd, true);
+    const KeyOutcome equals = Outcome({'='}, c.call, c.rcvd, true);
+    EXPECT_TRUE(plus == equals);
+    EXPECT_EQ(plus.tones.empty(), c.mode == kSsb) << "message 11 goes out in CW only";
+  }
+}
+
+TEST_F(SendingKeys, MinusSwitchesToSearchAndPounceOnlyWhenItLogs) {
+  struct Case {
+    const char* name;
+    K key;
+    const char* call;
+    const char* rcvd;
+    bool logs;
+  } cases[] = {
+      {"- logs a complete entry", '-', "DL1ABC", "057", true},
+      {"_ logs a complete entry", '_', "DL1ABC", "057", true},
+      {"- with a home call alone fills and logs", '-', "R1ANA", "", true},
+      {"- with a foreign call alone", '-', "DL1ABC", "", false},
+      {"- with an invalid call", '-', "DLABC", "057", false},
+      {"+ logs but keeps CQ", '+', "DL1ABC", "057", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const KeyOutcome out = Outcome({c.key}, c.call, c.rcvd, true);
+    EXPECT_EQ(out.loop_state, c.logs ? kLog : kEditing);
+    const bool minus = c.key.key.code != '+';
+    EXPECT_EQ(out.cq_mode, !(c.logs && minus));
+    EXPECT_FALSE(out.tones.empty()) << "message 12 or 11 is sent first";
+  }
+}
+
+TEST_F(SendingKeys, SsbSendsNothingAndInsStillMovesOn) {
+  program.setup.Mode = kSsb;
+  struct Case {
+    const char* name;
+    std::vector<K> keys;
+  } cases[] = {
+      {"backslash and bar", {'\\', '|'}},
+      {"grave and tilde", {'`', '~'}},
+      {"double quote and apostrophe", {'"', '\''}},
+      {"F1 to F10",
+       {Ext(key::kF1), Ext(key::kF2), Ext(key::kF3), Ext(key::kF4), Ext(key::kF5), Ext(key::kF6),
+        Ext(key::kF7), Ext(key::kF8), Ext(key::kF9), Ext(key::kF10)}},
+      {"Ins", {Ext(key::kIns)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    entry().EnterCount = 2;
+    const KeyOutcome out = Outcome(c.keys, "R1ANA", "", false);
+    EXPECT_TRUE(out.tones.empty());
+    EXPECT_FALSE(out.cq_mode) << "F1 and F9 are CW keys";
+  }
+  EXPECT_EQ(entry().ActiveField, 2) << "Ins still goes on to the received field";
+  EXPECT_EQ(entry().Rcvd, "AN");
+  EXPECT_EQ(entry().EnterCount, 0) << "nothing was sent, so nothing was counted";
+}
+
+TEST_F(SendingKeys, F10WithAnEmptyMessageDoesNothing) {
+  program.messages.Slot[10].clear();
+  entry().EnterCount = 2;
+  const uint64_t start = fake.NowUs();
+  Keys({Ext(key::kF10), 'A'});
+  DispatchAll();
+  EXPECT_EQ(fake.NowUs(), start) << "no auto-CQ pause was waited";
+  EXPECT_TRUE(fake.Tones().empty());
+  EXPECT_EQ(entry().EnterCount, 2);
+  EXPECT_EQ(entry().Call, "A") << "the next key is an ordinary key again";
+}
+
 TEST_F(EntryKeys, CtrlWClearsTheEntryWithoutLogging) {
   SetCall("DL1ABC");
   Keys({key::kCtrlW});
@@ -539,6 +672,70 @@ TEST_F(EntryLoop, SsbLogsWithPlusAndMinus) {
   fake.SetIdleLimitMs(100);
   RunOperating();
   EXPECT_EQ(LoggedCalls(), (std::vector<std::string>{"DL1ABC|057 ", "OK1XYZ|058 "}));
+}
+
+TEST_F(EntryLoop, BandOrModeChangeKeepsTheEntryAndRedoesTheDupeCheck) {
+  // Each case runs the keys of the cases before it too.
+  struct Case {
+    const char* name;
+    uint8_t scan;
+    int worked_column;
+    bool dupe;
+  } cases[] = {
+      {"no change: the same call on 14 MHz CW", 0, 17, true},
+      {"Alt+B to 21 MHz", key::kAltB, 19, false},
+      {"Alt+V back to 14 MHz", key::kAltV, 17, true},
+      {"Alt+M to SSB", key::kAltM, 18, false},
+      {"Ctrl+F1 back to CW", key::kCtrlF1, 17, true},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    program.contest = ContestState{};
+    program.entry = EntryLine{};
+    program.setup.Band = 4;
+    program.setup.Mode = kCw;
+    Type("dl1abc 57+");
+    Type("dl1abc 58");
+    for (size_t k = 1; k <= i; ++k) fake.PressExt(cases[k].scan);
+    fake.SetIdleLimitMs(100);
+    RunOperating();
+    EXPECT_EQ(program.entry.Call, "DL1ABC");
+    EXPECT_EQ(program.entry.Rcvd, "58");
+    EXPECT_EQ(program.entry.ActiveField, 2);
+    EXPECT_EQ(program.contest.WorkedColumn, c.worked_column);
+    EXPECT_EQ(program.entry.IsDupe, c.dupe);
+    EXPECT_EQ(fake.TextAt(44, 21, 6), c.dupe ? " DUPE " : "      ");
+    EXPECT_EQ(program.contest.QsoSummaryList.size(), 1u);
+  }
+}
+
+TEST_F(EntryLoop, WorkedColumnFollowsBandAndMode) {
+  struct Case {
+    uint8_t band;
+    uint8_t mode;
+    int column;
+  } cases[] = {{1, kCw, 11}, {1, kSsb, 12}, {4, kCw, 17}, {6, kSsb, 22}};
+  for (const Case& c : cases) {
+    program.setup.Band = c.band;
+    program.setup.Mode = c.mode;
+    fake.SetIdleLimitMs(100);
+    RunOperating();
+    EXPECT_EQ(program.contest.WorkedColumn, c.column) << int(c.band) << "/" << int(c.mode);
+  }
+}
+
+TEST_F(EntryLoop, CtrlWEmptiesTheEntryWithoutLoggingOrSteppingTheNumber) {
+  Type("dl1abc 57");
+  fake.Press(key::kCtrlW);
+  Type("ok1xyz 58+sp9zz 59+");
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 2u);
+  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(19, 17), "OK1XYZ       001 ")
+      << "the first QSO is sent the number shown at start-up";
+  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(19, 17), "SP9ZZ        002 ");
+  EXPECT_EQ(program.setup.SentNumber, "003");
 }
 
 TEST_F(EntryLoop, AltEAndAltYDoNothingBeforeTheFirstQso) {

@@ -12,11 +12,13 @@
 #include "logfile/export_formats.h"
 #include "logfile/export_log.h"
 #include "logfile/export_score.h"
+#include "fault_injection.h"
 #include "scenario.h"
 
 namespace kolvarn {
 namespace {
 
+using testing::PermissionsBindRoot;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
@@ -407,8 +409,9 @@ TEST_F(ExportCommand, BadCommandLinesAndUnreadableFilesFailWithAReason) {
 }
 
 TEST_F(ExportCommand, UnreadableLogIsAFileError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
   WriteFileBytes("DL1ABC.log", FixtureLog());
+  const PermissionsBindRoot as_a_user;
+  if (!as_a_user.binds()) GTEST_SKIP() << "root's file capabilities cannot be dropped here";
   ::chmod("DL1ABC.log", 0);
   const Result r = Run({"adif", "DL1ABC.log"});
   EXPECT_EQ(r.status, kExportFileError);

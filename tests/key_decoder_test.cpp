@@ -131,6 +131,11 @@ const Case kCases[] = {
     {"kitty_keypad_enter", "\x1b[57414u", C(key::kEnter)},
     {"kitty_keypad_digit", "\x1b[57400u", C('1')},
     {"kitty_modifier_alone_swallowed", "\x1b[57441;2u", {}},
+    // A key number of 0 (or none) names no key; it must not come out as a 0
+    // code, which would turn the next key into an extended key.
+    {"csi_u_without_key_swallowed", "\x1b[ua", C('a')},
+    {"csi_u_key_0_swallowed", "\x1b[0;5ub", C('b')},
+    {"modify_other_keys_key_0_swallowed", "\x1b[27;5;0~c", C('c')},
     // Keypad in application mode.
     {"keypad_enter", "\x1bOM", C(key::kEnter)},
     {"keypad_plus", "\x1bOk", C('+')},

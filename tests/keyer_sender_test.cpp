@@ -143,6 +143,37 @@ TEST_F(SenderTest, SpeedMarksAndHalfBaud) {
   }
 }
 
+// The word gap is 3 dots of the character's step plus 2 of the operator's,
+// whatever the in-message speed was.
+TEST_F(SenderTest, BlankAddsTwoDotsAtTheOperatorsStep) {
+  struct Case {
+    std::string_view text;
+    bool half_baud;
+    std::vector<uint64_t> key_down_at_ms;
+  };
+  const Case cases[] = {
+      {"E E", false, {25, 25 + 4 * 37 + 2 * 37}},
+      {"+E E", false, {25, 25 + 4 * 25 + 2 * 37}},   // E at step 8, the blank at 14
+      {"-E E", false, {25, 25 + 4 * 68 + 2 * 37}},   // E at step 20
+      {"E E", true, {25, 25 + 4 * 37 + 2 * 37}},     // half-baud: the blank still at 14
+      {"E +E", false, {25, 25 + 4 * 37 + 2 * 37}},   // a mark after the blank: the gap is not affected
+  };
+  for (const Case& c : cases) {
+    FakePlatform f;
+    Program q(f.platform());
+    BuildMorseTable(q.morse);
+    q.setup.CwPort = 1;
+    SetUpKeyerPort(q);
+    q.keyer.HalfBaud = c.half_baud;
+    SendMessage(q, c.text, false);
+    std::vector<uint64_t> downs;
+    for (const PortWrite& w : f.PortWrites()) {
+      if (w.value == 3) downs.push_back(w.at_us / 1000);
+    }
+    EXPECT_EQ(downs, c.key_down_at_ms) << c.text;
+  }
+}
+
 TEST_F(SenderTest, HalfBaudMessageSendsCallAtOperatorSpeedAndWordsFaster) {
   OpenPort(1);
   p.keyer.HalfBaud = true;

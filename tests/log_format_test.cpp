@@ -182,6 +182,20 @@ TEST_F(LogFileTest, ReadLogHeaderStopsAtAnOverlongStation) {
   EXPECT_TRUE(program.progress.LogExists);
 }
 
+// A damaged head (or MOLV.ini) can hand over a call with a NUL byte. The file
+// system would end the name there, so the log of "DL\0ABC" would be written over
+// any file named "DL"; the NUL is replaced like a '/'.
+TEST_F(LogFileTest, ANulInTheOwnCallNamesNoOtherFile) {
+  WriteFileBytes("UA1ABC.log", std::string("Station  : DL\0ABC\r\n", 21));
+  WriteFileBytes("DL", "not a log");
+  ReadLogHeader(program);
+  ASSERT_EQ(program.setup.OwnCall, std::string("DL\0ABC", 6));
+  EXPECT_EQ(LogFileName(program.setup), "DL-ABC");
+  WriteLogHeader(program);
+  EXPECT_EQ(ReadFileOrEmpty("DL"), "not a log");
+  EXPECT_EQ(ReadFileOrEmpty("DL-ABC.log"), FormatLogHeader(program.setup));
+}
+
 TEST_F(LogFileTest, MissingLogAsksAndOnlyEnterOrYesConfirms) {
   program.progress.LogExists = true;
   Type("xq");

@@ -119,7 +119,10 @@ TEST_F(Replay, NextSentNumberFollowsTheLastLine) {
     int serial;  // 0: unchanged
   };
   const Case cases[] = {{"041", "042", 42}, {"099", "100", 100}, {"009", "010", 10},
-                        {"MA", "MA", 0},    {"1234", "1235", 1235}};
+                        {"MA", "MA", 0},    {"1234", "1235", 1235},
+                        // The serial stops at 9999, as when stepped while operating:
+                        // the sent column holds four characters.
+                        {"9999", "9999", 9999}};
   for (const Case& c : cases) {
     Program p(fake.platform());
     PrepareContest(p, "DL1ABC");
@@ -192,6 +195,48 @@ TEST_F(Replay, ReplayingTheRebuiltLogAgainGivesTheSameLog) {
   EXPECT_EQ(again.contest.QsoSummaryList, program.contest.QsoSummaryList);
   EXPECT_EQ(again.contest.WorkedTable, program.contest.WorkedTable);
   for (size_t b = 1; b <= 7; ++b) EXPECT_EQ(again.contest.BandScore[b], program.contest.BandScore[b]);
+}
+
+// A line that ends (or turns blank) where its exchanges should stand: a torn
+// last write, or columns cleared by hand. Its missing exchanges are written as
+// "?", so the rebuilt line reads back as the same QSO on the next start instead
+// of taking the DXCC label or the points for its exchanges; the next serial
+// follows the last line that had one.
+TEST_F(Replay, ExchangesMissingFromALineAreMarkedAndStayTheSame) {
+  const std::string rcvd_cut = LogLine{.call = "JA1XYZ", .sent = "042"}.Text().substr(0, 56);
+  const std::string both_blank = LogLine{.call = "UA3AAA"}.Text().substr(0, 46) + std::string(14, ' ');
+  const std::string old_log = Join({LogLine{.call = "OK1AA", .sent = "041"}.Text(), rcvd_cut,
+                                    both_blank});
+  const auto first = ReplayText(old_log);
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[1].substr(46, 4), "042 ");
+  EXPECT_EQ(first[1].substr(56, 4), "?   ");
+  EXPECT_EQ(first[1].substr(62, 4), "JA  ");
+  EXPECT_EQ(first[2].substr(46, 4), "?   ");
+  EXPECT_EQ(first[2].substr(56, 4), "?  ?");  // a home call's oblast is unknown
+  EXPECT_EQ(program.setup.SentNumber, "043");
+  EXPECT_EQ(program.op.SentSerial, 43);
+
+  Program again(fake.platform());
+  PrepareContest(again, "DL1ABC");
+  std::string second;
+  ReplayLogContent(ReplayRecordsOf(again), Join(first), second);
+  EXPECT_EQ(CrLfLines(second), first);
+  EXPECT_EQ(again.setup.SentNumber, "043");
+}
+
+TEST_F(Replay, QsosBeyondAFullSummaryListStayInTheLog) {
+  // The list holds what memory allows; the log file must still get every QSO,
+  // or the next start-up would lose those past the limit for good.
+  program.contest.SummaryCapacity = 2;
+  const auto lines = ReplayText(Join({LogLine{.call = "OK1AA"}.Text(), LogLine{.call = "OK1BB"}.Text(),
+                                      LogLine{.call = "OK1CC", .sent = "003"}.Text()}));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].substr(29, 12), "OK1CC       ");
+  EXPECT_EQ(program.contest.QsoSummaryList.size(), 2u);
+  EXPECT_EQ(program.contest.BandScore[7].QsosCw, 3);
+  EXPECT_EQ(program.op.LastCall, "OK1CC");
+  EXPECT_EQ(program.setup.SentNumber, "004");
 }
 
 TEST_F(Replay, ScreenCounterAndKeysTypedMeanwhileAreDropped) {

@@ -390,3 +390,39 @@ TEST_F(WorkedTableFull, QsoIsStillLoggedAndTheOperatorToldOnce) {
 
 }  // namespace
 }  // namespace kolvarn
+
+namespace kolvarn {
+namespace {
+
+class SummaryMemory : public testing::Scenario {};
+
+TEST_F(SummaryMemory, QsoWithoutRoomForItsSummaryLineIsStillLoggedAndScored) {
+  Program& p = program;
+  BuildPrefixOblastMap(p.ref);
+  BuildOblastList(p.ref);
+  BuildDxccTable(p.ref, "2 JA,\r\n");
+  p.setup.OwnCall = "DL1ABC";
+  p.contest.SummaryCapacity = kSummaryMax;
+  struct Case {
+    const char* call;
+    uint32_t free_bytes;
+    size_t lines_after;
+  } cases[] = {{"JA1AAA", 56, 1}, {"JA1BBB", 55, 1}, {"JA1CCC", 0, 1}, {"JA1DDD", 600000, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    fake.SetFreeMemory(c.free_bytes);
+    p.entry.Call = c.call;
+    p.entry.Rcvd = "001";
+    AnalyseCall(p.screen, p.contest, p.ref, p.entry.Call, false);
+    LogQso(p);
+    EXPECT_EQ(p.contest.QsoSummaryList.size(), c.lines_after);
+  }
+  const std::vector<std::string> lines = testing::CrLfLines(testing::ReadFileOrEmpty("DL1ABC.log"));
+  ASSERT_EQ(lines.size(), 4u) << "every QSO is in the log file";
+  EXPECT_NE(lines[2].find("JA1CCC"), std::string::npos);
+  EXPECT_EQ(p.contest.BandScore[7].QsosCw, 4);
+  EXPECT_EQ(p.contest.BandScore[7].Points, 20) << "and every one is scored";
+}
+
+}  // namespace
+}  // namespace kolvarn

@@ -10,6 +10,7 @@
 #include "logfile/log_format.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "fault_injection.h"
 #include "scenario.h"
 #include "setup/config.h"
 
@@ -17,6 +18,7 @@ namespace kolvarn {
 namespace {
 
 using testing::kScriptEndedCode;
+using testing::PermissionsBindRoot;
 using testing::ReadFileOrEmpty;
 using testing::Scenario;
 using testing::WriteFileBytes;
@@ -263,9 +265,10 @@ TEST_F(NewLog, WhenTheBackupOrTheNewLogCannotBeWrittenTheOldLogIsKept) {
 }
 
 TEST_F(SetupSequence, ReadOnlyFolderEndsTheProgramWithTheOldLogKept) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   WriteFileBytes("MOLV.ini", "DL1ABC\r\n4111 3\r\n042\r\nT191425\r\n");
   WriteFileBytes("DL1ABC.log", "old log\r\n");
+  const PermissionsBindRoot as_a_user;
+  if (!as_a_user.binds()) GTEST_SKIP() << "root's file capabilities cannot be dropped here";
   ::chmod(".", 0555);
   Press(key::kEnter);
   AcceptEntryToAddress();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "core/dispatch.h"
@@ -134,6 +136,20 @@ void TimeEntryExtendedKey(Program& p, TimeEntry& t, std::string& text, bool hour
     default:
       break;
   }
+}
+
+// A band or mode key ends the time entry with what was typed so far. The QSO
+// line needs two digits each, or its columns shift and the replay cannot read
+// it back, so what is missing is completed as Tab would complete it.
+void CompleteCutShortTime(Program& p) {
+  ClockState& c = p.clock;
+  if (c.HourText.empty()) c.HourText = p.op.LastHourText;
+  if (c.MinuteText.empty()) c.MinuteText = p.op.LastMinuteText;
+  for (std::string* text : {&c.HourText, &c.MinuteText}) {
+    if (text->size() == 1) text->insert(0, 1, '0');
+  }
+  DrawHour(p);
+  DrawMinute(p);
 }
 
 void PlaceTimeCursor(Program& p, int left, int cursor) {
@@ -362,6 +378,7 @@ void EnterTime(Program& p) {
       EnterHour(p, t);
     }
   }
+  if (p.op.LoopState != kEditing) CompleteCutShortTime(p);
   if (p.clock.HourText == "00" && p.op.LastHourText != "00") {
     EnterDate(p);
     CloseDatePrompt(p);

@@ -269,7 +269,14 @@ std::optional<std::string> NextReceivedNumber(std::string_view rcvd) {
 void IncrementReceivedNumber(Program& p) {
   EntryLine& e = p.entry;
   const std::optional<std::string> next = NextReceivedNumber(e.Rcvd);
-  if (!next) return;
+  if (!next) {
+    // 9999 has no next number in four digits: the short beep tells the key
+    // was refused, so the operator does not take 9999 for the next one.
+    if (!e.Rcvd.empty() && e.Rcvd.find_first_not_of("0123456789") == std::string::npos) {
+      Beep(p.platform, 770, 50);
+    }
+    return;
+  }
   e.Rcvd = *next;
   DrawRcvdField(p);
   if (e.ActiveField == 2) e.Cursor = AfterEnd(e.Rcvd);

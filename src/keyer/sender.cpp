@@ -115,8 +115,20 @@ void ShowPortNotice(Program& p, int choice, const std::string& error) {
   s.GotoXY(2, 1);
   s.Write("CW port " + label + " cannot be opened:");
   s.TextColor(14);
-  s.GotoXY(1, 2);
-  s.Write(" " + error.substr(0, 3 * 58 - 2));
+  // The reason on up to three rows, broken at blanks so that paths and words stay whole.
+  constexpr size_t kWidth = 56;
+  size_t start = 0;
+  for (int row = 2; row <= 4 && start < error.size(); ++row) {
+    size_t end = std::min(error.size(), start + kWidth);
+    if (end < error.size()) {
+      const size_t blank = error.rfind(' ', end);
+      if (blank != std::string::npos && blank > start) end = blank;
+    }
+    s.GotoXY(2, row);
+    s.Write(error.substr(start, end - start));
+    start = end;
+    while (start < error.size() && error[start] == ' ') ++start;
+  }
   s.TextColor(15);
   s.GotoXY(2, 6);
   s.Write("CW keying is off for this run (as with port NONE).");

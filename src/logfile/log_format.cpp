@@ -42,7 +42,11 @@ bool Contains(std::string_view line, std::string_view word) {
 
 std::string LogFileName(const StationSetup& setup) {
   std::string name = setup.OwnCall.substr(0, 8);
-  std::replace(name.begin(), name.end(), '/', '-');
+  // Neither byte can stand in a file name: a NUL (from a damaged head or
+  // MOLV.ini) would end the name early and so name another file.
+  for (char& c : name) {
+    if (c == '/' || c == '\0') c = '-';
+  }
   return name;
 }
 
@@ -152,7 +156,7 @@ std::string FormatQsoLine(Program& p, const QsoScoreColumns& columns) {
   f.dxcc = columns.DxccLabel;
   f.oblast = columns.OblastColumn;
   f.points = columns.PointsText;
-  AddSummaryLine(p.contest, BuildSummaryLine(f));
+  AddSummaryLine(p.contest, BuildSummaryLine(f), p.platform.memory.LargestFreeBlock());
   return BuildQsoLine(f);
 }
 

@@ -10,7 +10,7 @@
 
 namespace kolvarn {
 
-// Base name of the log: the own call cut to 8 characters, '/' replaced by '-'.
+// Base name of the log: the own call cut to 8 characters, '/' (and NUL) replaced by '-'.
 std::string LogFileName(const StationSetup& setup);  // base name, no extension
 std::string LogFilePath(const StationSetup& setup);     // LogFileName + ".log"
 std::string BackupFilePath(const StationSetup& setup);  // LogFileName + ".bak"

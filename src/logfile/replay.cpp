@@ -12,6 +12,7 @@ namespace kolvarn {
 namespace {
 
 constexpr size_t kReplayLineMax = 78;
+constexpr std::string_view kMissingExchange = "?";
 
 void SkipField(std::string_view& s) {
   while (!s.empty() && s.front() != ' ') s.remove_prefix(1);
@@ -124,12 +125,15 @@ bool ParseQsoLine(const ReplayRecords& r, std::string_view line, std::string& da
   SkipField(s);
   if (s.size() < 12) return false;
   r.entry.Call = Padded(CutAtBlank(s.substr(0, 12)), 12);
+  // An exchange missing because the line ends there (a torn write, columns cleared
+  // by hand) is written as "?", as the editor writes a blank one: left blank, the
+  // rebuilt line would give its place to the next field on the next start.
   SkipField(s);
   SkipField(s);
-  r.setup.SentNumber = std::string(s.substr(0, 4));
+  r.setup.SentNumber = s.empty() ? std::string(kMissingExchange) : std::string(s.substr(0, 4));
   SkipField(s);
   SkipField(s);
-  r.entry.Rcvd = Padded(s.substr(0, 4), 4);
+  r.entry.Rcvd = Padded(s.empty() ? kMissingExchange : s.substr(0, 4), 4);
   if (r.entry.Rcvd[3] == '?') r.entry.Rcvd[3] = ' ';
   return true;
 }
@@ -189,9 +193,12 @@ ReplayResult ReplayLogContent(const ReplayRecords& r, std::string_view old_log,
     }
     line = line.substr(0, std::min(line.size(), kReplayLineMax));
     ++result.LinesRead;
+    const std::string sent_before = r.setup.SentNumber;
     if (IsQsoLine(line) && ParseQsoLine(r, line, date)) {
       ReplayQso(r, date, new_lines);
       ++result.QsosReplayed;
+      // The next serial follows the last line that had a sent exchange.
+      if (CutAtBlank(r.setup.SentNumber) == kMissingExchange) r.setup.SentNumber = sent_before;
     }
     if (after_each_line) after_each_line();
   }
@@ -210,7 +217,8 @@ ReplayResult ReplayLogContent(const ReplayRecords& r, std::string_view old_log,
         if (!IsDigit(c)) break;
         value = value * 10 + static_cast<unsigned>(c - '0');
       }
-      ++value;
+      // Stops at 9999 as the operating keys do: the sent column holds four characters.
+      if (value < 9999) ++value;
       r.op.SentSerial = static_cast<uint16_t>(value);
       char text[16];
       std::snprintf(text, sizeof text, "%03u", value);

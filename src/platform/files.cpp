@@ -68,17 +68,25 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 namespace {
 
-void WriteAll(int fd, std::string_view bytes, const std::string& path) {
+// Writes every byte, flushes them to the disk and closes: 0, or the errno of
+// the step that failed (the descriptor is closed either way).
+int WriteSyncClose(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       const int e = errno;
       ::close(fd);
-      FatalIoError(path, e, "write");
+      return e;
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    const int e = errno;
+    ::close(fd);
+    return e;
+  }
+  return ::close(fd) == 0 ? 0 : errno;
 }
 
 void SyncAndClose(int fd, const std::string& path) {
@@ -128,11 +136,16 @@ void AppendDurably(const std::string& path, std::string_view bytes) {
 }
 
 void ReplaceFileDurably(const std::string& path, std::string_view content) {
+  // The temporary file is ours alone: the operator is told about the file he
+  // knows, and a failed attempt leaves no half-written copy taking the space
+  // that a full disk has left.
   const std::string temp = path + ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) FatalIoError(temp, errno, "create");
-  WriteAll(fd, content, temp);
-  SyncAndClose(fd, temp);
+  if (fd < 0) FatalIoError(path, errno, "write");
+  if (const int e = WriteSyncClose(fd, content); e != 0) {
+    ::unlink(temp.c_str());
+    FatalIoError(path, e, "write");
+  }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int e = errno;
     ::unlink(temp.c_str());

@@ -104,6 +104,9 @@ DecodedKey TypedLetter(size_t n, char32_t c, CodePage page) {
 
 // A key reported by its Unicode code and modifiers (modifyOtherKeys, CSI-u).
 DecodedKey OtherKey(size_t n, uint32_t code, unsigned mods, CodePage page) {
+  // No key has code 0 (a missing number reads as 0); as a character it would be
+  // taken for the lead byte of an extended key and eat the next key.
+  if (code == 0) return Swallow(n);
   const bool alt = mods & kAlt, ctrl = mods & kCtrl, shift = mods & kShift;
   switch (code) {
     case 13: return ctrl ? Char(n, key::kCtrlEnter) : Char(n, key::kEnter);

@@ -58,7 +58,13 @@ struct ContestState {
   bool FixedExchange = false;
 };
 
-// Appends one summary line unless the list is full (capacity or 4500).
-void AddSummaryLine(ContestState& contest, std::string_view line);
+// Bytes a summary line costs; with less free memory no line is kept.
+inline constexpr uint32_t kSummaryLineBytes = 56;
+
+// Appends one summary line unless the list is full (capacity or 4500) or less
+// than one line's worth of memory is free. Callers without a memory figure
+// (the replay, the export tool) pass none.
+void AddSummaryLine(ContestState& contest, std::string_view line,
+                    uint32_t free_bytes = UINT32_MAX);
 
 }  // namespace kolvarn

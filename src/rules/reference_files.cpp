@@ -13,7 +13,6 @@ namespace kolvarn {
 namespace {
 
 constexpr uint32_t kReservedBytes = 64000;
-constexpr uint32_t kSummaryLineBytes = 56;
 constexpr size_t kLineCut = 255;
 constexpr size_t kDxccFileLinesMax = kEntitiesMax - kBuiltInEntities;
 

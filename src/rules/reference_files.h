@@ -16,7 +16,7 @@ namespace kolvarn {
 inline constexpr int kBuiltInEntities = 6;
 // Free memory is counted up to what 4500 summary lines and the reserve need:
 // beyond that the logger could not use more, so the screen does not promise it.
-inline constexpr uint32_t kMemoryFigureCap = 64000 + 56 * kSummaryMax;
+inline constexpr uint32_t kMemoryFigureCap = 64000 + kSummaryLineBytes * kSummaryMax;
 
 void CheckFreeMemory(Platform& p, ContestState& contest);
 void LoadDxccList(Platform& p, ReferenceTables& ref);

@@ -25,7 +25,12 @@ class FakeDevices : public DeviceIo {
   int modem = TIOCM_DTR | TIOCM_RTS | TIOCM_CTS;  // a freshly opened port has DTR and RTS up
   unsigned char control = 0x0C;
   std::vector<std::string> calls;
-  std::vector<int> modem_writes;
+  struct ModemCall {
+    unsigned long request;
+    int bits;
+    bool operator==(const ModemCall&) const = default;
+  };
+  std::vector<ModemCall> modem_calls;  // TIOCMBIS / TIOCMBIC in order
   std::vector<int> control_writes;
   int open_fds = 0;
 
@@ -47,7 +52,14 @@ class FakeDevices : public DeviceIo {
     }
     switch (request) {
       case TIOCMGET: *static_cast<int*>(arg) = modem; break;
-      case TIOCMSET: modem = *static_cast<int*>(arg); modem_writes.push_back(modem); break;
+      case TIOCMBIS:
+        modem |= *static_cast<int*>(arg);
+        modem_calls.push_back({TIOCMBIS, *static_cast<int*>(arg)});
+        break;
+      case TIOCMBIC:
+        modem &= ~*static_cast<int*>(arg);
+        modem_calls.push_back({TIOCMBIC, *static_cast<int*>(arg)});
+        break;
       case PPCLAIM: calls.push_back("claim"); break;
       case PPRELEASE: calls.push_back("release"); break;
       case PPRCONTROL: *static_cast<unsigned char*>(arg) = control; break;
@@ -79,13 +91,24 @@ TEST(KeyingPorts, SerialBitsDriveDtrAndRtsAndCloseDropsThem) {
   EXPECT_EQ(dev.modem & (TIOCM_DTR | TIOCM_RTS), 0) << "the lines the open raised are dropped at once";
   EXPECT_EQ(line->Read(), 0);
 
+  using Call = FakeDevices::ModemCall;
   struct Step {
     uint8_t value;
     int dtr, rts;
+    std::vector<Call> calls;  // each keying edge is one call that names only its line
   };
-  for (const Step& s : {Step{2, 0, TIOCM_RTS}, Step{3, TIOCM_DTR, TIOCM_RTS}, Step{2, 0, TIOCM_RTS},
-                        Step{1, TIOCM_DTR, 0}, Step{0, 0, 0}}) {
+  const Step steps[] = {
+      {2, 0, TIOCM_RTS, {{TIOCMBIS, TIOCM_RTS}}},         // PTT on
+      {3, TIOCM_DTR, TIOCM_RTS, {{TIOCMBIS, TIOCM_DTR}}},  // key down
+      {2, 0, TIOCM_RTS, {{TIOCMBIC, TIOCM_DTR}}},          // key up
+      {2, 0, TIOCM_RTS, {}},                               // PTT again: nothing changes
+      {1, TIOCM_DTR, 0, {{TIOCMBIS, TIOCM_DTR}, {TIOCMBIC, TIOCM_RTS}}},
+      {0, 0, 0, {{TIOCMBIC, TIOCM_DTR}}},
+  };
+  for (const Step& s : steps) {
+    dev.modem_calls.clear();
     line->Write(s.value);
+    EXPECT_EQ(dev.modem_calls, s.calls) << int{s.value};
     EXPECT_EQ(dev.modem & TIOCM_DTR, s.dtr) << int{s.value};
     EXPECT_EQ(dev.modem & TIOCM_RTS, s.rts) << int{s.value};
     EXPECT_EQ(dev.modem & TIOCM_CTS, TIOCM_CTS) << "other modem bits are kept";
@@ -96,6 +119,23 @@ TEST(KeyingPorts, SerialBitsDriveDtrAndRtsAndCloseDropsThem) {
   EXPECT_EQ(dev.modem & (TIOCM_DTR | TIOCM_RTS), 0) << "closing leaves key up and PTT off";
   EXPECT_EQ(dev.calls.back(), "close");
   EXPECT_EQ(dev.open_fds, 0);
+}
+
+// After a refused call the line's state is unknown: the next write names both lines.
+TEST(KeyingPorts, SerialWriteAfterAFailedCallSetsBothLines) {
+  FakeDevices dev;
+  LinuxKeyingPorts ports(Paths(), dev);
+  std::string error;
+  auto line = ports.Open(1, error);
+  ASSERT_TRUE(line) << error;
+  dev.ioctl_errors[TIOCMBIS] = EIO;
+  line->Write(2);
+  dev.ioctl_errors.clear();
+  dev.modem_calls.clear();
+  line->Write(2);
+  using Call = FakeDevices::ModemCall;
+  EXPECT_EQ(dev.modem_calls, (std::vector<Call>{{TIOCMBIS, TIOCM_RTS}, {TIOCMBIC, TIOCM_DTR}}));
+  EXPECT_EQ(dev.modem & (TIOCM_DTR | TIOCM_RTS), TIOCM_RTS);
 }
 
 TEST(KeyingPorts, ParallelWritesTheControlRegisterAndRestoresIdleOnClose) {

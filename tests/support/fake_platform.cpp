@@ -8,6 +8,7 @@ class FakePlatform::FakeKeyboard final : public Keyboard {
  public:
   explicit FakeKeyboard(FakePlatform& f) : f_(f) {}
   bool KeyPressed() override {
+    f_.RunScriptedActions();
     if (f_.keys_.empty()) {
       f_.NoteScriptDrained();
       f_.CheckIdle();
@@ -16,6 +17,7 @@ class FakePlatform::FakeKeyboard final : public Keyboard {
     return f_.keys_.front().due_us <= f_.now_us_;
   }
   uint8_t ReadKey() override {
+    f_.RunScriptedActions();
     if (f_.keys_.empty()) throw ProgramExit{kScriptEndedCode, "key script ended"};
     const Scripted next = f_.keys_.front();
     f_.keys_.pop_front();
@@ -148,6 +150,20 @@ void FakePlatform::Pause(unsigned ms) {
 }
 
 void FakePlatform::At(uint64_t ms) { script_us_ = ms * 1000; }
+
+void FakePlatform::Do(std::function<void()> action) {
+  keys_.push_back({script_us_, 0, std::move(action)});
+  drained_ = false;
+}
+
+void FakePlatform::RunScriptedActions() {
+  while (!keys_.empty() && keys_.front().action) {
+    if (keys_.front().due_us > now_us_) now_us_ = keys_.front().due_us;
+    const std::function<void()> action = std::move(keys_.front().action);
+    keys_.pop_front();
+    action();
+  }
+}
 
 void FakePlatform::SetClock(const DateTime& start) { clock_start_ = start; }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,6 +58,9 @@ class FakePlatform {
   void Pause(unsigned ms);
   // Later keys become due at this absolute virtual time.
   void At(uint64_t ms);
+  // Runs `action` (a fault to inject, say) when the program first asks for a
+  // key after the keys scripted before it.
+  void Do(std::function<void()> action);
   size_t PendingKeys() const { return keys_.size(); }
   // Virtual time the run may idle after the script ran dry before it ends.
   void SetIdleLimitMs(uint64_t ms) { idle_limit_us_ = ms * 1000; }
@@ -96,7 +100,10 @@ class FakePlatform {
   struct Scripted {
     uint64_t due_us;
     uint8_t byte;
+    std::function<void()> action = {};
   };
+
+  void RunScriptedActions();
 
   void CheckIdle();
   void NoteScriptDrained();

@@ -53,13 +53,19 @@ std::string DecodeMorse(const FakePlatform& fake, uint64_t unit_us, LineValues v
     symbol.clear();
   };
   for (size_t i = 0; i + 1 < w.size(); ++i) {
-    const uint64_t units = (w[i + 1].at_us - w[i].at_us + unit_us / 2) / unit_us;
-    if (w[i].value == v.down) {
+    // A repeated value (PTT written again at the start of a queued message)
+    // does not end the stretch: the gap lasts until the value changes.
+    size_t end = i + 1;
+    while (end + 1 < w.size() && w[end].value == w[i].value) ++end;
+    const uint64_t units = (w[end].at_us - w[i].at_us + unit_us / 2) / unit_us;
+    const size_t start = i;
+    i = end - 1;
+    if (w[start].value == v.down) {
       symbol += units >= 2 ? '-' : '.';
-    } else if (w[i].value == v.ptt && !symbol.empty() && units >= 3) {
+    } else if (w[start].value == v.ptt && !symbol.empty() && units >= 3) {
       flush();
       if (units >= 5) out += ' ';
-    } else if (w[i].value == v.idle) {
+    } else if (w[start].value == v.idle) {
       flush();  // PTT off between two messages
       if (!out.empty() && out.back() != ' ') out += ' ';
     }

@@ -98,6 +98,8 @@ ProgramExit Scenario::RunOperating() {
     if (p.setup.OwnCall.empty()) p.setup.OwnCall = "DL1ABC";
     AnalyseOwnCall(p.contest, p.ref, p.setup.OwnCall, p.setup.SentNumber);
     if (p.setup.SentNumber.empty()) p.setup.SentNumber = "001";
+    // As the "Sent Nr:" prompt leaves it: "#" on an empty line sends this number.
+    if (p.op.LastSent.empty()) p.op.LastSent = p.setup.SentNumber;
     if (!p.contest.FixedExchange) {
       p.op.SentSerial = static_cast<uint16_t>(std::stoi(p.setup.SentNumber));
     }

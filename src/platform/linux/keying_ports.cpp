@@ -30,11 +30,17 @@ std::string Failure(int choice, const std::string& path, const char* what, int e
   return text;
 }
 
+// Each write sets and clears only the lines whose bit changed (TIOCMBIS /
+// TIOCMBIC), so a keying edge is one call into the driver: on a USB adapter a
+// read-modify-write would cost a second round trip to the device per edge,
+// and the other modem-control bits (OUT1, OUT2, LOOP) are never touched.
 class SerialLine final : public KeyingLine {
  public:
+  // The port was opened with DTR and RTS dropped.
   SerialLine(DeviceIo& io, int fd) : io_(io), fd_(fd), slot_(RegisterKeyingLine(fd, LineKind::kSerial, 0)) {}
   ~SerialLine() override {
-    Write(0);
+    int both = TIOCM_DTR | TIOCM_RTS;
+    io_.Ioctl(fd_, TIOCMBIC, &both);  // whatever was written last: key up, PTT off
     UnregisterKeyingLine(slot_);
     io_.Close(fd_);
   }
@@ -45,18 +51,26 @@ class SerialLine final : public KeyingLine {
   }
   void Write(uint8_t value) override {
     if (TerminationSignal()) value = 0;  // on the way out: the line stays dropped
-    int bits = 0;
-    if (io_.Ioctl(fd_, TIOCMGET, &bits) != 0) return;
-    bits &= ~(TIOCM_DTR | TIOCM_RTS);
-    if (value & 1) bits |= TIOCM_DTR;
-    if (value & 2) bits |= TIOCM_RTS;
-    io_.Ioctl(fd_, TIOCMSET, &bits);
+    const int want = Lines(value);
+    // After a failed call the lines' state is not known: set and clear both.
+    const int changed = known_ ? (want ^ lines_) : (TIOCM_DTR | TIOCM_RTS);
+    int set = want & changed;
+    int clear = ~want & changed & (TIOCM_DTR | TIOCM_RTS);
+    bool ok = true;
+    if (set != 0) ok = io_.Ioctl(fd_, TIOCMBIS, &set) == 0;
+    if (clear != 0) ok = io_.Ioctl(fd_, TIOCMBIC, &clear) == 0 && ok;
+    known_ = ok;
+    lines_ = want;
   }
 
  private:
+  static int Lines(uint8_t value) { return ((value & 1) ? TIOCM_DTR : 0) | ((value & 2) ? TIOCM_RTS : 0); }
+
   DeviceIo& io_;
   int fd_;
   int slot_;
+  int lines_ = 0;  // DTR / RTS as last written
+  bool known_ = true;
 };
 
 class ParallelLine final : public KeyingLine {
@@ -110,7 +124,7 @@ std::unique_ptr<KeyingLine> LinuxKeyingPorts::Open(int choice, std::string& erro
       error = Failure(choice, path, "cannot open: ", errno);
       return nullptr;
     }
-    // Opening a serial port raises DTR and RTS; drop them at once.
+    // A tty without modem lines (a pty, a console) refuses TIOCMGET.
     int bits = 0;
     if (io_.Ioctl(fd, TIOCMGET, &bits) != 0) {
       const int err = errno;
@@ -118,8 +132,9 @@ std::unique_ptr<KeyingLine> LinuxKeyingPorts::Open(int choice, std::string& erro
       error = Failure(choice, path, "not a serial port: ", err);
       return nullptr;
     }
-    bits &= ~(TIOCM_DTR | TIOCM_RTS);
-    if (io_.Ioctl(fd, TIOCMSET, &bits) != 0) {
+    // Opening a serial port raises DTR and RTS; drop them at once.
+    bits = TIOCM_DTR | TIOCM_RTS;
+    if (io_.Ioctl(fd, TIOCMBIC, &bits) != 0) {
       const int err = errno;
       io_.Close(fd);
       error = Failure(choice, path, "cannot set the modem lines: ", err);

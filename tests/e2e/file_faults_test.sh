@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# File-system faults under the real program in a real terminal: a full disk
+# while logging, the log made immutable, the contest folder removed, MOLV.ini
+# unwritable at quit. Each run must end by itself (no hang) with exit status 2,
+# the terminal put back and a message on it that names the file and the reason;
+# the log keeps every QSO shown as logged, and once the fault is gone a new
+# start-up shows them again.
+# Usage: file_faults_test.sh <kolvarn binary> <source dir>
+# The full-disk case needs a tmpfs (root in a mount namespace of its own) and
+# the immutable case chattr; without them those cases say SKIP and the rest run.
+
+# A mount namespace of our own, so the small disk is seen by nobody else and
+# goes away with the test.
+if [ -z "${KOLVARN_FAULTS_NS:-}" ] && [ "$(id -u)" = 0 ] &&
+  unshare -m --propagation private true 2>/dev/null; then
+  KOLVARN_FAULTS_NS=1 exec unshare -m --propagation private bash "$0" "$@"
+fi
+
+source "$(dirname "$0")/lib.sh"
+command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
+e2e_init "$@"
+unmount_and_clean_up() {
+  local status=$?
+  umount -l "$CONTEST" 2>/dev/null || true
+  (exit $status)
+  e2e_cleanup
+}
+trap unmount_and_clean_up EXIT
+
+head_lines() {
+  printf '%s\r\n' '<START-OF-HEAD>' 'Contest  : KOLVARN DX CONTEST' 'Station  : DL1ABC' \
+    'Entry    : A-MIX' 'Name     : Hans' 'E-mail   : hans@example.org' 'Address  : Street 1' \
+    'Club     :' 'Equipment:' 'Antennae :' 'Comments :' '<END-OF-HEAD>' '<START-OF-LOG>'
+}
+molv_ini='DL1ABC\r\n4117 3\r\n001\r\nT191425\r\n'  # CW port NONE
+
+# A fresh contest folder with an empty log that allows Ctrl+Enter at start-up.
+fresh_contest() {
+  rm -rf "${CONTEST:?}"/*
+  copy_data
+  printf "$molv_ini" >"$CONTEST/MOLV.ini"
+  head_lines >"$CONTEST/DL1ABC.log"
+}
+
+# Starts the program and goes to the operating screen.
+operating() {
+  # cd again: the folder may be a new one (a mount, a copy put back).
+  keys "cd '$CONTEST' && clear" Enter
+  start_kolvarn
+  wait_for "kB free memory" 10
+  keys Space
+  wait_for "CTRL\+ENTER for previous setup" 10
+  keys C-j
+  wait_for "DL1ABC log:" 10
+}
+
+log_qso() {  # call, received exchange
+  type_text "$1"
+  keys Space
+  type_text "$2"
+  keys F12
+}
+logged_qso() {
+  log_qso "$1" "$2"
+  wait_for "$1 +[0-9]+ +$2 " 5
+}
+
+qso_calls() { awk '/^<START-OF-LOG>/ { on = 1; next } /^<END-OF-LOG>/ { on = 0 } on { print substr($0, 30, 12) }' "$1" | tr -d ' \r'; }
+
+# Waits for the end of the run and checks how it ended: status 2, a restored
+# terminal, and the message with both texts given.
+ended_with() {  # file name, reason
+  wait_for "exit=[0-9]+" 15
+  screen | grep -q "exit=2" || fail "$case: exit status is not 2"
+  [ "$(tmux -L "$E2E_SOCK" display -p -t e2e '#{alternate_on}')" = 0 ] ||
+    fail "$case: the terminal was not put back"
+  screen | grep -F "kolvarn:" | grep -F "$1" | grep -qF "$2" ||
+    fail "$case: no message naming $1 and \"$2\""
+}
+
+# After the fault is gone: a start-up brings every QSO back and shows the last.
+recovers() {  # calls expected in the log, in order
+  operating
+  [ "$(qso_calls "$CONTEST/DL1ABC.log" | tr '\n' ' ')" = "$* " ] ||
+    fail "$case: the restarted log holds $(qso_calls "$CONTEST/DL1ABC.log" | tr '\n' ' '), not $*"
+  wait_for "${!#} +[0-9]+ +[0-9]+ " 5
+  keys M-x
+  wait_for "Do you really want to quit" 5
+  keys y
+  wait_for "exit=0" 10
+}
+
+start_shell
+
+# 1. The disk fills up while QSOs are logged.
+case="disk full"
+if [ -n "${KOLVARN_FAULTS_NS:-}" ] && mount -t tmpfs -o size=256k tmpfs "$CONTEST" 2>/dev/null; then
+  fresh_contest
+  operating
+  logged_qso DL1AAA 001
+  head -c 10M /dev/zero >"$CONTEST/filler" 2>/dev/null || true  # until the disk is full
+  calls=(DL1AAA)
+  letters=ABCDEFGHIJKLMNOPQRSTUVWXYZ
+  # The log's last page still takes lines: log until the program refuses one.
+  for n in $(seq 2 60); do
+    call=DL$((n % 10))${letters:$((n % 26)):1}${letters:$((n / 26)):1}A
+    log_qso "$call" 005
+    for i in $(seq 100); do
+      screen | grep -Eq "$call +[0-9]+ +005 |exit=" && break
+      sleep 0.05
+    done
+    screen | grep -q "exit=" && break
+    calls+=("$call")
+  done
+  ended_with DL1ABC.log "No space left on device"
+  [ "$(qso_calls "$CONTEST/DL1ABC.log" | tr '\n' ' ')" = "${calls[*]} " ] ||
+    fail "$case: the log does not hold exactly the ${#calls[@]} QSOs shown"
+  echo "disk full: ${#calls[@]} QSOs logged, the next one refused"
+  ls "$CONTEST"/*.tmp >/dev/null 2>&1 && fail "$case: a temporary file was left"
+  rm -f "$CONTEST/filler"
+  recovers "${calls[@]}"
+  umount -l "$CONTEST"
+else
+  echo "SKIP: $case: no tmpfs can be mounted here"
+fi
+
+# 2. The log is made immutable while the program runs.
+case="immutable log"
+fresh_contest
+if touch "$CONTEST/probe" && chattr +i "$CONTEST/probe" 2>/dev/null; then
+  chattr -i "$CONTEST/probe"
+  operating
+  logged_qso DL1AAA 001
+  logged_qso DL2BBB 002
+  chattr +i "$CONTEST/DL1ABC.log"
+  log_qso DL3CCC 003
+  ended_with DL1ABC.log "Operation not permitted"
+  chattr -i "$CONTEST/DL1ABC.log"
+  recovers DL1AAA DL2BBB
+else
+  echo "SKIP: $case: chattr +i does not work here"
+fi
+rm -f "$CONTEST/probe"
+
+# 3. The contest folder is removed while the program runs.
+case="folder removed"
+fresh_contest
+operating
+logged_qso DL1AAA 001
+cp -a "$CONTEST" "$E2E_DIR/copy"
+rm -rf "$CONTEST"
+log_qso DL2BBB 002
+ended_with DL1ABC.log "No such file or directory"
+mv "$E2E_DIR/copy" "$CONTEST"
+recovers DL1AAA
+
+# 4. MOLV.ini cannot be written when the operator quits.
+case="MOLV.ini a folder"
+fresh_contest
+operating
+logged_qso DL1AAA 001
+rm "$CONTEST/MOLV.ini"
+mkdir "$CONTEST/MOLV.ini"
+keys M-x
+wait_for "Do you really want to quit" 5
+keys y
+ended_with MOLV.ini "Is a directory"
+[ "$(qso_calls "$CONTEST/DL1ABC.log")" = DL1AAA ] || fail "$case: the log lost its QSO"
+rmdir "$CONTEST/MOLV.ini"
+printf "$molv_ini" >"$CONTEST/MOLV.ini"
+recovers DL1AAA
+
+echo "file faults: done"

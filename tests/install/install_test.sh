@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# `cmake --install` into a scratch prefix installs the two programs, the
+# default contest data and the manual pages, and the installed programs run
+# from there. The manual pages are also checked for roff warnings when groff
+# is at hand.
+set -uo pipefail
+build=$1
+src=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+if ! cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1; then
+  cat "$tmp/install.log"
+  fail "cmake --install failed"
+  exit 1
+fi
+
+expected="bin/kolvarn
+bin/kolvarn-export
+share/kolvarn/DXCC.lst
+share/kolvarn/Stns.dta
+share/kolvarn/Texts.lst
+share/man/man1/kolvarn-export.1
+share/man/man1/kolvarn.1"
+actual=$(cd "$tmp/prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+if [ "$actual" != "$expected" ]; then
+  fail "installed files differ (< expected, > installed):"
+  diff <(echo "$expected") <(echo "$actual") | grep '^[<>]'
+fi
+
+for f in kolvarn kolvarn-export; do
+  [ -x "$tmp/prefix/bin/$f" ] || fail "bin/$f is not executable"
+done
+for f in "$src"/data/*; do
+  cmp -s "$f" "$tmp/prefix/share/kolvarn/$(basename "$f")" || fail "share/kolvarn/$(basename "$f") differs from data/"
+done
+
+# The installed programs run from the prefix.
+"$tmp/prefix/bin/kolvarn-export" --version | grep -q '^kolvarn-export [0-9]' || fail "installed kolvarn-export --version"
+# Without a terminal the logger says what it needs instead of drawing anything.
+if command -v setsid >/dev/null 2>&1; then
+  out=$(cd "$tmp" && setsid "$tmp/prefix/bin/kolvarn" </dev/null 2>&1)
+  status=$?
+  [ $status -eq 1 ] || fail "installed kolvarn without a terminal: exit status $status, expected 1"
+  case "$out" in *"needs a terminal"*) ;; *) fail "installed kolvarn without a terminal said: $out" ;; esac
+fi
+
+if command -v groff >/dev/null 2>&1; then
+  for page in "$tmp"/prefix/share/man/man1/*.1; do
+    warnings=$(groff -man -ww -z "$page" 2>&1)
+    [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+    name=$(basename "$page" .1)
+    groff -man -Tutf8 "$page" 2>/dev/null | grep -q "^$(echo "$name" | tr a-z A-Z)(1)" ||
+      fail "$(basename "$page") does not render a $name(1) page"
+  done
+else
+  echo "groff not installed: manual pages not checked"
+fi
+exit $failed
