@@ -60,9 +60,11 @@ log_qso() {  # call, received exchange
   type_text "$2"
   keys F12
 }
+# The QSO in the recent-QSO window ("HH:MM    CALL"), not just typed in the
+# entry line ("HH:MM:SS CALL"): then it is on disk.
 logged_qso() {
   log_qso "$1" "$2"
-  wait_for "$1 +[0-9]+ +$2 " 5
+  wait_for ":[0-9]{2}    $1 +[0-9]+ +$2 " 5
 }
 
 qso_calls() { awk '/^<START-OF-LOG>/ { on = 1; next } /^<END-OF-LOG>/ { on = 0 } on { print substr($0, 30, 12) }' "$1" | tr -d ' \r'; }
@@ -106,7 +108,7 @@ if [ -n "${KOLVARN_FAULTS_NS:-}" ] && mount -t tmpfs -o size=256k tmpfs "$CONTES
     call=DL$((n % 10))${letters:$((n % 26)):1}${letters:$((n / 26)):1}A
     log_qso "$call" 005
     for i in $(seq 100); do
-      screen | grep -Eq "$call +[0-9]+ +005 |exit=" && break
+      screen | grep -Eq ":[0-9]{2}    $call +[0-9]+ +005 |exit=" && break
       sleep 0.05
     done
     screen | grep -q "exit=" && break

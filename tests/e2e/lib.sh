@@ -105,19 +105,19 @@ start_shell() {
   wait_for 'e2e\$' 15
 }
 
-# Starts kolvarn inside the pane's shell; its exit status is then printed as
-# "kolvarn-exit-N=STATUS", N counting the runs of this test.
+# Starts kolvarn inside the pane's shell; when it ends, the shell prints
+# "kolvarn-run-N exit=STATUS", N counting the runs of this test.
 start_kolvarn() {
   E2E_RUNS=$((E2E_RUNS + 1))
-  keys "clear; '$KOLVARN'; echo \"kolvarn-exit-$E2E_RUNS=\$?\"" Enter
+  keys "clear; '$KOLVARN'; echo \"kolvarn-run-$E2E_RUNS exit=\$?\"" Enter
 }
 
 # Waits until the last run has ended, and checks its exit status when given.
 wait_exit() {
   local want=${1:-} what=${2:-"run $E2E_RUNS"}
-  wait_for "kolvarn-exit-$E2E_RUNS=" 15
+  wait_for "kolvarn-run-$E2E_RUNS exit=[0-9]" 15
   local got
-  got=$(screen | sed -n "s/.*kolvarn-exit-$E2E_RUNS=\([0-9]*\).*/\1/p" | tail -1)
+  got=$(screen | sed -n "s/.*kolvarn-run-$E2E_RUNS exit=\([0-9][0-9]*\).*/\1/p" | tail -1)
   [ -z "$want" ] || expect_eq "$got" "$want" "$what: exit status"
 }
 
