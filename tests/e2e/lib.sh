@@ -308,7 +308,7 @@ check_shell_restored() {
   [ "$(tmux -L "$E2E_SOCK" display-message -p -t e2e '#{cursor_flag}')" = 1 ] || fail "$what: cursor left hidden"
   [ "$(tmux -L "$E2E_SOCK" display-message -p -t e2e '#{alternate_on}')" = 0 ] || fail "$what: alternate screen left on"
   keys "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo|isig|icrnl|ixon|opost)' | sort | tr '\n' ' '; echo :modes" Enter
-  wait_for ':modes' 10
+  wait_for '^[-a-z ]*:modes$' 10  # the output line, not the typed command
   screen | grep -qxF -- "echo icanon icrnl isig ixon opost :modes" ||
     fail "$what: terminal modes not restored: $(screen | grep -F :modes | grep -v stty)"
   keys "clear; echo typed-\$((6 * 7))" Enter
