@@ -95,7 +95,7 @@ bool FieldsAreWords(std::string_view lines) {
   };
   for (size_t at = 0; at + 74 <= lines.size(); at += 76) {
     const std::string_view line = lines.substr(at, 74);
-    if (line.substr(0, 11).find(' ') != std::string_view::npos) return false;  // date
+    if (inner_blank(line.substr(0, 11))) return false;  // date
     if (line.substr(22, 5).find(' ') != std::string_view::npos) return false;  // time
     if (inner_blank(line.substr(46, 4)) || inner_blank(line.substr(56, 4))) return false;
   }

@@ -267,27 +267,23 @@ TEST_F(EntryKeys, LoggingKeysNeedAValidCallAndBothFields) {
     const char* name;
     const char* call;
     const char* rcvd;
-    bool autofill;
-    std::vector<K> keys;
-    bool logs;
     const char* rcvd_after;
+    std::vector<K> keys;
+    bool autofill;
+    bool logs;
   } cases[] = {
-      {"+ logs a complete entry", "DL1ABC", "057", true, {'+'}, true, "057"},
-      {"= logs a complete entry", "DL1ABC", "057", true, {'='}, true, "057"},
-      {"+ completes a home call from the prediction", "R1ANA", "", true, {'+'}, true,
-       "AN"},
-      {"= completes a home call from the prediction", "R1ANA", "", true, {'='}, true,
-       "AN"},
-      {"+ with a foreign call alone logs nothing", "DL1ABC", "", true, {'+'}, false, ""},
-      {"+ does not fill while autofill is off", "R1ANA", "", false, {'+'}, false, ""},
-      {"- logs like +", "DL1ABC", "057", true, {'-'}, true, "057"},
-      {"_ logs like -", "DL1ABC", "057", true, {'_'}, true, "057"},
-      {"+ refuses a call without a digit", "DLABC", "057", true, {'+'}, false, "057"},
-      {"F12 logs a complete entry", "DL1ABC", "057", true, {Ext(key::kF12)}, true, "057"},
-      {"F12 refuses a call without a letter", "123", "057", true, {Ext(key::kF12)}, false,
-       "057"},
-      {"Ctrl+Enter logs a complete entry", "DL1ABC", "057", true, {key::kCtrlEnter}, true,
-       "057"},
+      {"+ logs a complete entry", "DL1ABC", "057", "057", {'+'}, true, true},
+      {"= logs a complete entry", "DL1ABC", "057", "057", {'='}, true, true},
+      {"+ completes a home call from the prediction", "R1ANA", "", "AN", {'+'}, true, true},
+      {"= completes a home call from the prediction", "R1ANA", "", "AN", {'='}, true, true},
+      {"+ with a foreign call alone logs nothing", "DL1ABC", "", "", {'+'}, true, false},
+      {"+ does not fill while autofill is off", "R1ANA", "", "", {'+'}, false, false},
+      {"- logs like +", "DL1ABC", "057", "057", {'-'}, true, true},
+      {"_ logs like -", "DL1ABC", "057", "057", {'_'}, true, true},
+      {"+ refuses a call without a digit", "DLABC", "057", "057", {'+'}, true, false},
+      {"F12 logs a complete entry", "DL1ABC", "057", "057", {Ext(key::kF12)}, true, true},
+      {"F12 refuses a call without a letter", "123", "057", "057", {Ext(key::kF12)}, true, false},
+      {"Ctrl+Enter logs a complete entry", "DL1ABC", "057", "057", {key::kCtrlEnter}, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -433,6 +429,29 @@ TEST_F(EntryKeys, AltOOverTheHelpPanelHidesIt) {
   EXPECT_EQ(entry().Call, "");
 }
 
+TEST_F(EntryKeys, EscAndAltDOverTheHelpPanel) {
+  Keys({Ext(key::kAltH), 'D', 'L', '1', 'A', 'B', 'C'});
+  DispatchAll();
+  ASSERT_TRUE(program.help.HelpVisible);
+  const std::string help_row = fake.TextAt(55, 5, 26);
+  ASSERT_NE(help_row, std::string(26, ' '));
+
+  Keys({27});
+  DispatchAll();
+  EXPECT_EQ(entry().Call, "");
+  EXPECT_EQ(fake.TextAt(55, 5, 26), help_row) << "Esc clears only rows 19-20 under the help panel";
+  EXPECT_EQ(fake.BgAt(55, 19), 1);
+
+  Keys({'D', 'L', '1', 'A', 'B', 'C', Ext(key::kAltD)});
+  DispatchAll();
+  EXPECT_FALSE(program.help.HelpVisible);
+  EXPECT_EQ(fake.TextAt(68, 1, 12), "Alt+H = Help");
+  EXPECT_EQ(fake.TextAt(55, 2, 26), " DL1ABC" + std::string(19, ' '));
+  EXPECT_EQ(fake.TextAt(55, 5, 26), std::string(26, ' '));
+  EXPECT_EQ(fake.BgAt(70, 10), 1);
+  EXPECT_EQ(program.op.CheckListTop, 2);
+}
+
 TEST_F(EntryKeys, FlagKeys) {
   Keys({key::kCtrlC});
   DispatchAll();
@@ -531,17 +550,17 @@ TEST_F(SendingKeys, EqualsSendsAndLogsExactlyLikePlus) {
 TEST_F(SendingKeys, MinusSwitchesToSearchAndPounceOnlyWhenItLogs) {
   struct Case {
     const char* name;
-    K key;
     const char* call;
     const char* rcvd;
+    K key;
     bool logs;
   } cases[] = {
-      {"- logs a complete entry", '-', "DL1ABC", "057", true},
-      {"_ logs a complete entry", '_', "DL1ABC", "057", true},
-      {"- with a home call alone fills and logs", '-', "R1ANA", "", true},
-      {"- with a foreign call alone", '-', "DL1ABC", "", false},
-      {"- with an invalid call", '-', "DLABC", "057", false},
-      {"+ logs but keeps CQ", '+', "DL1ABC", "057", true},
+      {"- logs a complete entry", "DL1ABC", "057", '-', true},
+      {"_ logs a complete entry", "DL1ABC", "057", '_', true},
+      {"- with a home call alone fills and logs", "R1ANA", "", '-', true},
+      {"- with a foreign call alone", "DL1ABC", "", '-', false},
+      {"- with an invalid call", "DLABC", "057", '-', false},
+      {"+ logs but keeps CQ", "DL1ABC", "057", '+', true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -678,15 +697,15 @@ TEST_F(EntryLoop, BandOrModeChangeKeepsTheEntryAndRedoesTheDupeCheck) {
   // Each case runs the keys of the cases before it too.
   struct Case {
     const char* name;
-    uint8_t scan;
     int worked_column;
+    uint8_t scan;
     bool dupe;
   } cases[] = {
-      {"no change: the same call on 14 MHz CW", 0, 17, true},
-      {"Alt+B to 21 MHz", key::kAltB, 19, false},
-      {"Alt+V back to 14 MHz", key::kAltV, 17, true},
-      {"Alt+M to SSB", key::kAltM, 18, false},
-      {"Ctrl+F1 back to CW", key::kCtrlF1, 17, true},
+      {"no change: the same call on 14 MHz CW", 17, 0, true},
+      {"Alt+B to 21 MHz", 19, key::kAltB, false},
+      {"Alt+V back to 14 MHz", 17, key::kAltV, true},
+      {"Alt+M to SSB", 18, key::kAltM, false},
+      {"Ctrl+F1 back to CW", 17, key::kCtrlF1, true},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];

@@ -225,6 +225,40 @@ TEST_F(Replay, ExchangesMissingFromALineAreMarkedAndStayTheSame) {
   EXPECT_EQ(again.setup.SentNumber, "043");
 }
 
+// Lines whose first word is shorter than a full date (typed without its year,
+// a mark added by hand): eleven characters taken as the date would reach into
+// the next fields and shift them in the rebuilt line on the next start, or put
+// a ':' at its front so that it is no QSO line and is lost. The date is the
+// first word; a word with a ':' is none, and the line keeps the date before it.
+TEST_F(Replay, TheDateIsTheFirstWordOfTheLine) {
+  const std::string rest = "14   CW  21:32  UA3QD        599 027   599 TA  ";
+  const struct {
+    std::string line;
+    std::string date;
+  } cases[] = {{"MAR.17       " + rest, "MAR.17     "},
+               {std::string(10, ' ') + "R  " + rest, "R          "},
+               {std::string(20, ' ') + "S:R  " + rest, "MAR.18.2001"}};
+  for (const auto& c : cases) {
+    Program p(fake.platform());
+    PrepareContest(p, "DL1ABC");
+    std::string first;
+    ReplayLogContent(ReplayRecordsOf(p),
+                     Join({LogLine{.date = "MAR.18.2001", .call = "OK1AA"}.Text(), c.line}), first);
+    const auto lines = CrLfLines(first);
+    ASSERT_EQ(lines.size(), 2u) << c.line;
+    EXPECT_EQ(lines[1].substr(0, 11), c.date) << c.line;
+    EXPECT_EQ(lines[1].substr(13, 3), "14 ") << c.line;
+    EXPECT_EQ(lines[1].substr(22, 17), "21:32  UA3QD     ") << c.line;
+    EXPECT_EQ(lines[1].substr(46, 14), "027   599 TA  ") << c.line;
+
+    Program again(fake.platform());
+    PrepareContest(again, "DL1ABC");
+    std::string second;
+    ReplayLogContent(ReplayRecordsOf(again), first, second);
+    EXPECT_EQ(second, first) << c.line;
+  }
+}
+
 TEST_F(Replay, QsosBeyondAFullSummaryListStayInTheLog) {
   // The list holds what memory allows; the log file must still get every QSO,
   // or the next start-up would lose those past the limit for good.

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/main_loop.h"
 #include "core/program.h"
@@ -15,11 +16,20 @@ int main() {
   using kolvarn::ProgramExit;
   namespace lp = kolvarn::linux_platform;
 
-  const lp::PlatformSettings settings = lp::LoadPlatformSettings();
+  // Entries that were ignored are told after the run, once the terminal is back:
+  // a misspelt port line would otherwise leave the default device in use unseen.
+  std::vector<std::string> setting_problems;
+  const lp::PlatformSettings settings = lp::LoadPlatformSettings(&setting_problems);
+  const auto tell_problems = [&setting_problems] {
+    for (const std::string& problem : setting_problems) {
+      std::fprintf(stderr, "kolvarn: %s\n", problem.c_str());
+    }
+  };
   std::string error;
   std::unique_ptr<lp::LinuxPlatform> platform = lp::LinuxPlatform::Create(settings, error);
   if (!platform) {
     std::fprintf(stderr, "kolvarn: %s\n", error.c_str());
+    tell_problems();
     return 1;
   }
   ProgramExit result;
@@ -34,5 +44,6 @@ int main() {
   }
   platform->RestoreTerminal();
   if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
+  tell_problems();
   return result.code;
 }

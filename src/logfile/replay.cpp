@@ -112,7 +112,15 @@ bool ScoreLoggedAgain(ContestState& contest, const ReferenceTables& ref, int ban
 bool ParseQsoLine(const ReplayRecords& r, std::string_view line, std::string& date) {
   std::string_view s = line;
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  if (!s.empty() && s.front() >= 'A' && s.front() <= 'S') date = Padded(s.substr(0, 11), 11);
+  // The date is the line's first word, as every line the program writes begins
+  // with "MAR.17.2001". Taking 11 characters of a shorter word (a date typed
+  // without its year, a mark added by hand) would reach into the next fields
+  // and shift them in the rebuilt line on the next start; a word with a ':'
+  // (reaching into the time) would make that line no QSO line, so it is no date.
+  if (!s.empty() && s.front() >= 'A' && s.front() <= 'S') {
+    const std::string_view word = s.substr(0, std::min<size_t>(s.find_first_of(" \t"), 11));
+    if (word.find(':') == std::string_view::npos) date = Padded(word, 11);
+  }
   SkipField(s);
   r.setup.Band = static_cast<uint8_t>(BandFromLabel(s.substr(0, 3)));
   SkipField(s);

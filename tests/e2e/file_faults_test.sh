@@ -21,7 +21,8 @@ command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
 e2e_init "$@"
 unmount_and_clean_up() {
   local status=$?
-  umount -l "$CONTEST" 2>/dev/null || true
+  set +e  # under errexit the "(exit $status)" below would end the handler before the clean-up
+  umount -l "$CONTEST" 2>/dev/null
   (exit $status)
   e2e_cleanup
 }
@@ -60,11 +61,16 @@ log_qso() {  # call, received exchange
   type_text "$2"
   keys F12
 }
-# The QSO in the recent-QSO window ("HH:MM    CALL"), not just typed in the
-# entry line ("HH:MM:SS CALL"): then it is on disk.
+# The recent-QSO window only: the entry line shows the same call and numbers
+# while they are still being typed, before anything is logged.
+log_rows() { screen | sed -n '13,20p'; }
 logged_qso() {
   log_qso "$1" "$2"
-  wait_for ":[0-9]{2}    $1 +[0-9]+ +$2 " 5
+  for _ in $(seq 200); do
+    log_rows | grep -Eq "$1 +[0-9]+ +$2 " && return 0
+    sleep 0.05
+  done
+  fail "$case: $1 was not shown as logged"
 }
 
 qso_calls() { awk '/^<START-OF-LOG>/ { on = 1; next } /^<END-OF-LOG>/ { on = 0 } on { print substr($0, 30, 12) }' "$1" | tr -d ' \r'; }
@@ -108,7 +114,8 @@ if [ -n "${KOLVARN_FAULTS_NS:-}" ] && mount -t tmpfs -o size=256k tmpfs "$CONTES
     call=DL$((n % 10))${letters:$((n % 26)):1}${letters:$((n / 26)):1}A
     log_qso "$call" 005
     for i in $(seq 100); do
-      screen | grep -Eq ":[0-9]{2}    $call +[0-9]+ +005 |exit=" && break
+      log_rows | grep -Eq "$call +[0-9]+ +005 " && break
+      screen | grep -q "exit=" && break
       sleep 0.05
     done
     screen | grep -q "exit=" && break
