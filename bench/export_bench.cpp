@@ -16,13 +16,15 @@ void ExportFullLog(benchmark::State& state, const char* format) {
   kolvarn::testing::GeneratedLogOptions options;
   options.QsoCount = 4500;
   kolvarn::testing::WriteFileBytes("DL1ABC.log", kolvarn::testing::GenerateContestLog(options));
+  // The entity list the program ships, as an operator's contest folder holds it.
   kolvarn::testing::WriteFileBytes(
-      "DXCC.lst", kolvarn::testing::ReadFileOrEmpty(std::string(KOLVARN_SOURCE_DIR) +
-                                                    "/tests/data/export/DXCC.lst"));
+      "DXCC.lst",
+      kolvarn::testing::ReadFileOrEmpty(std::string(KOLVARN_SOURCE_DIR) + "/data/DXCC.lst"));
   for (auto _ : state) {
     std::ostringstream out;
     std::ostringstream err;
-    if (kolvarn::RunExportCommand({format, "DL1ABC.log"}, out, err) != kolvarn::kExportOk) {
+    if (kolvarn::RunExportCommand({format, "DL1ABC.log"}, out, err) != kolvarn::kExportOk ||
+        !err.str().empty()) {
       state.SkipWithError("export failed");
       break;
     }

@@ -74,9 +74,13 @@ void BM_Keystroke(benchmark::State& state) {
 
   std::mt19937 rng(11);
   std::vector<std::string> typed;
-  // Arg 0: calls like those in the table; arg 1: calls that match nothing, so
-  // only the call field and the cursor change.
-  for (int i = 0; i < 200; ++i) typed.push_back(state.range(0) ? "Q" + RandomCall(rng) : RandomCall(rng));
+  // Arg 0: calls like those in the table; arg 1: calls that match nothing ("Q9"
+  // stands in no record), so only the call field and the cursor change.
+  for (int i = 0; i < 200; ++i) {
+    std::string call = RandomCall(rng);
+    if (state.range(0)) call.insert(0, "Q9");
+    typed.push_back(call);
+  }
   size_t call_index = 0, char_index = 0;
   size_t keys = 0;
   for (auto _ : state) {

@@ -5,11 +5,14 @@
 #include <random>
 
 #include "contest_fixture.h"
+#include "core/logging.h"
 #include "editing/log_editor.h"
 #include "editing/rewrite.h"
 #include "logfile/log_format.h"
 #include "logfile/replay.h"
 #include "platform/keys.h"
+#include "rules/bands.h"
+#include "rules/call_analysis.h"
 #include "scenario.h"
 
 namespace kolvarn::testing {
@@ -223,6 +226,26 @@ TEST_F(Editing, DeletingInTheEditorKeepsTheSelectionWhereTheOperatorMoved) {
   EXPECT_EQ(program.contest.QsoSummaryList[2].substr(19, 3), "OK4");
 }
 
+// Every editor row against the summary list: screen columns 3-53 hold a blank,
+// columns 7-18 of the entry, four blanks and its columns 20-53.
+TEST_F(Editing, ADeletionRedrawsEveryRowEvenWhenTheWindowEndsWhereItWas) {
+  StartNumbered(10);
+  // QSO 7 in the bottom row with more below; Alt+Y then Down raises Top by one,
+  // the deletion lowers it again.
+  Keys({key::kCtrlHome, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown,
+        key::kAltY, key::kDown});
+  RunEditor();
+  const auto& list = program.contest.QsoSummaryList;
+  ASSERT_EQ(list.size(), 9u);
+  EXPECT_EQ(SelectedCall(), Numbered(8));
+  for (int k = 0; k < 7; ++k) {
+    std::string entry = list[static_cast<size_t>(k)];
+    entry.resize(53, ' ');
+    EXPECT_EQ(fake.TextAt(3, 14 + k, 51), " " + entry.substr(6, 12) + "    " + entry.substr(19, 34))
+        << "row " << k;
+  }
+}
+
 TEST_F(Editing, CommittedLinesAreSplitByBlanks) {
   struct Case {
     const char* line;  // as edited, 38 columns
@@ -413,6 +436,68 @@ TEST_F(Editing, QsosKeptOnlyInTheFileAreNeverDropped) {
   EXPECT_EQ(fake.PendingKeys(), 3u);  // the editor never opened: Alt+Y and Enter wait
 }
 
+// --- through the main loop ---
+
+TEST_F(Editing, AltYOnTheEntryLineDeletesTheLastQsoAndKeepsWhatIsBeingTyped) {
+  Type("ok1aa 5+");
+  Type("ok2bb 6+");
+  Type("ok2bb");
+  PressExt(key::kAltY);
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
+  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(19, 5), "OK1AA");
+  const auto lines = FileQsoLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(29, 5), "OK1AA");
+  EXPECT_EQ(program.entry.Call, "OK2BB");
+  EXPECT_EQ(fake.TextAt(20, 21, 12), "OK2BB       ");
+  EXPECT_FALSE(program.entry.IsDupe) << "the dupe check redone against the rebuilt table";
+  EXPECT_EQ(program.setup.SentNumber, "002");
+  EXPECT_EQ(fake.TextAt(33, 21, 3), "002");
+  EXPECT_EQ(program.op.LastSent, "001");
+}
+
+TEST_F(Editing, AltEOnTheEntryLineOpensTheEditorOverTheRecentQsos) {
+  Type("ok1aa 5+");
+  Type("ok2bb 6+");
+  PressExt(key::kAltE);
+  PressExt(key::kUp);
+  PressExt(key::kAltY);
+  Press(key::kEnter);  // closes the editor, the entry line goes on
+  Type("ja1");
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
+  const auto lines = FileQsoLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(29, 5), "OK2BB");
+  EXPECT_EQ(program.setup.SentNumber, "003") << "not the last QSO: the serial stays";
+  EXPECT_EQ(program.entry.Call, "JA1");
+}
+
+TEST_F(Editing, AltEInTheWritelogTimeEntrySetsTheNextTimeFromTheEditedQso) {
+  program.setup.LoggingMode = kWritelog;
+  for (int i = 0; i < 3; ++i) Press(key::kBackspace);  // from the minute back to the hour
+  Type("1455");
+  Type("ok1aa 5+");
+  // The next entry starts in the minute field: edit the QSO's time to 09:55.
+  PressExt(key::kAltE);
+  PressExt(key::kHome);
+  for (int i = 0; i < 7; ++i) PressExt(key::kRight);
+  PressExt(key::kDel);
+  PressExt(key::kDel);
+  Type("09");
+  Press(key::kEnter);
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  const auto lines = FileQsoLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(22, 5), "09:55");
+  EXPECT_EQ(program.op.LastHourText, "09");
+  EXPECT_EQ(program.op.LastMinuteText, "55");
+}
+
 // Call -> band and mode marks, known-station marks ignored, unworked records left out.
 std::map<std::string, std::string> WorkedMarks(const ContestState& contest) {
   std::map<std::string, std::string> marks;
@@ -424,27 +509,76 @@ std::map<std::string, std::string> WorkedMarks(const ContestState& contest) {
   return marks;
 }
 
-// After any sequence of edits and rewrites the state equals that of a fresh
-// program fed the edited list as a log.
+// Logs the entries of a summary list from scratch, as the operator would have
+// typed them: the entry line's call analysis, then the logging step.
+void LogListAfresh(Program& p, const std::vector<std::string>& list) {
+  WriteLogHeader(p);
+  for (const std::string& entry : list) {
+    const QsoFields f = SplitSummaryLine(entry);
+    auto trimmed = [](std::string text) {
+      text.erase(text.find_last_not_of(' ') + 1);
+      return text;
+    };
+    p.setup.Band = static_cast<uint8_t>(f.Band);
+    p.setup.Mode = static_cast<uint8_t>(f.Mode);
+    p.contest.WorkedColumn = static_cast<uint8_t>(WorkedColumnOf(f.Band, f.Mode));
+    p.clock.DateText = f.DateText;
+    p.clock.HourText = f.HourText;
+    p.clock.MinuteText = f.MinuteText;
+    p.entry.Call = trimmed(f.Call);
+    p.entry.Rcvd = trimmed(f.Rcvd);
+    p.setup.SentNumber = trimmed(f.Sent);
+    AnalyseCall(p.screen, p.contest, p.ref, p.entry.Call, false);
+    LogQso(p);
+  }
+}
+
+// After any sequence of edits and rewrites, the log file and every score equal
+// those of a fresh program that logs the edited list QSO by QSO.
 TEST_F(Editing, RewriteAfterEditsEqualsLoggingTheEditedListAfresh) {
-  const std::vector<std::string> calls = {"OK1AA", "OK1AA", "JA1XYZ", "UA3AAA", "UA9XX",
-                                          "R1ANA", "W1AW",  "DL2ZZ",  "XX1ABC", "UA2FAA"};
+  const std::vector<std::string> calls = {"OK1AA",  "OK1AA",  "JA1XYZ",     "UA3AAA", "UA9XX",
+                                          "R1ANA",  "W1AW",   "DL2ZZ",      "XX1ABC", "UA2FAA",
+                                          "RA3ABC/P", "UA3ABC/QRP", "DL/OK1AA/P", "K1ABC"};
   const std::vector<std::string> bands = {"1.8", "3.5", "7  ", "14 ", "21 ", "28 ", "160", "80 "};
   const std::vector<std::string> modes = {"CW", "SB", "SS"};
-  const std::vector<std::string> rcvds = {"001", "123", "MA", "MS", "XX", "AN", "7", "KA"};
+  const std::vector<std::string> rcvds = {"001", "123", "MA", "MS", "XX", "AN", "7", "KA", "", "42"};
+  const std::vector<std::string> times = {"00:00", "07:59", "12:00", "23:41"};
   const std::string known = "OK1AA UA3AAA W1AW";
   std::mt19937 rng(20260101);
   auto pick = [&rng](const std::vector<std::string>& v) {
     return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)];
+  };
+  // A stored entry changed the way the editor commits a line.
+  auto edited = [&](const std::string& entry) {
+    std::string line = EditLineOf(entry);
+    switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+      case 0:
+        line.replace(16, 12, (pick(calls) + std::string(12, ' ')).substr(0, 12));
+        break;
+      case 1:
+        line.replace(0, 6, pick(bands) + " " + pick(modes));
+        break;
+      case 2:
+        line.replace(34, 4, (pick(rcvds) + "    ").substr(0, 4));
+        break;
+      default:
+        line.replace(7, 5, pick(times));
+        break;
+    }
+    return CommitEditLine(line, entry);
   };
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
     program.contest = ContestState{};
     std::vector<LogLine> qsos;
     const int n = std::uniform_int_distribution<int>(1, 30)(rng);
-    for (int i = 0; i < n; ++i)
-      qsos.push_back(LogLine{.band = pick(bands), .mode = pick(modes), .call = pick(calls),
-                             .rcvd = pick(rcvds)});
+    for (int i = 0; i < n; ++i) {
+      const std::string rcvd = pick(rcvds);
+      qsos.push_back(LogLine{.band = pick(bands), .mode = pick(modes), .time = pick(times),
+                             .call = pick(calls), .sent = std::to_string(100 + i),
+                             .rcvd = rcvd[0] >= '0' && rcvd[0] <= '9' ? ZeroFilledNumber(rcvd)
+                                                                       : rcvd});
+    }
     Start(qsos, known);
 
     auto& list = program.contest.QsoSummaryList;
@@ -452,7 +586,7 @@ TEST_F(Editing, RewriteAfterEditsEqualsLoggingTheEditedListAfresh) {
     for (int e = 0; e < edits && !list.empty(); ++e) {
       const size_t at = std::uniform_int_distribution<size_t>(0, list.size() - 1)(rng);
       QsoFields last;
-      switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
+      switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
         case 0:
           DeleteLastQso(program);
           break;
@@ -460,22 +594,13 @@ TEST_F(Editing, RewriteAfterEditsEqualsLoggingTheEditedListAfresh) {
           list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
           RewriteLog(program, last);
           break;
-        case 2: {
-          std::string call = pick(calls);
-          call.resize(12, ' ');
-          list[at].replace(19, 12, call);
-          list[at].replace(6, 3, pick(bands));
-          list[at].replace(10, 2, pick(modes));
+        case 2:
+          for (int k = std::uniform_int_distribution<int>(1, 3)(rng); k > 0; --k) {
+            const size_t i = std::uniform_int_distribution<size_t>(0, list.size() - 1)(rng);
+            if (auto entry = edited(list[i])) list[i] = *entry;
+          }
           RewriteLog(program, last);
           break;
-        }
-        case 3: {
-          std::string rcvd = pick(rcvds);
-          rcvd.resize(4, ' ');
-          list[at].replace(37, 4, rcvd);
-          RewriteLog(program, last);
-          break;
-        }
         default: {  // delete one row in the editor
           const int up = static_cast<int>(list.size() - 1 - at);
           for (int u = 0; u < up; ++u) PressExt(key::kUp);
@@ -486,21 +611,13 @@ TEST_F(Editing, RewriteAfterEditsEqualsLoggingTheEditedListAfresh) {
         }
       }
     }
+    const std::string rewritten = LogText();
 
-    // The oracle: the edited list written out as a log and replayed afresh.
     Program fresh(fake.platform());
     PrepareContest(fresh, "DL1ABC", kSmallDxccList, known);
-    std::vector<std::string> texts;
-    for (const std::string& entry : list)
-      texts.push_back(LogLine{.date = entry.substr(0, 6) + ".2001", .band = entry.substr(6, 3),
-                              .mode = entry.substr(10, 2), .time = entry.substr(13, 5),
-                              .call = entry.substr(19, 12), .sent = entry.substr(32, 4),
-                              .rcvd = entry.substr(37, 4)}
-                          .Text());
-    std::string expected_lines;
-    ReplayLogContent(ReplayRecordsOf(fresh), Join(texts), expected_lines);
+    LogListAfresh(fresh, list);
 
-    EXPECT_EQ(LogText(), FormatLogHeader(program.setup) + expected_lines);
+    EXPECT_EQ(rewritten, LogText());
     // The worked marks agree call by call. Only the known-station marks may differ:
     // a known station once worked on 1.8 CW lost its mark, and the reset drops it.
     EXPECT_EQ(WorkedMarks(program.contest), WorkedMarks(fresh.contest));

@@ -3,7 +3,9 @@
 // logging step, closed with its own score table, then exported.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
+#include <tuple>
 #include <string>
 
 #include "core/logging.h"
@@ -58,11 +60,19 @@ class ExportAcceptance : public ::testing::Test {
     p.setup.OperatorName = source.Head.Name;
     AnalyseOwnCall(p.contest, p.ref, p.setup.OwnCall, p.setup.SentNumber);
     if (p.setup.SentNumber.empty()) p.setup.SentNumber = "001";
+    // A home station sends its oblast, as the operator set it up.
+    if (p.contest.FixedExchange && !source.Qsos.empty()) p.setup.SentNumber = source.Qsos[0].Sent;
     WriteLogHeader(p);
     for (const ExportQso& q : source.Qsos) {
       p.setup.Band = static_cast<uint8_t>(q.Band);
       p.setup.Mode = static_cast<uint8_t>(q.Mode);
       p.contest.WorkedColumn = static_cast<uint8_t>(WorkedColumnOf(q.Band, q.Mode));
+      static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+      char date[8];
+      std::snprintf(date, sizeof date, "%s.%02d", kMonths[q.Month - 1], q.Day % 100);
+      p.clock.DateText = date;
+      p.clock.YearText = std::to_string(q.Year);
       p.clock.HourText = q.Hour;
       p.clock.MinuteText = q.Minute;
       p.entry.Call = q.Call;
@@ -90,9 +100,26 @@ TEST_F(ExportAcceptance, ClaimedScoreIsTheFinalScoreQuitWrites) {
     const std::string final_line = FinalScoreLine(log);
     ASSERT_FALSE(final_line.empty()) << "no score table in the log";
 
+    // The export reads back every QSO the program wrote, field for field: dupes,
+    // '?' marks, 12-character calls, a closed log's end section.
+    const ExportLog read = ReadExportLog(log);
+    EXPECT_TRUE(read.Warnings.empty());
+    EXPECT_TRUE(read.HasEndSection);
+    ASSERT_EQ(read.Qsos.size(), source.Qsos.size());
+    for (size_t i = 0; i < read.Qsos.size(); ++i) {
+      const ExportQso& a = read.Qsos[i];
+      const ExportQso& b = source.Qsos[i];
+      EXPECT_EQ(std::tie(a.Year, a.Month, a.Day, a.Band, a.Mode, a.Hour, a.Minute, a.Call,
+                         a.SentReport, a.Sent, a.RcvdReport, a.Rcvd),
+                std::tie(b.Year, b.Month, b.Day, b.Band, b.Mode, b.Hour, b.Minute, b.Call,
+                         b.SentReport, b.Sent, b.RcvdReport, b.Rcvd))
+          << "QSO " << i + 1 << " " << b.Call;
+    }
+
     std::ostringstream out, err;
     ASSERT_EQ(RunExportCommand({"cabrillo", LogFilePath(program.setup)}, out, err), kExportOk)
         << err.str();
+    EXPECT_EQ(err.str(), "");
     const std::string claimed = ClaimedScoreLine(out.str());
     EXPECT_EQ(final_line.substr(final_line.rfind("= ") + 2), claimed) << final_line;
     EXPECT_EQ(claimed, std::to_string(FinalScore(program.contest)));

@@ -235,10 +235,10 @@ TEST(ExportCabrillo, WholeFileOfTheFixtureLog) {
       "EMAIL: dl1abc@example.org",
       std::string("CREATED-BY: kolvarn ") + KOLVARN_VERSION,
       "QSO: 14000 CW 2001-03-17 1200 DL1ABC        599 001    LU1EF         599 078",
-      "QSO:  3500 PH 2001-03-17 2359 DL1ABC        59  002    UA9XZ         59  XZ",
+      "QSO:  3500 PH 2001-03-17 2359 DL1ABC         59 002    UA9XZ          59 XZ",
       "QSO:  1800 CW 2001-03-18 0001 DL1ABC        599 003    OH0/UA3ABC/P  599 MA",
       "QSO:  1800 CW 2001-03-18 0002 DL1ABC        599 004    OH0/UA3ABC/P  599 MA",
-      "QSO: 28000 PH 2001-03-18 0003 DL1ABC        59  005    K1ABC         59",
+      "QSO: 28000 PH 2001-03-18 0003 DL1ABC         59 005    K1ABC          59",
       "QSO:  7000 CW 2001-03-18 0004 DL1ABC        599 006    JA1ABC        599 123",
       "END-OF-LOG:",
   });

@@ -177,6 +177,36 @@ TEST_F(OperatingJourney, QuitRestartQuitKeepsEveryQsoAndOneEndSection) {
   }
 }
 
+// A QSO is scored for the call it is logged with, however the entry got
+// there: filled without the call being analysed (F12 from the call field, the
+// exchange first), or with the call corrected after its analysis.
+TEST_F(OperatingJourney, EveryQsoIsScoredForTheCallItIsLoggedWith) {
+  program.setup.Mode = kSsb;
+  Type("dl2xyz 5");
+  Press(key::kEnter);         // DL: own entity, 2 points, new DXCC DL
+  Type("ok1abc");
+  PressExt(key::kF12);        // to the received field, no analysis
+  Type("7");
+  PressExt(key::kF12);        // logs
+  Type("ja1abc 9");           // analysed as JA on the blank
+  Press(' ');                 // back to the call field
+  for (int i = 0; i < 6; ++i) Press(key::kBackspace);
+  Type("ua9xyz");             // corrected to a home call
+  Press('+');
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  const std::vector<std::string> qsos = QsoLines(ReadFileOrEmpty("DL1ABC.log"));
+  ASSERT_EQ(qsos.size(), 3u);
+  EXPECT_EQ(qsos[0].substr(29, 6), "DL2XYZ");
+  EXPECT_EQ(qsos[0].substr(62, 12), "DL         2");
+  EXPECT_EQ(qsos[1].substr(29, 6), "OK1ABC");
+  EXPECT_EQ(qsos[1].substr(62, 12), "OK         3");
+  EXPECT_EQ(qsos[2].substr(29, 6), "UA9XYZ");
+  EXPECT_EQ(qsos[2].substr(62, 12), "R9-0      10");
+  EXPECT_EQ(program.contest.BandScore[7].Points, 15);
+  EXPECT_EQ(program.contest.BandScore[7].DxccMults, 3);
+}
+
 // What the screen shows while the results are written; an append that fails
 // here ends the program with the reason, the QSO lines already safe.
 TEST_F(OperatingJourney, QuitShowsTheFarewellAndEndsOnAFailedAppend) {

@@ -2,6 +2,7 @@
 
 #include "logfile/log_format.h"
 #include "platform/files.h"
+#include "rules/call_analysis.h"
 #include "rules/scoring.h"
 
 namespace kolvarn {
@@ -74,6 +75,10 @@ void LogQso(Program& p) {
     if (slot < 255) ++slot;
   }
 
+  // Scored for the call being logged: F12, Ctrl+Enter and "+" log a complete
+  // entry without analysing it, so the last analysis may be of another call
+  // (a corrected call, or the previous QSO's).
+  AnalyseCall(p.screen, c, p.ref, std::string_view(e.Call).substr(0, e.Call.find(' ')), false);
   e.IsDupe = CheckAndMarkWorked(c, e.Call, c.WorkedColumn);
   if (!e.IsDupe && c.Analysis.EntityIndex != 0) {
     ScoreQso(c, p.ref, band, work.ReceivedOblast, work.Columns, e.Rcvd);

@@ -69,7 +69,10 @@ struct Editor {
       const int i = Top + k;
       if (i < 1 || i > Count()) continue;
       const std::string& entry = p.contest.QsoSummaryList[static_cast<size_t>(i - 1)];
-      std::string text = " " + Columns(entry, 7, 18) + "    " + Columns(entry, 20, 52);
+      std::string text = " ";
+      text += Columns(entry, 7, 18);
+      text += "    ";
+      text += Columns(entry, 20, 52);
       while (!text.empty() && text.back() == ' ') text.pop_back();
       s.GotoXY(1, k + 1);
       s.Write(text);
@@ -97,8 +100,9 @@ struct Editor {
     MovedUp = false;
   }
 
-  void Commit() {
-    if (!LineModified) return;
+  // True when the committed line deleted its QSO.
+  bool Commit() {
+    if (!LineModified) return false;
     auto& list = p.contest.QsoSummaryList;
     const size_t at = static_cast<size_t>(OpenIndex - 1);
     std::optional<std::string> entry = CommitEditLine(Line, list[at]);
@@ -113,6 +117,7 @@ struct Editor {
     }
     Changed = true;
     LineModified = false;
+    return !entry;
   }
 
   void Insert(char c) {
@@ -270,10 +275,12 @@ struct Editor {
       Key(code, extended);
       const bool moved = Top != OpenTop || Row != OpenRow;
       if (!moved && !Closing) continue;
-      Commit();
+      const bool deleted = Commit();
       KeepSelectionOnQso();
       if (Closing || Count() == 0) break;  // an emptied list closes the editor
-      if (Top != OpenTop) DrawAll();
+      // Down from the bottom row raises Top and the deletion lowers it again:
+      // the rows are the same but the new selected row lacks its score columns.
+      if (Top != OpenTop || deleted) DrawAll();
       Open();
     }
     Close();

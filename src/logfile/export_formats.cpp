@@ -46,6 +46,12 @@ void AppendPadded(std::string& out, std::string_view text, size_t width) {
   if (text.size() < width) out.append(width - text.size(), ' ');
 }
 
+// The template's numeric columns ("nnn") hold their digits at the right: " 59".
+void AppendRightAligned(std::string& out, std::string_view text, size_t width) {
+  if (text.size() < width) out.append(width - text.size(), ' ');
+  out += text;
+}
+
 void AppendTag(std::string& out, std::string_view tag, std::string_view value) {
   out += tag;
   out += ": ";
@@ -171,13 +177,13 @@ std::string FormatCabrilloQso(const ExportQso& qso, std::string_view own_call) {
   line += ' ';
   AppendPadded(line, own_call, 13);
   line += ' ';
-  AppendPadded(line, qso.SentReport, 3);
+  AppendRightAligned(line, qso.SentReport, 3);
   line += ' ';
   AppendPadded(line, qso.Sent, 6);
   line += ' ';
   AppendPadded(line, qso.Call, 13);
   line += ' ';
-  AppendPadded(line, qso.RcvdReport, 3);
+  AppendRightAligned(line, qso.RcvdReport, 3);
   line += ' ';
   line += qso.Rcvd;
   while (!line.empty() && line.back() == ' ') line.pop_back();

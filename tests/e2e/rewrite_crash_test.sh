@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Kills the real program (SIGKILL) at random moments while Alt+Y rewrites a
-# 4500-QSO log, again and again. After every kill the log must be complete: the
+# Kills the real program (SIGKILL) while Alt+Y rewrites a 4500-QSO log, again
+# and again: every other round at a random moment, the others the instant the
+# replacement file appears, that is while the new log is being written. After every kill the log must be complete: the
 # QSO lines of the log before the kill, or with some of the last ones deleted by
 # the Alt+Y presses sent, never fewer, never a torn file. Each next start-up
 # replays that log, so it is the recovery under test.
@@ -71,11 +72,15 @@ wait_for() {  # text, timeout in tenths of a second
 
 start_program() {
   tmux -L "$server" -f tmux.conf new-session -d -x 80 -y 25 -c "$work" "exec '$bin'" || return 1
-  wait_for "kB free memory" 100 || return 1
-  tmux -L "$server" send-keys Space
-  wait_for "CTRL+ENTER for previous setup" 100 || return 1
-  tmux -L "$server" send-keys C-j
-  wait_for "DL1ABC log:" 100
+  if wait_for "kB free memory" 100 && { tmux -L "$server" send-keys Space; :; } &&
+     wait_for "CTRL+ENTER for previous setup" 100 && { tmux -L "$server" send-keys C-j; :; } &&
+     wait_for "DL1ABC log:" 100; then
+    return 0
+  fi
+  echo "the screen at the failed start-up:"
+  tmux -L "$server" capture-pane -p 2>/dev/null
+  ls -l "$work"
+  return 1
 }
 
 failed=0
@@ -83,6 +88,7 @@ kills=0
 lost=0
 cut_short=0  # kills that came before every pressed deletion was on disk
 torn=0       # kills that left a half-written replacement behind
+aimed=0      # rounds whose kill waited for the replacement to appear
 start_program || { echo "FAIL: first start-up did not reach the operating screen"; exit 1; }
 qso_lines DL1ABC.log >baseline
 expected=$(wc -l <baseline)
@@ -91,14 +97,27 @@ expected=$(wc -l <baseline)
 for ((round = 1; round <= rounds; round++)); do
   pid=$(tmux -L "$server" display-message -p '#{pane_pid}')
   presses=$((RANDOM % 3 + 1))
-  for ((k = 0; k < presses; k++)); do
+  ((round % 2)) && presses=1
+  if ((round % 2)); then
+    # Aimed: the replacement file exists only while it is being written, so the
+    # kill the moment it appears lands inside the write.
     tmux -L "$server" send-keys M-y
-    sleep "0.0$((RANDOM % 6))"
-  done
-  sleep "0.$(printf %03d $((RANDOM % 160)))"
+    for ((spin = 0; spin < 2000000; spin++)); do [ -e DL1ABC.log.tmp ] && break; done
+    aimed=$((aimed + 1))
+  else
+    for ((k = 0; k < presses; k++)); do
+      tmux -L "$server" send-keys M-y
+      sleep "0.0$((RANDOM % 6))"
+    done
+    sleep "0.$(printf %03d $((RANDOM % 160)))"
+  fi
   kill -KILL "$pid" 2>/dev/null && kills=$((kills + 1))
   tmux -L "$server" kill-server 2>/dev/null
-  sleep 0.1
+  # The next start-up must not reach the server that is still going down.
+  for ((i = 0; i < 50; i++)); do
+    tmux -L "$server" list-sessions >/dev/null 2>&1 || break
+    sleep 0.1
+  done
 
   # The log left behind: complete, and a prefix of the log before this round.
   qso_lines DL1ABC.log >now
@@ -126,6 +145,10 @@ for ((round = 1; round <= rounds; round++)); do
 done
 tmux -L "$server" kill-server 2>/dev/null
 [ "$expected" -lt 4500 ] || { echo "FAIL: Alt+Y deleted nothing"; failed=1; }
+if [ "$aimed" -ge 5 ] && [ "$torn" -eq 0 ]; then
+  echo "FAIL: no kill landed while the new log was being written"
+  failed=1
+fi
 
 echo "kills: $kills ($cut_short before all deletions were written, $torn mid-write)," \
   "QSOs deleted on purpose: $((4500 - expected)), QSOs lost: $lost"

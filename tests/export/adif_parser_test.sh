@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
 # Exports the committed sample logs as ADIF and reads the result with an
 # independent ADIF parser (adif-parser-ts from the npm registry, installed into
-# the build tree on first use). Exit 77 (skipped) when npm cannot provide it.
+# the build tree on first use). Where npm cannot provide it the test is skipped
+# (exit 77), except under CI, where a parser that never ran is a failure.
 set -euo pipefail
 exe=$1
 src=$2
 npm_dir=$3
 
+unavailable() {
+  if [ -n "${CI:-}" ]; then
+    echo "FAIL: $1 (CI must run the ADIF parser)"
+    exit 1
+  fi
+  echo "$1: skipped"
+  exit 77
+}
+
 if [ ! -f "$npm_dir/node_modules/adif-parser-ts/package.json" ]; then
   if ! command -v npm >/dev/null 2>&1 || ! command -v node >/dev/null 2>&1; then
-    echo "node/npm not installed (scripts/install-deps.sh --test): skipped"
-    exit 77
+    unavailable "node/npm not installed (scripts/install-deps.sh --test)"
   fi
   if ! npm install --silent --no-audit --no-fund --prefix "$npm_dir" adif-parser-ts@0.7 >/dev/null; then
-    echo "cannot install adif-parser-ts from the npm registry: skipped"
-    exit 77
+    unavailable "cannot install adif-parser-ts from the npm registry"
   fi
 fi
 
