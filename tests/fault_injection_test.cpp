@@ -17,7 +17,9 @@
 
 #include "contest_fixture.h"
 #include "fault_injection.h"
+#include "core/logging.h"
 #include "logfile/log_format.h"
+#include "logfile/quit.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "scenario.h"
@@ -72,7 +74,14 @@ std::vector<std::string> TemporaryFiles() {
   return found;
 }
 
-enum class Fault { kDiskFull, kLogImmutable, kFolderRemoved, kMolvIniImmutable, kMolvIniFolder };
+enum class Fault {
+  kDiskFull,
+  kDiskReadOnly,
+  kLogImmutable,
+  kFolderRemoved,
+  kMolvIniImmutable,
+  kMolvIniFolder
+};
 enum class Operation { kLogQsos, kDeleteLast, kEditQso, kQuit };
 
 struct FaultCase {
@@ -81,7 +90,8 @@ struct FaultCase {
 };
 
 std::string Name(const ::testing::TestParamInfo<FaultCase>& info) {
-  static const char* const faults[] = {"DiskFull", "LogImmutable", "FolderRemoved",
+  static const char* const faults[] = {"DiskFull",      "DiskReadOnly",     "LogImmutable",
+                                       "FolderRemoved",
                                        "MolvIniImmutable", "MolvIniAFolder"};
   static const char* const operations[] = {"LoggingQsos", "DeletingTheLast", "EditingAQso",
                                            "Quitting"};
@@ -106,7 +116,7 @@ TEST_P(FaultDuringOperation, EndsWithTheFileAndTheReasonAndKeepsTheLog) {
   std::unique_ptr<SmallDisk> disk;
   std::unique_ptr<Immutable> immutable;
   fs::create_directory("contest");
-  if (c.fault == Fault::kDiskFull) {
+  if (c.fault == Fault::kDiskFull || c.fault == Fault::kDiskReadOnly) {
     disk = std::make_unique<SmallDisk>(top + "/contest", 64 * 1024);
     if (!disk->error().empty()) GTEST_SKIP() << "no small disk here: " << disk->error();
   }
@@ -127,6 +137,9 @@ TEST_P(FaultDuringOperation, EndsWithTheFileAndTheReasonAndKeepsTheLog) {
     before = LogText();
     switch (c.fault) {
       case Fault::kDiskFull: disk->Fill(); break;
+      case Fault::kDiskReadOnly:
+        if (!disk->SetReadOnly(true)) fault_error = "the small disk cannot be made read-only";
+        break;
       case Fault::kLogImmutable:
         immutable = std::make_unique<Immutable>("DL1ABC.log");
         fault_error = immutable->error();
@@ -159,7 +172,7 @@ TEST_P(FaultDuringOperation, EndsWithTheFileAndTheReasonAndKeepsTheLog) {
   const ProgramExit exit = RunOperating();
   if (!fault_error.empty()) {
     ASSERT_EQ(::chdir(top.c_str()), 0);
-    GTEST_SKIP() << "cannot make a file immutable here: " << fault_error;
+    GTEST_SKIP() << "this fault cannot be made here: " << fault_error;
   }
   const std::vector<std::string> files_left = TemporaryFiles();
   const std::string after = LogText();
@@ -172,6 +185,7 @@ TEST_P(FaultDuringOperation, EndsWithTheFileAndTheReasonAndKeepsTheLog) {
   EXPECT_NE(exit.message.find(config_file ? "MOLV.ini" : "DL1ABC.log"), std::string::npos)
       << exit.message;
   const char* reason = c.fault == Fault::kDiskFull        ? "No space left on device"
+                       : c.fault == Fault::kDiskReadOnly  ? "Read-only file system"
                        : c.fault == Fault::kFolderRemoved ? "No such file or directory"
                        : c.fault == Fault::kMolvIniFolder ? "Is a directory"
                                                           : "Operation not permitted";
@@ -199,7 +213,10 @@ TEST_P(FaultDuringOperation, EndsWithTheFileAndTheReasonAndKeepsTheLog) {
   }
 
   // With the fault gone, the next start-up carries every QSO on disk over.
-  if (disk) disk->RemoveFiller();
+  if (disk) {
+    disk->SetReadOnly(false);
+    disk->RemoveFiller();
+  }
   ASSERT_EQ(::chdir("contest"), 0);
   FakePlatform again_fake;
   Program again(again_fake.platform());
@@ -286,6 +303,66 @@ TEST(OldLog, ThatCannotBeCarriedOverIsLeftAsItWas) {
   }
 }
 
+// The log file deleted while the program runs (by hand, by a clean-up or a sync
+// tool): the QSOs on screen are still in memory, so the next write puts the
+// whole log back, with its head, instead of starting a headless file that
+// holds only what comes after.
+TEST(LogRemoved, IsWrittenWholeAgainByTheNextQsoOrTheQuit) {
+  for (const bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "quit" : "next QSO");
+    TempDir dir;
+    FakePlatform fake;
+    Program program(fake.platform());
+    PrepareContest(program, "DL1ABC");
+    program.clock.HourText = "12";
+    program.clock.MinuteText = "00";
+    StartNewLog(program);
+    const std::string head = ReadFileOrEmpty("DL1ABC.log");
+    for (int n = 1; n <= 3; ++n) {
+      program.entry.Call = CallOf(n);
+      program.entry.Rcvd = "005";
+      LogQso(program);
+    }
+    std::remove("DL1ABC.log");
+    if (quit) {
+      WriteScoreTable(program);
+    } else {
+      program.entry.Call = CallOf(4);
+      program.entry.Rcvd = "005";
+      LogQso(program);
+    }
+    const std::string log = ReadFileOrEmpty("DL1ABC.log");
+    EXPECT_EQ(log.rfind(head, 0), 0u) << "the head comes first:\n" << log;
+    EXPECT_EQ(QsoCalls(log), CallsUpTo(quit ? 3 : 4));
+    EXPECT_EQ(quit, log.find("<END-OF-FILE>") != std::string::npos);
+  }
+}
+
+// A MOLV.ini or log head damaged by NUL bytes (what a power cut can leave in a
+// file) puts a NUL into the own call. The log and its backup must still be two
+// files, so that start-up replaces the log whole and keeps the old one.
+TEST(OldLog, OfAnOwnCallWithANulStillGetsABackup) {
+  TempDir dir;
+  FakePlatform fake;
+  Program program(fake.platform());
+  PrepareContest(program, "DL1ABC");
+  program.setup.OwnCall = std::string("DL1\0ABC", 7);
+  const std::string old =
+      FormatLogHeader(program.setup) + LogLine{.call = "OK1AA"}.Text() + "\r\n";
+  WriteFileBytes(LogFilePath(program.setup), old);
+  program.progress.LogExists = true;
+  StartNewLog(program);
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name != "DXCC.lst") files.push_back(name);
+  }
+  std::sort(files.begin(), files.end());
+  ASSERT_EQ(files.size(), 2u) << "the log and its backup";
+  EXPECT_EQ(ReadFileOrEmpty(files[0]), old) << files[0];
+  EXPECT_EQ(QsoCalls(ReadFileOrEmpty(files[1])), std::vector<std::string>{"OK1AA"}) << files[1];
+}
+
 // A log handled by other programs on the way: lines far over 255 characters,
 // NUL bytes, CR-only, LF-only and missing line ends. Start-up carries every QSO
 // line over and keeps the old file byte for byte as the backup.
@@ -363,7 +440,8 @@ TEST_F(HugeReferenceFiles, LoadWhatFitsAndTheContestGoesOn) {
 
 std::vector<FaultCase> AllCases() {
   std::vector<FaultCase> cases;
-  for (Fault f : {Fault::kDiskFull, Fault::kLogImmutable, Fault::kFolderRemoved})
+  for (Fault f : {Fault::kDiskFull, Fault::kDiskReadOnly, Fault::kLogImmutable,
+                  Fault::kFolderRemoved})
     for (Operation o :
          {Operation::kLogQsos, Operation::kDeleteLast, Operation::kEditQso, Operation::kQuit})
       cases.push_back({f, o});

@@ -369,6 +369,7 @@ TEST_F(WorkedTableFull, QsoIsStillLoggedAndTheOperatorToldOnce) {
   for (int i = 0; i < kWorkedTableMax; ++i) {
     CheckAndMarkWorked(p.contest, Padded("K" + std::to_string(10000 + i)), 11);
   }
+  testing::WriteFileBytes("DL1ABC.log", "");  // start-up has created the log
   for (const char* call : {"JA1ABC", "JA2ABC"}) {
     p.entry.Call = call;
     p.entry.Rcvd = "001";
@@ -408,6 +409,7 @@ TEST_F(SummaryMemory, QsoWithoutRoomForItsSummaryLineIsStillLoggedAndScored) {
     uint32_t free_bytes;
     size_t lines_after;
   } cases[] = {{"JA1AAA", 56, 1}, {"JA1BBB", 55, 1}, {"JA1CCC", 0, 1}, {"JA1DDD", 600000, 2}};
+  testing::WriteFileBytes("DL1ABC.log", "");  // start-up has created the log
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     fake.SetFreeMemory(c.free_bytes);

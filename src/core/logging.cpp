@@ -1,5 +1,10 @@
 #include "core/logging.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "editing/rewrite.h"
 #include "logfile/log_format.h"
 #include "platform/files.h"
 #include "rules/call_analysis.h"
@@ -85,11 +90,23 @@ void LogQso(Program& p) {
   }
   PadTo(work.Columns.DxccLabel, 4);
 
+  const size_t listed = c.QsoSummaryList.size();
   std::string line = FormatQsoLine(p, work.Columns);
   line += "\r\n";
   // On disk before the next entry line is prepared; any failure ends the run.
-  AppendDurably(LogFilePath(p.setup), line);
+  // A log written again from the list holds this QSO already, if it is listed.
+  const bool restored = RestoreMissingLog(p);
+  if (!restored || c.QsoSummaryList.size() == listed) AppendDurably(LogFilePath(p.setup), line);
   ShowWorkedTableFullOnce(p.platform, c);
+}
+
+bool RestoreMissingLog(Program& p) {
+  const std::string path = LogFilePath(p.setup);
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return false;
+  QsoFields last;
+  ReplaceFileDurably(path, RewriteLogContent(p, last, nullptr));
+  return true;
 }
 
 void StepSentNumber(Program& p, int delta) {

@@ -19,6 +19,10 @@ struct QsoWork {
 bool CallLooksValid(Program& p);
 // Logs the entry line as it stands and appends its line to the log file.
 void LogQso(Program& p);
+// When the log file has gone since start-up (deleted by hand or by a tool),
+// writes it again whole, head and every QSO of the QsoSummaryList, so that the
+// QSOs on screen do not vanish from disk; true when it did so.
+bool RestoreMissingLog(Program& p);
 // delta +1, -1 or 0; keeps SentSerial within 1..9999 and shows SentNumber.
 void StepSentNumber(Program& p, int delta);
 

@@ -4,6 +4,7 @@
 #include <random>
 #include <string_view>
 
+#include "core/logging.h"
 #include "logfile/log_format.h"
 #include "platform/files.h"
 #include "rules/bands.h"
@@ -78,6 +79,7 @@ std::string FormatScoreTable(const ContestState& contest) {
 }
 
 void WriteScoreTable(Program& p) {
+  RestoreMissingLog(p);
   AppendDurably(LogFilePath(p.setup), FormatScoreTable(p.contest));
 }
 

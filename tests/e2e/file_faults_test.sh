@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # File-system faults under the real program in a real terminal: a full disk
-# while logging, the log made immutable, the contest folder removed, MOLV.ini
-# unwritable at quit. Each run must end by itself (no hang) with exit status 2,
-# the terminal put back and a message on it that names the file and the reason;
-# the log keeps every QSO shown as logged, and once the fault is gone a new
-# start-up shows them again.
+# while logging, the log made immutable, the contest folder or only the log
+# removed, MOLV.ini unwritable at quit, an old log that cannot be copied to its
+# backup. A run that cannot go on soundly must end by itself (no hang) with
+# exit status 2, the terminal put back and a message on it that names the file
+# and the reason. The log keeps every QSO shown as logged, and once the fault
+# is gone a new start-up shows them again.
 # Usage: file_faults_test.sh <kolvarn binary> <source dir>
 # The full-disk case needs a tmpfs (root in a mount namespace of its own) and
 # the immutable case chattr; without them those cases say SKIP and the rest run.
@@ -21,7 +22,7 @@ command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
 e2e_init "$@"
 unmount_and_clean_up() {
   local status=$?
-  set +e  # under errexit the "(exit $status)" below would end the handler before the clean-up
+  set +e
   umount -l "$CONTEST" 2>/dev/null
   (exit $status)
   e2e_cleanup
@@ -61,13 +62,14 @@ log_qso() {  # call, received exchange
   type_text "$2"
   keys F12
 }
-# The recent-QSO window only: the entry line shows the same call and numbers
-# while they are still being typed, before anything is logged.
-log_rows() { screen | sed -n '13,20p'; }
+# The recent-QSO window (rows 14-20) shows the QSO as logged; the entry line
+# below it shows the same fields while they are typed.
+shown_logged() { screen | sed -n '14,20p' | grep -Eq "$1 +[0-9]+ +$2 "; }
 logged_qso() {
   log_qso "$1" "$2"
-  for _ in $(seq 200); do
-    log_rows | grep -Eq "$1 +[0-9]+ +$2 " && return 0
+  local i
+  for ((i = 0; i < 100; i++)); do
+    shown_logged "$1" "$2" && return 0
     sleep 0.05
   done
   fail "$case: $1 was not shown as logged"
@@ -91,7 +93,7 @@ recovers() {  # calls expected in the log, in order
   operating
   [ "$(qso_calls "$CONTEST/DL1ABC.log" | tr '\n' ' ')" = "$* " ] ||
     fail "$case: the restarted log holds $(qso_calls "$CONTEST/DL1ABC.log" | tr '\n' ' '), not $*"
-  wait_for "${!#} +[0-9]+ +[0-9]+ " 5
+  shown_logged "${!#}" "[0-9]+" || fail "$case: the last QSO is not shown after the start-up"
   keys M-x
   wait_for "Do you really want to quit" 5
   keys y
@@ -102,6 +104,7 @@ start_shell
 
 # 1. The disk fills up while QSOs are logged.
 case="disk full"
+echo "case: $case"
 if [ -n "${KOLVARN_FAULTS_NS:-}" ] && mount -t tmpfs -o size=256k tmpfs "$CONTEST" 2>/dev/null; then
   fresh_contest
   operating
@@ -114,11 +117,11 @@ if [ -n "${KOLVARN_FAULTS_NS:-}" ] && mount -t tmpfs -o size=256k tmpfs "$CONTES
     call=DL$((n % 10))${letters:$((n % 26)):1}${letters:$((n / 26)):1}A
     log_qso "$call" 005
     for i in $(seq 100); do
-      log_rows | grep -Eq "$call +[0-9]+ +005 " && break
+      shown_logged "$call" 005 && break
       screen | grep -q "exit=" && break
       sleep 0.05
     done
-    screen | grep -q "exit=" && break
+    shown_logged "$call" 005 || break
     calls+=("$call")
   done
   ended_with DL1ABC.log "No space left on device"
@@ -135,6 +138,7 @@ fi
 
 # 2. The log is made immutable while the program runs.
 case="immutable log"
+echo "case: $case"
 fresh_contest
 if touch "$CONTEST/probe" && chattr +i "$CONTEST/probe" 2>/dev/null; then
   chattr -i "$CONTEST/probe"
@@ -153,6 +157,7 @@ rm -f "$CONTEST/probe"
 
 # 3. The contest folder is removed while the program runs.
 case="folder removed"
+echo "case: $case"
 fresh_contest
 operating
 logged_qso DL1AAA 001
@@ -163,8 +168,28 @@ ended_with DL1ABC.log "No such file or directory"
 mv "$E2E_DIR/copy" "$CONTEST"
 recovers DL1AAA
 
+# 3b. Only the log file is deleted while the program runs: the next QSO puts
+#     the whole log back from memory and the run goes on.
+case="log deleted"
+echo "case: $case"
+fresh_contest
+operating
+logged_qso DL1AAA 001
+logged_qso DL2BBB 002
+rm "$CONTEST/DL1ABC.log"
+logged_qso DL3CCC 003
+head -1 "$CONTEST/DL1ABC.log" | grep -q '^<START-OF-HEAD>' || fail "$case: the log has no head"
+[ "$(qso_calls "$CONTEST/DL1ABC.log" | tr '\n' ' ')" = "DL1AAA DL2BBB DL3CCC " ] ||
+  fail "$case: the log holds $(qso_calls "$CONTEST/DL1ABC.log" | tr '\n' ' ')"
+keys M-x
+wait_for "Do you really want to quit" 5
+keys y
+wait_for "exit=0" 10
+recovers DL1AAA DL2BBB DL3CCC
+
 # 4. MOLV.ini cannot be written when the operator quits.
 case="MOLV.ini a folder"
+echo "case: $case"
 fresh_contest
 operating
 logged_qso DL1AAA 001
@@ -177,6 +202,32 @@ ended_with MOLV.ini "Is a directory"
 [ "$(qso_calls "$CONTEST/DL1ABC.log")" = DL1AAA ] || fail "$case: the log lost its QSO"
 rmdir "$CONTEST/MOLV.ini"
 printf "$molv_ini" >"$CONTEST/MOLV.ini"
+recovers DL1AAA
+
+# 5. At start-up the old log cannot be copied to its backup: the run ends
+#    before the old log is touched.
+case="backup a folder"
+echo "case: $case"
+fresh_contest
+operating
+logged_qso DL1AAA 001
+keys M-x
+wait_for "Do you really want to quit" 5
+keys y
+wait_for "exit=0" 10
+cp "$CONTEST/DL1ABC.log" "$E2E_DIR/old.log"
+rm -f "$CONTEST/DL1ABC.bak"
+mkdir "$CONTEST/DL1ABC.bak"
+keys "clear" Enter
+start_kolvarn
+wait_for "kB free memory" 10
+keys Space
+wait_for "CTRL\+ENTER for previous setup" 10
+keys C-j
+ended_with DL1ABC.bak "Is a directory"
+screen | grep -qF "DL1ABC.log was left as it was" || fail "$case: no word about the old log"
+cmp -s "$CONTEST/DL1ABC.log" "$E2E_DIR/old.log" || fail "$case: the old log was changed"
+rmdir "$CONTEST/DL1ABC.bak"
 recovers DL1AAA
 
 echo "file faults: done"

@@ -121,6 +121,11 @@ void SmallDisk::Fill() {
   ::close(fd);
 }
 
+bool SmallDisk::SetReadOnly(bool read_only) {
+  const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (read_only ? MS_RDONLY : 0);
+  return mounted_ && ::mount("tmpfs", folder_.c_str(), "tmpfs", flags, nullptr) == 0;
+}
+
 void SmallDisk::RemoveFiller() { ::unlink((folder_ + "/" + kFiller).c_str()); }
 
 }  // namespace kolvarn::testing

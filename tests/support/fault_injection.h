@@ -53,6 +53,8 @@ class SmallDisk {
   // Writes a filler file until the disk is full; RemoveFiller gives the space back.
   void Fill();
   void RemoveFiller();
+  // Remounts the disk read-only in place, as a file system does after errors.
+  bool SetReadOnly(bool read_only);
 
  private:
   std::string folder_;
