@@ -422,7 +422,7 @@ TEST_F(Editing, QsosKeptOnlyInTheFileAreNeverDropped) {
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, kScriptEndedCode);
   }
-  EXPECT_NE(fake.ScreenDump().find("1 QSOs are in the log file only"), std::string::npos);
+  EXPECT_NE(fake.ScreenDump().find("1 QSO is in the log file only: the list"), std::string::npos);
   Press('x');
   DeleteLastQso(program);
   EXPECT_EQ(LogText(), file);

@@ -335,7 +335,8 @@ bool RefuseEditOfUnlistedQsos(Program& p) {
   TextScreen& s = p.screen;
   ClearWindow(s, 3, kFirstRow, 53, kFirstRow + kRows - 1, 4, 15);
   s.GotoXY(2, 2);
-  s.Write(std::to_string(outside) + " QSOs are in the log file only: the list");
+  s.Write(std::to_string(outside) + (outside == 1 ? " QSO is" : " QSOs are") +
+          " in the log file only: the list");
   s.GotoXY(2, 3);
   s.Write("of QSOs in memory was full. Editing them here");
   s.GotoXY(2, 4);
