@@ -3,8 +3,9 @@
 # Only missing packages are installed; as root directly, otherwise through sudo.
 set -euo pipefail
 
+# libcw-dev: the unixcw generator, the keyer timing benchmark's reference.
 packages=(build-essential cmake pkg-config libncurses-dev libasound2-dev
-          libgtest-dev libgmock-dev libbenchmark-dev tmux)
+          libgtest-dev libgmock-dev libbenchmark-dev libcw-dev tmux)
 case "${1:-}" in
   --test) packages+=(clang libclang-rt-14-dev nodejs npm) ;;
   --lint) packages+=(clang-tidy cppcheck) ;;

@@ -10,12 +10,15 @@
 #include "core/main_loop.h"
 #include "core/program.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/system_services.h"
 
 int main() {
   std::setlocale(LC_ALL, "");
   using kolvarn::ProgramExit;
   namespace lp = kolvarn::linux_platform;
 
+  // Before any thread starts, so the sidetone thread runs at the same priority.
+  lp::RequestRealTimeScheduling();
   // Entries that were ignored are told after the run, once the terminal is back:
   // a misspelt port line would otherwise leave the default device in use unseen.
   std::vector<std::string> setting_problems;

@@ -68,6 +68,19 @@ copy_data() {
   cp "$SRC"/data/* "$CONTEST"/
 }
 
+# Runs a command with only stdin, stdout and stderr open. The tmux server
+# outlives a test that is killed before its cleanup, and must not keep a
+# descriptor the test inherited open (a lock held around the test run).
+without_inherited_fds() {
+  (
+    for fd in /proc/$BASHPID/fd/*; do
+      fd=${fd##*/}
+      [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null
+    done
+    exec "$@"
+  )
+}
+
 # The platform settings of a test machine: every serial and parallel port
 # points at a path that does not exist, and no audio device is opened.
 write_platform_cfg() {
@@ -99,7 +112,7 @@ write_crlf() {
 # Starts a shell in an 80x25 pane (cols, rows may be given) in the contest folder.
 start_shell() {
   local cols=${1:-80} rows=${2:-25}
-  tmux -L "$E2E_SOCK" -f "$E2E_CONF" new-session -d -s e2e -x "$cols" -y "$rows" \
+  without_inherited_fds tmux -L "$E2E_SOCK" -f "$E2E_CONF" new-session -d -s e2e -x "$cols" -y "$rows" \
     "cd '$CONTEST' && exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color PS1='e2e\$ ' bash --norc --noprofile"
   tmux -L "$E2E_SOCK" set -g window-size manual 2>/dev/null || true
   wait_for 'e2e\$' 15

@@ -52,7 +52,15 @@ done
 echo "MODES:$r"
 MODES
 
-T new-session -d -s e2e -x 80 -y 25 "env -i HOME=$TMP PATH=/usr/bin:/bin TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile"
+# The server must not keep a descriptor this script inherited (a lock held
+# around the test run) if the script is killed before its cleanup.
+(
+  for fd in /proc/$BASHPID/fd/*; do
+    fd=${fd##*/}
+    [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null
+  done
+  exec tmux -L "$SOCK" -f "$CONF" new-session -d -s e2e -x 80 -y 25 "env -i HOME=$TMP PATH=/usr/bin:/bin TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile"
+)
 T set -g window-size manual 2>/dev/null
 wait_for '$' || fail "no shell prompt"
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <ctime>
+#include <thread>
 
 namespace kolvarn::linux_platform {
 namespace {
@@ -48,6 +52,23 @@ TEST(Timer, WaitsEndAtTheDeadlineNeverBefore) {
   const uint64_t past = t.NowUs() - 1000;
   t.WaitUntilUs(past);  // a deadline already gone returns at once
   EXPECT_GE(t.NowUs(), past);
+}
+
+// In a thread of its own, so the test process keeps its scheduling.
+TEST(Scheduling, RealTimeWhenGrantedAndOrdinaryOtherwise) {
+  bool granted = false;
+  int policy = -1;
+  std::thread t([&] {
+    granted = RequestRealTimeScheduling();
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &policy, &param);
+    if (granted) {
+      EXPECT_GE(param.sched_priority, 1);
+      EXPECT_LE(param.sched_priority, 10);
+    }
+  });
+  t.join();
+  EXPECT_EQ(policy & ~SCHED_RESET_ON_FORK, granted ? SCHED_FIFO : SCHED_OTHER);
 }
 
 TEST(Clock, UtcMatchesTheSystemClock) {

@@ -1,5 +1,6 @@
 #include "platform/linux/system_services.h"
 
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -41,6 +42,20 @@ void MonotonicTimer::WaitUntilUs(uint64_t deadline) {
     }
     // The last stretch: spin, since a sleep would overshoot.
   }
+}
+
+bool RequestRealTimeScheduling() {
+  constexpr int kWanted = 10;  // low among real-time tasks: audio servers and IRQ threads stay above
+  int priority = std::min(kWanted, sched_get_priority_max(SCHED_FIFO));
+  rlimit limit{};
+  if (geteuid() != 0 && getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    priority = std::min<int>(priority, static_cast<int>(limit.rlim_cur));
+  }
+  if (priority < 1) priority = 1;  // may still be granted through CAP_SYS_NICE
+  sched_param param{};
+  param.sched_priority = priority;
+  // A child started later (none today) would not inherit it.
+  return sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
 }
 
 DateTime SystemClock::NowUtc() {

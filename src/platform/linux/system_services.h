@@ -26,6 +26,15 @@ class MonotonicTimer : public Timer {
   WaitHook* hook_;
 };
 
+// Asks for SCHED_FIFO at a low real-time priority for the calling thread and
+// the threads it starts afterwards, so that on a busy machine other programs do
+// not delay the keying waits by milliseconds (the ordinary scheduler's wake-up
+// delay, not the sender, sets the worst element errors). Granted to root, with
+// CAP_SYS_NICE or with an RLIMIT_RTPRIO above 0 (limits.conf, often given to the
+// audio group); otherwise nothing changes. The kernel's real-time throttling
+// still leaves the rest of the machine its share.
+bool RequestRealTimeScheduling();
+
 class SystemClock : public Clock {
  public:
   DateTime NowUtc() override;
