@@ -26,14 +26,31 @@ void CheckSorted(const ContestState& contest) {
   }
 }
 
+// The shipped Stns.dta (5000 calls) less its last ten: the input's calls then
+// meet the 5000-call limit.
+const std::vector<WorkedRecord>& NearlyFullTable() {
+  static const std::vector<WorkedRecord> table = [] {
+    ContestState c;
+    fuzz::FixedMemory plenty(600'000);
+    for (const std::string& line : SplitLines(fuzz::ReadDataFile("Stns.dta")))
+      AddKnownStations(c, plenty, line);
+    c.WorkedTable.resize(c.WorkedTable.size() - 10);
+    return c.WorkedTable;
+  }();
+  return table;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [file, probes] = fuzz::SplitAtNul(fuzz::AsText(data, size));
-  // The first byte of the probes (if any) picks the free memory: plenty, or nearly none.
-  fuzz::FixedMemory memory(!probes.empty() && (probes[0] & 1) ? 20 : 600'000);
+  // The first byte of the probes (if any) picks the free memory (bit 0: plenty or
+  // nearly none) and the table the file is added to (bit 1: empty or nearly full).
+  const uint8_t options = probes.empty() ? 0 : static_cast<uint8_t>(probes[0]);
+  fuzz::FixedMemory memory(options & 1 ? 20 : 600'000);
 
   ContestState contest;
+  if (options & 2) contest.WorkedTable = NearlyFullTable();
   // What LoadKnownStations does with the file, without its screen message.
   for (const std::string& line : SplitLines(file)) AddKnownStations(contest, memory, line);
   CheckSorted(contest);

@@ -313,6 +313,13 @@ TEST_F(Editing, ClosingWithoutAChangeTouchesNothing) {
   program.op.LastSent = "008";
   program.op.SentSerial = 9;
   Keys({key::kUp, key::kPgUp, key::kLeft, key::kCtrlEnd});
+  // Refused keys change nothing: Backspace at column 1, "/" in the band field,
+  // a letter in the time field.
+  PressExt(key::kHome);
+  Press(key::kBackspace);
+  Type("/");
+  for (int i = 0; i < 7; ++i) PressExt(key::kRight);
+  Type("a");
   Press(key::kEsc);
   RunEditor();
   EXPECT_EQ(LogText(), "untouched");

@@ -186,7 +186,7 @@ TEST_F(LogFileTest, ReadLogHeaderStopsAtAnOverlongStation) {
 // system would end the name there, so the log of "DL\0ABC" would be written over
 // any file named "DL"; the NUL is replaced like a '/'.
 TEST_F(LogFileTest, ANulInTheOwnCallNamesNoOtherFile) {
-  WriteFileBytes("UA1ABC.log", std::string("Station  : DL\0ABC\r\n", 21));
+  WriteFileBytes("UA1ABC.log", std::string("Station  : DL\0ABC\r\n", 19));
   WriteFileBytes("DL", "not a log");
   ReadLogHeader(program);
   ASSERT_EQ(program.setup.OwnCall, std::string("DL\0ABC", 6));
