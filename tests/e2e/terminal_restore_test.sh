@@ -150,22 +150,29 @@ for sig in TERM HUP; do
     T send-keys -t e2e Enter
     for i in $(seq 150); do tr -d '\r' <"$TMP/contest/DL1ABC.log" | grep -Eq "$QSO_LINE" && break; sleep 0.1; done
     wait_for " 002 " || fail "the sent number did not step after the QSO"
-    before=$(operating_picture)
-    for i in $(seq 20); do
-      sleep 0.1
-      now=$(operating_picture)
-      [ "$now" = "$before" ] && break
-      before=$now
-    done
-    T resize-window -t e2e -x 80 -y 24
-    wait_for "80 x 25" || fail "no message when the operating screen shrinks to 80 x 24"
-    T resize-window -t e2e -x 80 -y 25
-    wait_for "DL1ABC log:" || fail "no redraw of the operating screen after the resize"
-    after=$(operating_picture)
-    for i in $(seq 20); do
-      [ "$after" = "$before" ] && break
-      sleep 0.1
+    # A new minute redraws the rate display (the QSO counts from then on), so
+    # the comparison is made again when the minute changed in between.
+    for attempt in 1 2 3; do
+      minute=$(date -u +%H%M)
+      before=$(operating_picture)
+      for i in $(seq 20); do
+        sleep 0.1
+        now=$(operating_picture)
+        [ "$now" = "$before" ] && break
+        before=$now
+      done
+      T resize-window -t e2e -x 80 -y 24
+      wait_for "80 x 25" || fail "no message when the operating screen shrinks to 80 x 24"
+      T resize-window -t e2e -x 80 -y 25
+      wait_for "DL1ABC log:" || fail "no redraw of the operating screen after the resize"
       after=$(operating_picture)
+      for i in $(seq 30); do
+        [ "$after" = "$before" ] && break
+        sleep 0.1
+        after=$(operating_picture)
+      done
+      [ "$after" = "$before" ] && break
+      [ "$(date -u +%H%M)" = "$minute" ] && break
     done
     if [ "$after" != "$before" ]; then
       fail "the operating screen after the resize differs from the one before"
