@@ -100,11 +100,14 @@ TEST_F(ModesTest, AutoCqPauseKeys) {
   fake.Press('*');
   fake.PressExt(key::kUp);
   fake.PressExt(key::kAltK);  // ignored in the pause
+  fake.PressExt(key::kF3);    // so is a function key: nothing is queued
+  fake.PressExt(key::kIns);
   fake.At(500);
   fake.Press(key::kEsc);
   RunAutoCq(p);
   EXPECT_TRUE(p.keyer.HalfBaud);
   EXPECT_EQ(p.setup.SpeedIndex, 13);
+  EXPECT_EQ(p.keyer.PendingCommand, 0);
   EXPECT_EQ(fake.PendingKeys(), 0u);
   size_t calls = 0;
   for (const PortWrite& w : fake.PortWrites()) calls += w.value == 3;

@@ -80,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Tilde", "", false, '~', "AGN", 0},
         KeyCase{"Grave", "", false, '`', "AGN", 0},
         KeyCase{"Quote", "", false, '"', "\"", 0},
+        KeyCase{"Apostrophe", "", false, '\'', "\"", 0},  // sends the double quote too
         KeyCase{"PlusForeignCallOnly", "K1X", false, '+', "TU DL1ABC", 0},
         KeyCase{"PlusComplete", "K1X 5", false, '+', "TU DL1ABC", 1},
         KeyCase{"Equals", "K1X 5", false, '=', "TU DL1ABC", 1},

@@ -260,17 +260,10 @@ void RunAutoCq(Program& p) {
         const uint8_t c = Upper(kb.ReadKey());
         if (c == 0) {
           const uint8_t scan = kb.ReadKey();
+          // In the pause only the speed keys act; a function key is dropped
+          // (while the call goes out it is queued instead, and ends the calling).
           if (scan == key::kUp) ChangeSpeed(p, 1);
           if (scan == key::kDown) ChangeSpeed(p, 2);
-          // As while the call goes out: a sending key ends the calling and is served next.
-          if (scan >= key::kF1 && scan <= key::kF10) {
-            k.PendingCommand = static_cast<uint8_t>(scan - key::kF1 + 1);
-            k.StopSending = true;
-          }
-          if (scan == key::kIns) {
-            k.PendingCommand = 15;
-            k.StopSending = true;
-          }
           RestoreEntryCursor(p);
         } else if (c == key::kEsc) {
           k.StopSending = true;
