@@ -339,7 +339,7 @@ keys Up Up
 wait_cursor 42 18
 keys Home
 wait_cursor 4 18
-for i in $(seq 19); do keys Right; done
+for _ in $(seq 19); do keys Right; done
 wait_cursor 23 18
 keys DC DC DC
 type_text "bbb"

@@ -113,7 +113,7 @@ write_crlf() {
 start_shell() {
   local cols=${1:-80} rows=${2:-25}
   without_inherited_fds tmux -L "$E2E_SOCK" -f "$E2E_CONF" new-session -d -s e2e -x "$cols" -y "$rows" \
-    "cd '$CONTEST' && exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color PS1='e2e\$ ' bash --norc --noprofile"
+    "cd '$CONTEST' && exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color HISTFILE=/dev/null PS1='e2e\$ ' bash --norc --noprofile"
   tmux -L "$E2E_SOCK" set -g window-size manual 2>/dev/null || true
   wait_for 'e2e\$' 15
 }
