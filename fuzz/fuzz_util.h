@@ -17,7 +17,9 @@
 
 namespace kolvarn::fuzz {
 
-// Every target works in one private scratch folder, entered once.
+// Every target that needs files works in one private scratch folder, entered
+// once: corpus folders and -artifact_prefix must then be given as absolute paths
+// (scripts/run-fuzz.sh does so).
 inline void EnterScratchFolder() {
   static bool entered = false;
   if (entered) return;

@@ -238,6 +238,20 @@ TEST_F(SenderTest, EscDuringADashSilencesAtOnceAndEndsAfterTheDashAndItsGap) {
   EXPECT_TRUE(p.keyer.StopSending);
 }
 
+TEST_F(SenderTest, CtrlSWhileSendingSilencesAtOnceAndKeyingGoesOn) {
+  OpenPort(1);
+  fake.At(60);  // inside T's dash (25..136 ms)
+  fake.Press(key::kCtrlS);
+  Send("TE");
+  EXPECT_FALSE(p.keyer.SidetoneOn);
+  const auto& tones = fake.Tones();
+  ASSERT_EQ(tones.size(), 2u) << "E sounds no more";
+  EXPECT_EQ(tones[1].hz, 0u);
+  EXPECT_GE(tones[1].at_us, 60'000u);
+  EXPECT_LE(tones[1].at_us, 70'000u);
+  EXPECT_EQ(DecodeMorse(fake, kDot14), "TE") << "the key line is not affected";
+}
+
 TEST_F(SenderTest, FunctionKeyQueuedWhileSendingKeepsPttOn) {
   OpenPort(1);
   fake.At(60);
