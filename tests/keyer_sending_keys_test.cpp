@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "keying_trace.h"
+#include "logfile/log_format.h"
 #include "platform/keys.h"
 #include "scenario.h"
 
@@ -317,6 +318,49 @@ TEST_F(KeyerScenario, PortThatCannotBeOpenedGivesTheNoticeAndRunsAsNone) {
   ASSERT_EQ(tone_on_us.size(), 4u);  // T, then U's dot, dot, dash: still timed, with sidetone
   EXPECT_EQ(tone_on_us[1] - tone_on_us[0], 6 * kDot14);  // dash and the 3-dot character gap
   EXPECT_EQ(tone_on_us[3] - tone_on_us[2], 2 * kDot14);
+}
+
+// The whole program from its real start-up: however it ends while the keyboard
+// sender holds PTT on, the line is left idle.
+class KeyerWholeRun : public Scenario {
+ protected:
+  KeyerWholeRun() {
+    for (const char* name : {"Texts.lst", "DXCC.lst", "Stns.dta"}) CopyDataFile(name);
+    WriteFileBytes("MOLV.ini", "DL1ABC\r\n4111 3\r\n017\r\nT191425\r\n");  // CW, COM1
+    StationSetup earlier;
+    earlier.OwnCall = "DL1ABC";
+    earlier.OperatorName = "Hans";
+    earlier.Email = "hans@example.org";
+    WriteFileBytes("DL1ABC.log", FormatLogHeader(earlier));
+    fake.SetIdleLimitMs(2000);
+    Press(' ');              // past the free-memory notice
+    Press(key::kCtrlEnter);  // previous setup
+    fake.Pause(1000);
+    PressExt(key::kAltK);    // keyboard sender: PTT on
+    Type("e");
+    fake.Pause(500);
+  }
+};
+
+TEST_F(KeyerWholeRun, QuitFromTheKeyboardSenderLeavesTheLineIdle) {
+  PressExt(key::kAltX);
+  Press('y');
+  EXPECT_EQ(Run().code, 0) << fake.ScreenDump();
+  const auto& w = fake.PortWrites();
+  ASSERT_GE(w.size(), 3u);
+  EXPECT_EQ(w[w.size() - 2].value, 2) << "PTT was held up to the end";
+  EXPECT_EQ(w.back().value, 0);
+  EXPECT_EQ(DecodeMorse(fake, kDot14), "E");
+}
+
+TEST_F(KeyerWholeRun, EndingInsideTheKeyboardSenderLeavesTheLineIdle) {
+  // The key script runs dry inside the sender: the run ends by an exception
+  // thrown from the keyboard, as any fatal error would end it.
+  EXPECT_EQ(Run().code, kScriptEndedCode) << fake.ScreenDump();
+  const auto& w = fake.PortWrites();
+  ASSERT_GE(w.size(), 3u);
+  EXPECT_EQ(w[w.size() - 2].value, 2);
+  EXPECT_EQ(w.back().value, 0);
 }
 
 }  // namespace
