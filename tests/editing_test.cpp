@@ -241,7 +241,7 @@ TEST_F(Editing, ADeletionRedrawsEveryRowEvenWhenTheWindowEndsWhereItWas) {
   for (int k = 0; k < 7; ++k) {
     std::string entry = list[static_cast<size_t>(k)];
     entry.resize(53, ' ');
-    EXPECT_EQ(fake.TextAt(3, 14 + k, 51), " " + entry.substr(6, 12) + "    " + entry.substr(19, 34))
+    EXPECT_EQ(fake.TextAt(3, 14 + k, 51), std::string(" ").append(entry, 6, 12).append("    ").append(entry, 19, 34))
         << "row " << k;
   }
 }

@@ -498,7 +498,7 @@ class SendingKeys : public EntryKeys {
  protected:
   SendingKeys() {
     BuildMorseTable(program.morse);
-    for (int slot = 1; slot <= 15; ++slot) program.messages.Slot[slot] = "E";
+    for (int slot = 1; slot <= 15; ++slot) program.messages.Slot[slot] = 'E';
     program.messages.Slot[11] = "TU";
     program.messages.Slot[12] = "R";
     program.keyer.EnterStyle = kZota;

@@ -61,7 +61,7 @@ TEST(CwMessagesTest, LineNumberDecidesTheSlotAndOnlyFourteenCount) {
   CwMessages m;
   m.Slot[15] = "kept";
   ParseCwMessages(content, m);
-  for (int k = 1; k <= 14; ++k) EXPECT_EQ(m.Slot[k], "M" + std::to_string(k));
+  for (int k = 1; k <= 14; ++k) EXPECT_EQ(m.Slot[k], std::string("M").append(std::to_string(k)));
   EXPECT_EQ(m.Slot[15], "kept");
 
   ParseCwMessages("F1: A\nF2: B", m);  // short file, LF ends: the rest stays empty
@@ -171,7 +171,7 @@ TEST_F(MessageFileScenario, NoticeText) {
 class MessageEditorTest : public Scenario {
  protected:
   void SetUp() override {
-    for (int k = 1; k <= 14; ++k) program.messages.Slot[k] = "M" + std::to_string(k);
+    for (int k = 1; k <= 14; ++k) program.messages.Slot[k] = std::string("M").append(std::to_string(k));
     program.messages.Slot[2] = "LONGER TEXT 2";
   }
   std::vector<std::string> SavedLines() { return CrLfLines(ReadFileOrEmpty("Texts.lst")); }

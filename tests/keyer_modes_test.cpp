@@ -75,7 +75,7 @@ TEST_F(ModesTest, SenderLabel) {
 }
 
 TEST_F(ModesTest, AutoCqRepeatsWithThePauseUntilEsc) {
-  p.messages.Slot[10] = "E";
+  p.messages.Slot[10] = 'E';
   p.keyer.AutoCqPause = 30;  // 3 s
   // First call: PTT 0, E keyed 25..62 ms, ends 173 ms; pause 3 s; second call.
   fake.At(5000);
@@ -94,7 +94,7 @@ TEST_F(ModesTest, AutoCqRepeatsWithThePauseUntilEsc) {
 }
 
 TEST_F(ModesTest, AutoCqPauseKeys) {
-  p.messages.Slot[10] = "E";
+  p.messages.Slot[10] = 'E';
   p.keyer.AutoCqPause = 10;
   fake.At(300);
   fake.Press('*');
@@ -143,8 +143,8 @@ TEST_F(ModesTest, KeyboardSenderBlankIsSixDotsAndPttHeld) {
 }
 
 TEST_F(ModesTest, KeyboardSenderKeys) {
-  p.messages.Slot[1] = "T";
-  p.messages.Slot[12] = "M";
+  p.messages.Slot[1] = 'T';
+  p.messages.Slot[12] = 'M';
   p.entry.EnterCount = 0;
   fake.Press(key::kCtrlS);       // sidetone off
   fake.Type("e");                // lower case is sent as E

@@ -302,7 +302,7 @@ TEST(LoadKnownStations, FullLengthLinesEnd) {
 
 TEST(LoadKnownStations, AtMost5000AndOnlyWhileMemoryLasts) {
   std::string file;
-  for (int i = 0; i < 5003; ++i) file += "A" + std::to_string(10000 + i) + (i % 20 == 19 ? "\r\n" : " ");
+  for (int i = 0; i < 5003; ++i) file.append("A").append(std::to_string(10000 + i)).append(i % 20 == 19 ? "\r\n" : " ");
   const std::vector<std::string> calls = LoadedCalls(file);
   ASSERT_EQ(calls.size(), 5000u);
   EXPECT_EQ(calls.back(), "A14999    ");

@@ -41,6 +41,9 @@ std::string Padded(std::string call) {
   return call;
 }
 
+// K10000, K10001, ...: distinct calls to fill the worked table with.
+std::string NumberedCall(int i) { return std::string("K").append(std::to_string(10000 + i)); }
+
 WorkedRecord Known(const std::string& call) {
   WorkedRecord r;
   r.fill(' ');
@@ -113,7 +116,7 @@ TEST(CheckAndMarkWorked, InsertionKeepsTheTableSorted) {
 TEST(CheckAndMarkWorked, FullTableGivesUpKnownStationsFirst) {
   ContestState contest;
   for (int i = 0; i < kWorkedTableMax; ++i) {
-    WorkedRecord r = Known("K" + std::to_string(10000 + i));
+    WorkedRecord r = Known(NumberedCall(i));
     if (i % 2 == 0) r[16] = '1';  // every other one already worked
     contest.WorkedTable.push_back(r);
   }
@@ -124,14 +127,14 @@ TEST(CheckAndMarkWorked, FullTableGivesUpKnownStationsFirst) {
   EXPECT_FALSE(contest.WorkedTableOverflow);
   // Worked records are never given up.
   for (int i = 0; i < kWorkedTableMax; i += 2) {
-    const std::string call = "K" + std::to_string(10000 + i);
+    const std::string call = NumberedCall(i);
     ASSERT_TRUE(CheckAndMarkWorked(contest, Padded(call), 17)) << call;
   }
 }
 
 TEST(CheckAndMarkWorked, TableOfWorkedCallsOverflowsAndTellsOnce) {
   ContestState contest;
-  for (int i = 0; i < kWorkedTableMax; ++i) CheckAndMarkWorked(contest, Padded("K" + std::to_string(10000 + i)), 17);
+  for (int i = 0; i < kWorkedTableMax; ++i) CheckAndMarkWorked(contest, Padded(NumberedCall(i)), 17);
   ASSERT_EQ(contest.WorkedTable.size(), static_cast<size_t>(kWorkedTableMax));
   const std::vector<WorkedRecord> before = contest.WorkedTable;
   EXPECT_FALSE(CheckAndMarkWorked(contest, Padded("DL1ABC"), 17));
@@ -367,7 +370,7 @@ TEST_F(WorkedTableFull, QsoIsStillLoggedAndTheOperatorToldOnce) {
   p.setup.OwnCall = "DL1ABC";
   p.contest.SummaryCapacity = kSummaryMax;
   for (int i = 0; i < kWorkedTableMax; ++i) {
-    CheckAndMarkWorked(p.contest, Padded("K" + std::to_string(10000 + i)), 11);
+    CheckAndMarkWorked(p.contest, Padded(NumberedCall(i)), 11);
   }
   testing::WriteFileBytes("DL1ABC.log", "");  // start-up has created the log
   for (const char* call : {"JA1ABC", "JA2ABC"}) {

@@ -159,7 +159,7 @@ TEST(EntryScreen, ListMovesWrapAndChoose) {
     EXPECT_EQ(r.p.progress.SetupState, 3);
     EXPECT_EQ(r.p.setup.EntryCategoryIndex, c.index);
     EXPECT_EQ(r.p.setup.EntryCategory, kEntryCategories[c.index - 1]);
-    const std::string shown = " " + std::string(kEntryCategories[c.index - 1]);
+    const std::string shown = std::string(" ").append(kEntryCategories[c.index - 1]);
     EXPECT_EQ(r.fake.TextAt(15, 6, static_cast<int>(shown.size())), shown);
     EXPECT_EQ(r.fake.FgAt(16, 6), 15);
     EXPECT_EQ(r.fake.TextAt(15, 7, 13), std::string(13, ' ')) << "list erased";

@@ -65,7 +65,7 @@ std::string FormatCwMessages(const CwMessages& m) {
     out.append(text);
     out.append("\r\n");
   };
-  for (int k = 1; k <= 9; ++k) line("F" + std::to_string(k) + ":  ", m.Slot[k]);
+  for (int k = 1; k <= 9; ++k) line(std::string("F").append(std::to_string(k)).append(":  "), m.Slot[k]);
   line("F10: ", m.Slot[10]);
   line(" + : ", m.Slot[11]);
   line(" - : ", m.Slot[12]);
@@ -118,7 +118,7 @@ void DrawEditor(Program& p) {
   s.Write("  @ = Stn,  # = Sent Nr");
   for (int k = 1; k <= 10; ++k) {
     s.GotoXY(3, k + 2);
-    s.Write("F" + std::to_string(k));
+    s.Write(std::string("F").append(std::to_string(k)));
   }
   constexpr std::string_view kLower[] = {" +", " -", " \\", " ~", "Ins"};
   for (int i = 0; i < 5; ++i) {

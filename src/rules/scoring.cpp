@@ -156,7 +156,8 @@ void ScoreQso(ContestState& contest, const ReferenceTables& ref, int band,
 
   on_band.Points += points;
   total.Points += points;
-  columns.PointsText = points < 10 ? " " + std::to_string(points) : std::to_string(points);
+  columns.PointsText = std::to_string(points);
+  if (points < 10) columns.PointsText.insert(0, 1, ' ');
 }
 
 void ResetScoring(ContestState& contest) {

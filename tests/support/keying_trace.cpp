@@ -17,7 +17,7 @@ std::string KeyTrace(const FakePlatform& fake, uint64_t unit_us, LineValues v) {
     if (i + 1 == w.size()) break;
     const uint64_t length = w[i + 1].at_us - w[i].at_us;
     if (length % unit_us != 0) {
-      out += "(" + std::to_string(length) + ")";
+      out.append("(").append(std::to_string(length)).append(")");
     } else {
       out += std::string(length / unit_us, w[i].value == v.down ? '=' : '.');
     }
