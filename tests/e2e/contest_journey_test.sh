@@ -172,6 +172,7 @@ wait_text 21 47 "CALL?"
 expect_style 21 47 5 "4/7" "CALL?"
 keys C-w
 wait_text 21 20 "   "
+expect_text 21 44 "          " "DUPE area after Ctrl+W"
 expect_text 21 38 "    " "received field after Ctrl+W"
 expect_text 21 33 "002 " "sent number after Ctrl+W"
 wait_cursor 20 21
@@ -286,8 +287,20 @@ wait_text 22 9 "$(printf '%.0s─' $(seq 45))┘"
 keys M-x
 wait_text 22 9 "   Do you really want to quit?  (Y/N)"
 type_text "y"
-wait_for 'Writing contest results\.\.\.'
+# The farewell, typed at a random place in rows 1-20 and columns 1-40 of a
+# black screen, and the closing message below it; shown for half a second.
+snapshot_until 'Writing contest results\.\.\.'
 expect_text 21 31 "Writing contest results..." "closing message"
+expect_style 21 31 26 "7/0" "closing message"
+farewell=$(printf '%s\n' "$SNAPSHOT" | strip_colours | perl -CSD -ne \
+  'my $i = index($_, "GOOD LUCK IN THE CONTEST !"); if ($i >= 0) { print "$. ", $i + 1, "\n"; exit }')
+[ -n "$farewell" ] || fail "no farewell on the closing screen"
+read -r frow fcol <<<"$farewell"
+[ "$frow" -ge 1 ] && [ "$frow" -le 20 ] && [ "$fcol" -ge 1 ] && [ "$fcol" -le 40 ] ||
+  fail "farewell at column $fcol, row $frow"
+expect_style "$frow" "$fcol" 26 "11/0" "farewell"
+expect_style 10 41 40 "11/0" "closing screen"
+SNAPSHOT=
 wait_exit 0 "quit with Alt+X and Y"
 check_shell_restored "quit with Alt+X and Y"
 
@@ -326,7 +339,7 @@ keys Up Up
 wait_cursor 42 18
 keys Home
 wait_cursor 4 18
-for i in $(seq 19); do keys Right; done
+for _ in $(seq 19); do keys Right; done
 wait_cursor 23 18
 keys DC DC DC
 type_text "bbb"

@@ -19,12 +19,11 @@ expect_text 25 70 "BRIK" "initial ENTER style"
 # help_opens SECONDS: presses Alt+H until the help panel is shown; keys read
 # while a message goes out are dropped, so this only succeeds once sending ended.
 help_opens() {
-  local deadline=$(($(now_ms) + $1 * 1000)) tries=0
+  local deadline=$(($(now_ms) + $1 * 1000))
   while [ "$(text_at 1 56 7)" != "PgUp ↑ " ]; do
     [ "$(now_ms)" -lt $deadline ] || return 1
     keys M-h
-    tries=$((tries + 1))
-    for i in $(seq 10); do [ "$(text_at 1 56 7)" = "PgUp ↑ " ] && break; sleep 0.05; done
+    for _ in $(seq 10); do [ "$(text_at 1 56 7)" = "PgUp ↑ " ] && break; sleep 0.05; done
   done
 }
 close_help() {

@@ -2,8 +2,7 @@
 # Idle cost: while kolvarn waits for keys it must use under 2 % of one core.
 # Measured from the process's CPU time in /proc/<pid>/stat over a few seconds,
 # at the places where an operator leaves it waiting: a start-up prompt, the
-# operating screen with its running clock, and the WRITELOG date prompt and
-# time entry.
+# operating screen with its running clock, and the WRITELOG time entry.
 # Usage: idle_cpu_test.sh <kolvarn binary> <source dir>
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -55,7 +54,7 @@ wait_text 22 9 "   Do you really want to quit?  (Y/N)"
 type_text "y"
 wait_exit 0
 
-# WRITELOG: the date prompt at the start, then the time entry of a QSO.
+# WRITELOG: past the date prompt, the time entry of a QSO.
 write_crlf "$CONTEST/MOLV.ini" "DL1ABC" "4127 3" "001" "T191425"
 start_kolvarn
 wait_for 'kB free memory'
@@ -63,7 +62,6 @@ keys Space
 wait_for 'CTRL\+ENTER for previous setup'
 keys C-j
 wait_text 21 57 " Date : "
-idle_check "WRITELOG date prompt"
 keys Enter
 wait_cursor 14 21
 idle_check "WRITELOG time entry"

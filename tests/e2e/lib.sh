@@ -113,7 +113,7 @@ write_crlf() {
 start_shell() {
   local cols=${1:-80} rows=${2:-25}
   without_inherited_fds tmux -L "$E2E_SOCK" -f "$E2E_CONF" new-session -d -s e2e -x "$cols" -y "$rows" \
-    "cd '$CONTEST' && exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color PS1='e2e\$ ' bash --norc --noprofile"
+    "cd '$CONTEST' && exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color HISTFILE=/dev/null PS1='e2e\$ ' bash --norc --noprofile"
   tmux -L "$E2E_SOCK" set -g window-size manual 2>/dev/null || true
   wait_for 'e2e\$' 15
 }
@@ -145,8 +145,10 @@ screen_colours() { tmux -L "$E2E_SOCK" capture-pane -p -e -N -t e2e; }
 row() { screen | sed -n "${1}p"; }
 
 # text_at ROW COL LEN: the characters of the screen at that place.
+# Both read the frozen SNAPSHOT instead of the live screen while it is set.
 text_at() {
-  tmux -L "$E2E_SOCK" capture-pane -p -N -t e2e | perl -CSD -e '
+  if [ -n "${SNAPSHOT:-}" ]; then printf '%s\n' "$SNAPSHOT" | strip_colours; else tmux -L "$E2E_SOCK" capture-pane -p -N -t e2e; fi |
+    perl -CSD -e '
     my ($row, $col, $len) = @ARGV;
     while (my $l = <STDIN>) {
       next if $. != $row;
@@ -160,7 +162,7 @@ text_at() {
 # style_at ROW COL [LEN]: the colours "fg/bg" of the cells there; when the
 # cells differ, each distinct pair in order of appearance, joined by commas.
 style_at() {
-  screen_colours | perl -CSD -e '
+  if [ -n "${SNAPSHOT:-}" ]; then printf '%s\n' "$SNAPSHOT"; else screen_colours; fi | perl -CSD -e '
     my ($row, $col, $len) = @ARGV;
     my @pc = (0, 4, 2, 6, 1, 5, 3, 7);          # ANSI colour order -> PC colour number
     my ($fg, $bg) = (7, 0);
@@ -203,6 +205,26 @@ style_at() {
     }
     print join(",", @seen), "\n";
   ' "$1" "$2" "${3:-1}"
+}
+
+strip_colours() { perl -pe 's/\e\[[0-9;]*[a-zA-Z]//g'; }
+
+# snapshot_until REGEX [timeout]: freezes the screen (text and colours) in
+# SNAPSHOT as soon as it matches, for a picture shown only briefly.
+snapshot_until() {
+  local pattern=$1 timeout=${2:-15}
+  local deadline=$(($(now_ms) + timeout * 1000))
+  SNAPSHOT=
+  while :; do
+    local shot
+    shot=$(screen_colours)
+    if printf '%s\n' "$shot" | strip_colours | grep -Eq -- "$pattern"; then
+      SNAPSHOT=$shot
+      return 0
+    fi
+    [ "$(now_ms)" -lt $deadline ] || fail "timed out after ${timeout}s waiting for /$pattern/"
+    sleep 0.02
+  done
 }
 
 # The cursor as "COL ROW" (1-based).

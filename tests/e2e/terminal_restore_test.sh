@@ -16,7 +16,8 @@ if [ ! -f "$CONF" ]; then
     'set -g default-terminal tmux-256color' > "$CONF"
 fi
 T() { tmux -L "$SOCK" -f "$CONF" "$@"; }
-cleanup() { T kill-server 2>/dev/null; rm -rf "$TMP"; }
+# The pane's shell may still write into $TMP while the server goes down.
+cleanup() { T kill-server 2>/dev/null; rm -rf "$TMP" 2>/dev/null || { sleep 0.3; rm -rf "$TMP"; }; }
 trap cleanup EXIT
 
 FAILED=0
@@ -59,7 +60,7 @@ MODES
     fd=${fd##*/}
     [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null
   done
-  exec tmux -L "$SOCK" -f "$CONF" new-session -d -s e2e -x 80 -y 25 "env -i HOME=$TMP PATH=/usr/bin:/bin TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile"
+  exec tmux -L "$SOCK" -f "$CONF" new-session -d -s e2e -x 80 -y 25 "env -i HOME=$TMP HISTFILE=/dev/null PATH=/usr/bin:/bin TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile"
 )
 T set -g window-size manual 2>/dev/null
 wait_for '$' || fail "no shell prompt"
@@ -152,7 +153,7 @@ for sig in TERM HUP; do
     wait_for " 002 " || fail "the sent number did not step after the QSO"
     # A new minute redraws the rate display (the QSO counts from then on), so
     # the comparison is made again when the minute changed in between.
-    for attempt in 1 2 3; do
+    for _ in 1 2 3; do
       minute=$(date -u +%H%M)
       before=$(operating_picture)
       for i in $(seq 20); do
