@@ -15,11 +15,11 @@ void ExportFullLog(benchmark::State& state, const char* format) {
   kolvarn::testing::TempDir dir;
   kolvarn::testing::GeneratedLogOptions options;
   options.QsoCount = 4500;
-  kolvarn::testing::WriteFileBytes("DL1ABC.log", kolvarn::testing::GenerateContestLog(options));
   // The entity list the program ships, as an operator's contest folder holds it.
-  kolvarn::testing::WriteFileBytes(
-      "DXCC.lst",
-      kolvarn::testing::ReadFileOrEmpty(std::string(KOLVARN_SOURCE_DIR) + "/data/DXCC.lst"));
+  options.DxccList =
+      kolvarn::testing::ReadFileOrEmpty(std::string(KOLVARN_SOURCE_DIR) + "/data/DXCC.lst");
+  kolvarn::testing::WriteFileBytes("DL1ABC.log", kolvarn::testing::GenerateContestLog(options));
+  kolvarn::testing::WriteFileBytes("DXCC.lst", options.DxccList);
   for (auto _ : state) {
     std::ostringstream out;
     std::ostringstream err;

@@ -49,10 +49,24 @@ std::string Export(const std::string& format, const std::string& log_path) {
   return out.str();
 }
 
+// The text after `key` up to the line end, or "" without such a line.
+std::string ValueAfter(const std::string& text, const std::string& key) {
+  const size_t at = text.find(key);
+  if (at == std::string::npos) return "";
+  const size_t from = at + key.size();
+  return text.substr(from, text.find("\r\n", from) - from);
+}
+
 struct Fixture {
   const char* name;
   GeneratedLogOptions options;
 };
+
+// Scored with the DXCC.lst that lies next to the golden logs, as the export finds it.
+GeneratedLogOptions Scored(GeneratedLogOptions o) {
+  o.DxccList = ReadFileOrEmpty(kDir + "DXCC.lst");
+  return o;
+}
 
 GeneratedLogOptions ForeignMixed() {
   GeneratedLogOptions o;
@@ -77,7 +91,8 @@ GeneratedLogOptions HomeMultiOp() {
 }
 
 TEST(ExportGolden, GeneratedLogsExportAsTheGoldenFilesShow) {
-  for (const Fixture& f : {Fixture{"DL1ABC", ForeignMixed()}, Fixture{"RK3AWL", HomeMultiOp()}}) {
+  for (const Fixture& f : {Fixture{"DL1ABC", Scored(ForeignMixed())},
+                            Fixture{"RK3AWL", Scored(HomeMultiOp())}}) {
     SCOPED_TRACE(f.name);
     const std::string log = GenerateContestLog(f.options);
     const std::string log_path = kDir + f.name + ".log";
@@ -92,6 +107,13 @@ TEST(ExportGolden, GeneratedLogsExportAsTheGoldenFilesShow) {
     const std::string adif = Export("adif", log_path);
     ExpectGolden(std::string(f.name) + ".cbr", cabrillo);
     ExpectGolden(std::string(f.name) + ".adi", adif);
+    if (f.options.EndSection) {
+      // The end section is the one quitting writes: its final score is the claimed one.
+      const std::string final_line = ValueAfter(log, "\r\nFINAL SCORE:");
+      ASSERT_NE(final_line.find(" = "), std::string::npos) << final_line;
+      EXPECT_EQ(final_line.substr(final_line.find(" = ") + 3),
+                ValueAfter(cabrillo, "CLAIMED-SCORE: "));
+    }
 
     size_t qso_lines = 0, records = 0;
     for (size_t p = 0; (p = cabrillo.find("\r\nQSO: ", p)) != std::string::npos; ++p) ++qso_lines;

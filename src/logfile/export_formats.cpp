@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "logfile/text_columns.h"
+
 namespace kolvarn {
 
 namespace {
-
-constexpr std::string_view kCrLf = "\r\n";
 
 struct CategoryRow {
   std::string_view Entry;
@@ -40,11 +40,6 @@ constexpr std::array<CategoryRow, 15> kCategories = {{
 constexpr std::array<int, 7> kBandEdgeKhz = {0, 1800, 3500, 7000, 14000, 21000, 28000};
 constexpr std::array<std::string_view, 7> kAdifBands = {"", "160M", "80M", "40M",
                                                         "20M", "15M", "10M"};
-
-void AppendPadded(std::string& out, std::string_view text, size_t width) {
-  out += text;
-  if (text.size() < width) out.append(width - text.size(), ' ');
-}
 
 // The template's numeric columns ("nnn") hold their digits at the right: " 59".
 void AppendRightAligned(std::string& out, std::string_view text, size_t width) {

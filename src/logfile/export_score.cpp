@@ -17,7 +17,7 @@ ReferenceTables ExportReferenceTables(const std::optional<std::string>& dxcc_con
 }
 
 ContestState RescoreLog(std::string_view log_content, std::string_view own_call,
-                        const ReferenceTables& ref) {
+                        const ReferenceTables& ref, std::string* rebuilt_lines) {
   // The records the program keeps, as they stand after setup: the own-station
   // facts decide the points, nothing else of the setup matters to the score.
   ContestState contest;
@@ -29,7 +29,8 @@ ContestState RescoreLog(std::string_view log_content, std::string_view own_call,
   OperatingState op;
   AnalyseOwnCall(contest, ref, setup.OwnCall, setup.SentNumber);
   std::string rebuilt;
-  ReplayLogContent(ReplayRecords{contest, ref, setup, clock, entry, op}, log_content, rebuilt);
+  ReplayLogContent(ReplayRecords{contest, ref, setup, clock, entry, op}, log_content,
+                   rebuilt_lines != nullptr ? *rebuilt_lines : rebuilt);
   return contest;
 }
 

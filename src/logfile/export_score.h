@@ -17,9 +17,10 @@ namespace kolvarn {
 ReferenceTables ExportReferenceTables(const std::optional<std::string>& dxcc_content);
 
 // The contest state after every QSO line of the log content was logged again,
-// as the program rebuilds it when it starts on an existing log.
+// as the program rebuilds it when it starts on an existing log. The rebuilt
+// QSO lines (CR LF each) are appended to *rebuilt_lines when given.
 ContestState RescoreLog(std::string_view log_content, std::string_view own_call,
-                        const ReferenceTables& ref);
+                        const ReferenceTables& ref, std::string* rebuilt_lines = nullptr);
 
 // The final score of the rescored log, as quitting would write it.
 int32_t ClaimedScore(std::string_view log_content, std::string_view own_call,

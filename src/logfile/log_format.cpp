@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "logfile/text_columns.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "rules/bands.h"
@@ -11,13 +12,6 @@
 namespace kolvarn {
 
 namespace {
-
-constexpr std::string_view kCrLf = "\r\n";
-
-void AppendPadded(std::string& out, std::string_view text, size_t width) {
-  out += text;
-  if (text.size() < width) out.append(width - text.size(), ' ');
-}
 
 std::string_view ReportFor(int mode) { return mode == kSsb ? "59  " : "599 "; }
 

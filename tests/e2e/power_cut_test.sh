@@ -19,25 +19,9 @@ export LC_ALL=C.UTF-8
 
 command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
 
-work=$(mktemp -d /tmp/kolvarn-power-cut-XXXXXX)
-server="kolvarn-power-cut-$$"
+source "$(dirname "$0")/crash_lib.sh"
+crash_workdir power-cut
 T() { tmux -L "$server" "$@"; }
-cleanup() {
-  T kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cd "$work" || exit 1
-for f in Texts.lst DXCC.lst Stns.dta; do
-  [ -f "$src/data/$f" ] && cp "$src/data/$f" .
-done
-printf 'DL1ABC\r\n4117 3\r\n001\r\nT191425\r\n' >MOLV.ini  # CW port NONE
-cat >tmux.conf <<'EOF'
-set -s extended-keys always
-set -s escape-time 0
-set -g default-terminal tmux-256color
-EOF
 # An empty log whose head allows the previous-setup shortcut (Ctrl+Enter).
 printf '%s\r\n' '<START-OF-HEAD>' 'Contest  : KOLVARN DX CONTEST' 'Station  : DL1ABC' \
   'Entry    : A-MIX' 'Name     : Hans' 'E-mail   : hans@example.org' 'Address  : Street 1' \

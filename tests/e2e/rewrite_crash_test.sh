@@ -13,67 +13,17 @@ rounds=${KOLVARN_CRASH_ROUNDS:-30}
 
 command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
 
-work=$(mktemp -d /tmp/kolvarn-rewrite-crash-XXXXXX)
-server="kolvarn-rewrite-$$"
-cleanup() {
-  tmux -L "$server" kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cd "$work" || exit 1
-for f in Texts.lst DXCC.lst Stns.dta; do
-  [ -f "$src/data/$f" ] && cp "$src/data/$f" .
-done
-printf 'DL1ABC\r\n4117 3\r\n001\r\nT191425\r\n' >MOLV.ini  # CW port NONE
-cat >tmux.conf <<'EOF'
-set -s extended-keys always
-set -s escape-time 0
-set -g default-terminal tmux-256color
-EOF
+source "$(dirname "$0")/crash_lib.sh"
+crash_workdir rewrite-crash
 
 # A 4500-QSO log with a head that allows the previous-setup shortcut.
-awk 'BEGIN {
-  srand(4711);
-  printf "<START-OF-HEAD>\r\nContest  : KOLVARN DX CONTEST\r\nStation  : DL1ABC\r\n";
-  printf "Entry    : A-MIX\r\nName     : Hans\r\nE-mail   : hans@example.org\r\n";
-  printf "Address  : Street 1\r\nClub     :\r\nEquipment:\r\nAntennae :\r\nComments :\r\n";
-  printf "<END-OF-HEAD>\r\n";
-  dash = "---------------------------------------------------------------------------";
-  printf "%s\r\nDATE        BAND MODE  UT    STATION      SENT      RCVD     DXCC  OBL  PTS\r\n%s\r\n", dash, dash;
-  printf "<START-OF-LOG>\r\n";
-  split("DL OK SP G JA K W UA RA RW RK F I EA", pfx, " ");
-  split("1.8 3.5 7 14 21 28", bands, " ");
-  split("MA SP KA NO SV TA", obl, " ");
-  letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  for (i = 1; i <= 4500; i++) {
-    p = pfx[int(rand() * 14) + 1];
-    call = p int(rand() * 10);
-    n = int(rand() * 3) + 1;
-    for (k = 0; k < n; k++) call = call substr(letters, int(rand() * 26) + 1, 1);
-    mode = rand() < 0.5 ? "CW" : "SB";
-    rep = mode == "SB" ? "59  " : "599 ";
-    rcvd = (substr(p, 1, 1) == "U" || substr(p, 1, 1) == "R") ? obl[int(rand() * 6) + 1] : sprintf("%03d", int(rand() * 999) + 1);
-    printf "MAR.17.2001  %-3s  %s  %02d:%02d  %-12s %s%-4s  %s%-4s          -\r\n", bands[int(rand() * 6) + 1], mode, int(i / 60) % 24, i % 60, call, rep, sprintf("%03d", i % 1000), rep, rcvd;
-  }
-}' >DL1ABC.log
+big_log 4711 A-MIX 3 >DL1ABC.log
 
 # QSO lines without their year: a rewrite dates every line with the current year.
 qso_lines() { awk '/^<START-OF-LOG>/ { on = 1; next } on' "$1" | tr -d '\r' | sed 's/^\(......\)\.[0-9]\{4\}/\1.YEAR/'; }
 
-wait_for() {  # text, timeout in tenths of a second
-  local i
-  for ((i = 0; i < $2; i++)); do
-    tmux -L "$server" capture-pane -p 2>/dev/null | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 start_program() {
-  tmux -L "$server" -f tmux.conf new-session -d -x 80 -y 25 -c "$work" "exec '$bin'" || return 1
-  if wait_for "kB free memory" 100 && { tmux -L "$server" send-keys Space; :; } &&
-     wait_for "CTRL+ENTER for previous setup" 100 && { tmux -L "$server" send-keys C-j; :; } &&
+  if start_to_station_screen && { tmux -L "$server" send-keys C-j; :; } &&
      wait_for "DL1ABC log:" 100; then
     return 0
   fi

@@ -13,53 +13,16 @@ rounds=${KOLVARN_STARTUP_CRASH_ROUNDS:-20}
 
 command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
 
-work=$(mktemp -d /tmp/kolvarn-startup-crash-XXXXXX)
-server="kolvarn-startup-crash-$$"
-cleanup() {
-  tmux -L "$server" kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/crash_lib.sh"
+crash_workdir startup-crash
 
-cd "$work" || exit 1
-for f in Texts.lst DXCC.lst Stns.dta; do
-  [ -f "$src/data/$f" ] && cp "$src/data/$f" .
-done
-printf 'DL1ABC\r\n4117 3\r\n001\r\nT191425\r\n' >MOLV.ini  # CW port NONE
-cat >tmux.conf <<'EOF'
-set -s extended-keys always
-set -s escape-time 0
-set -g default-terminal tmux-256color
-EOF
-
-# A 4500-QSO log (both modes, six bands, home and foreign calls) whose head
-# allows the previous-setup shortcut, ended by an old end section.
-awk 'BEGIN {
-  srand(1913);
-  printf "<START-OF-HEAD>\r\nContest  : KOLVARN DX CONTEST\r\nStation  : DL1ABC\r\n";
-  printf "Entry    : SOMB-MIX\r\nName     : Hans\r\nE-mail   : hans@example.org\r\n";
-  printf "Address  : Street 1\r\nClub     :\r\nEquipment:\r\nAntennae :\r\nComments :\r\n";
-  printf "<END-OF-HEAD>\r\n";
-  dash = "---------------------------------------------------------------------------";
-  printf "%s\r\nDATE        BAND MODE  UT    STATION      SENT      RCVD     DXCC  OBL  PTS\r\n%s\r\n", dash, dash;
-  printf "<START-OF-LOG>\r\n";
-  split("DL OK SP G JA K W UA RA RW RK F I EA", pfx, " ");
-  split("1.8 3.5 7 14 21 28", bands, " ");
-  split("MA SP KA NO SV TA", obl, " ");
-  letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  for (i = 1; i <= 4500; i++) {
-    p = pfx[int(rand() * 14) + 1];
-    call = p int(rand() * 10);
-    n = int(rand() * 3) + 1;
-    for (k = 0; k < n; k++) call = call substr(letters, int(rand() * 26) + 1, 1);
-    mode = rand() < 0.5 ? "CW" : "SB";
-    rep = mode == "SB" ? "59  " : "599 ";
-    rcvd = (substr(p, 1, 1) == "U" || substr(p, 1, 1) == "R") ? obl[int(rand() * 6) + 1] : sprintf("%03d", int(rand() * 999) + 1);
-    printf "MAR.17.2001  %-3s  %s  %02d:%02d  %-12s %s%-4s  %s%-4s          -\r\n", bands[int(rand() * 6) + 1], mode, int(i / 60) % 24, i % 60, call, rep, sprintf("%04d", i), rep, rcvd;
-  }
-  printf "<END-OF-LOG>\r\n\r\nSCORE TABLE:\r\n";
-  printf "FINAL SCORE:      1 * (1 + 0) = 1\r\n<END-OF-FILE>\r\n";
-}' >DL1ABC.log
+# A 4500-QSO log whose head allows the previous-setup shortcut, ended by an
+# old end section.
+{
+  big_log 1913 SOMB-MIX 4
+  printf '<END-OF-LOG>\r\n\r\nSCORE TABLE:\r\n'
+  printf 'FINAL SCORE:      1 * (1 + 0) = 1\r\n<END-OF-FILE>\r\n'
+} >DL1ABC.log
 
 qso_lines() { awk '/^<START-OF-LOG>/ { on = 1; next } /^<END-OF-LOG>/ { on = 0 } on' "$1" 2>/dev/null | tr -d '\r'; }
 end_sections() { local n; n=$(grep -c '^<END-OF-LOG>' "$1" 2>/dev/null); echo "${n:-0}"; }
@@ -71,23 +34,6 @@ molv_whole() {
       NR == 2 && $0 !~ /^[1-6][12][12][1-7][ 1][0-9]$/ { bad = 1 }
       NR == 4 && $0 !~ /^[0OT][1A][9N][ 12][0-9][ 0-9][0-9]$/ { bad = 1 }
       END { exit bad }'
-}
-
-wait_for() {  # text, timeout in tenths of a second
-  local i
-  for ((i = 0; i < $2; i++)); do
-    tmux -L "$server" capture-pane -p 2>/dev/null | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Starts the program and takes it to the station screen; Ctrl+Enter follows.
-start_to_station_screen() {
-  tmux -L "$server" -f tmux.conf new-session -d -x 80 -y 25 -c "$work" "exec '$bin'" || return 1
-  wait_for "kB free memory" 100 || return 1
-  tmux -L "$server" send-keys Space
-  wait_for "CTRL+ENTER for previous setup" 100
 }
 
 start_program() {

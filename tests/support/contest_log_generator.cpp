@@ -1,9 +1,11 @@
 #include "contest_log_generator.h"
 
 #include <cstdio>
-#include <set>
 #include <string_view>
 #include <vector>
+
+#include "logfile/export_score.h"
+#include "logfile/quit.h"
 
 namespace kolvarn::testing {
 
@@ -76,16 +78,6 @@ std::string Pad(std::string_view s, size_t width) {
   return out;
 }
 
-std::string Right(long value, int width) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%*ld", width, value);
-  return text;
-}
-
-struct Totals {
-  std::array<std::array<long, 5>, 8> Rows{};  // QSOs CW, QSOs SSB, points, DXCC, oblasts
-};
-
 }  // namespace
 
 std::string GenerateContestLog(const GeneratedLogOptions& o) {
@@ -112,10 +104,8 @@ std::string GenerateContestLog(const GeneratedLogOptions& o) {
   std::vector<Station> pool;
   for (int i = 0; i < 600; ++i) pool.push_back(MakeStation(r));
   std::vector<Station> recent;
-  std::set<std::string> worked;  // call + band + mode
-  std::set<std::string> dxcc;    // prefix + band
-  std::set<std::string> oblast;  // oblast + band
-  Totals totals;
+  // The QSO lines as far as the received exchange; scoring adds the rest.
+  std::string qsos;
 
   int day = 17;
   int hour = 21;
@@ -152,64 +142,22 @@ std::string GenerateContestLog(const GeneratedLogOptions& o) {
       std::snprintf(number, sizeof number, "%03d", 1 + r.Below(1500));
       rcvd = Pad(number, 4);
     }
-    const bool dupe = !worked.insert(st.Call.substr(0, 10) + kBands[static_cast<size_t>(band)] +
-                                     static_cast<char>('0' + mode))
-                           .second;
-    std::string dxcc_column = "    ";
-    std::string obl_column = "  ";
-    std::string points = " -";
-    auto& row = totals.Rows[static_cast<size_t>(band)];
-    auto& total = totals.Rows[7];
-    row[mode == 2 ? 1 : 0] += 1;
-    total[mode == 2 ? 1 : 0] += 1;
-    if (!dupe) {
-      const int value = o.HomeStation ? (st.Home ? 2 : 5) : (st.Home ? 10 : 3);
-      points = Right(value, 2);
-      row[2] += value;
-      total[2] += value;
-      const std::string prefix = st.Home ? "UA" : st.Call.substr(0, 2);
-      if (dxcc.insert(prefix + std::to_string(band)).second) {
-        dxcc_column = Pad(prefix, 4);
-        row[3] += 1;
-        total[3] += 1;
-      }
-      if (st.Home && st.Oblast != "XZ" && oblast.insert(st.Oblast + std::to_string(band)).second) {
-        obl_column = st.Oblast;
-        row[4] += 1;
-        total[4] += 1;
-      }
-    }
     char time[32];
     std::snprintf(time, sizeof time, "%02d:%02d", hour, minute);
     char date[48];
     std::snprintf(date, sizeof date, "%s.%02d.2001", std::string(kMonths[2]).c_str(), day);
-    out += date;
-    out += "  " + std::string(kBands[static_cast<size_t>(band)]) + "  " + (mode == 2 ? "SB" : "CW") +
-           "  " + time + "  " + Pad(st.Call, 12) + " " + report + Pad(sent, 4) + "  " + report +
-           rcvd + "  " + dxcc_column + "  " + obl_column + "  " + points + crlf;
+    qsos += date;
+    qsos += "  " + std::string(kBands[static_cast<size_t>(band)]) + "  " + (mode == 2 ? "SB" : "CW") +
+            "  " + time + "  " + Pad(st.Call, 12) + " " + report + Pad(sent, 4) + "  " + report +
+            rcvd + crlf;
     ++serial;
   }
 
-  if (o.EndSection) {
-    const std::string dashes40(40, '-');
-    out += "<END-OF-LOG>" + crlf + crlf + "SCORE TABLE:" + crlf + dashes40 + crlf;
-    out += "Band         QSOs:   Points  DXCC  Obls" + crlf;
-    out += "           CW    SB" + crlf + dashes40 + crlf;
-    for (int b = 1; b <= 6; ++b) {
-      const auto& row = totals.Rows[static_cast<size_t>(b)];
-      out += std::string(kBands[static_cast<size_t>(b)]) + Right(row[0], 10) + Right(row[1], 6) +
-             Right(row[2], 7) + Right(row[3], 7) + Right(row[4], 6) + crlf;
-    }
-    const auto& t = totals.Rows[7];
-    out += crlf + "Total" + Right(t[0], 8) + Right(t[1], 6) + Right(t[2], 7) + Right(t[3], 7) +
-           Right(t[4], 6) + crlf + dashes40 + crlf + crlf;
-    out += "Total  QSOs:" + Right(t[0] + t[1], 7) + crlf;
-    out += "       Points:" + Right(t[2], 5) + crlf;
-    out += "       Mults:" + Right(t[3] + t[4], 6) + crlf + crlf;
-    out += "FINAL SCORE:" + Right(t[2], 7) + " * (" + std::to_string(t[3]) + " + " +
-           std::to_string(t[4]) + ") = " + std::to_string(t[2] * (t[3] + t[4])) + crlf;
-    out += dashes40 + crlf + "<END-OF-FILE>" + crlf;
-  }
+  std::string scored;
+  const ContestState contest =
+      RescoreLog(qsos, o.OwnCall, ExportReferenceTables(o.DxccList), &scored);
+  out += scored;
+  if (o.EndSection) out += FormatScoreTable(contest);
   return out;
 }
 
