@@ -155,14 +155,27 @@ TEST_F(Replay, RemembersTheLastTimeAndDatesEachSummaryLine) {
   program.setup.LoggingMode = kWritelog;
   std::string lines;
   ReplayLogContent(ReplayRecordsOf(program),
-                   Join({LogLine{.date = "MAR.17.2001", .time = "23:58", .call = "OK1AA"}.Text(),
-                         LogLine{.date = "MAR.18.2001", .time = "00:07", .call = "OK1BB"}.Text()}),
+                   Join({LogLine{.date = "DEC.31.2023", .time = "23:58", .call = "OK1AA"}.Text(),
+                         LogLine{.date = "JAN.01.2024", .time = "00:07", .call = "OK1BB"}.Text()}),
                    lines);
   EXPECT_EQ(program.op.LastHourText, "00");
   EXPECT_EQ(program.op.LastMinuteText, "07");
-  EXPECT_EQ(program.clock.DateText, "MAR.18");
-  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(0, 6), "MAR.17");
-  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(0, 6), "MAR.18");
+  // The date of the last QSO, year included, is where the WRITELOG date prompt starts.
+  EXPECT_EQ(program.clock.DateText, "JAN.01");
+  EXPECT_EQ(program.clock.YearText, "2024");
+  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(0, 6), "DEC.31");
+  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(0, 6), "JAN.01");
+}
+
+TEST_F(Replay, ALastLineWithoutAYearKeepsTheYear) {
+  program.clock.YearText = "2026";
+  std::string lines;
+  ReplayLogContent(ReplayRecordsOf(program),
+                   Join({LogLine{.date = "DEC.31.2023", .call = "OK1AA"}.Text(),
+                         "MAR.17       14   CW  21:32  UA3QD        599 027   599 TA  "}),
+                   lines);
+  EXPECT_EQ(program.clock.DateText, "MAR.17");
+  EXPECT_EQ(program.clock.YearText, "2023");
 }
 
 TEST_F(Replay, ShortAndOddLinesAreSkipped) {

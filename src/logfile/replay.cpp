@@ -159,6 +159,12 @@ void ReplayQso(const ReplayRecords& r, std::string_view date, std::string& new_l
 
   const std::string date11 = Padded(date, 11);
   r.clock.DateText = date11.substr(0, 6);
+  // The year goes with the day: the WRITELOG date prompt then offers the date
+  // of the last QSO, and a later rewrite dates the lines in that year, not in
+  // the built-in 2001.
+  if (date11[6] == '.' && IsDigit(date11[7]) && IsDigit(date11[8]) && IsDigit(date11[9]) &&
+      IsDigit(date11[10]))
+    r.clock.YearText = date11.substr(7, 4);
   const std::string sent = Padded(r.setup.SentNumber, 4);
   QsoLineFields f;
   f.date_text = r.clock.DateText;

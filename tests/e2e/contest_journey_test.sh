@@ -17,7 +17,7 @@ start_shell
 DASH75=$(printf '%.0s-' $(seq 75))
 DASH40=$(printf '%.0s-' $(seq 40))
 HEAD=$(printf '%s\n' "<START-OF-HEAD>" "Contest  : KOLVARN DX CONTEST" "Station  : DL1ABC" \
-  "Entry    : SOMB-MIX" "Name     : Hans" "E-mail   : hans@example.org" "Address  : Street 1" \
+  "Entry    : SOMB-MIX" "Name     : J"$'\x81'"rgen" "E-mail   : hans@example.org" "Address  : Stra"$'\xe1'"e 1" \
   "Address  : 12345 Town" "Club     :" "Equipment:" "Antennae :" "Comments :" "<END-OF-HEAD>" \
   "$DASH75" "DATE        BAND MODE  UT    STATION      SENT      RCVD     DXCC  OBL  PTS" "$DASH75" \
   "<START-OF-LOG>")
@@ -82,14 +82,16 @@ expect_text 6 15 " SOMB-MIX" "chosen category"
 expect_style 6 16 8 "15/0" "chosen category"
 [ -z "$(text_at 8 15 13 | tr -d ' ')" ] || fail "category list not erased: $(row 8)"
 
-type_text "Hans"
+# National letters, typed as UTF-8, are kept in the code page (437: ü is
+# 0x81, ß 0xE1) in the log head and shown as the letters.
+type_text "Jürgen"
 keys Enter
 wait_text 8 6 "E-mail:"
-expect_text 7 15 " Hans" "name"
+expect_text 7 15 " Jürgen" "name"
 type_text "hans@example.org"
 keys Enter
 wait_text 9 5 "Address:"
-type_text "Street 1"
+type_text "Straße 1"
 keys Enter
 wait_cursor 16 10
 type_text "12345 Town"
@@ -101,7 +103,7 @@ wait_text 12 5 "Logging:"
 expect_text 12 15 " OPERATING" "logging modes"
 expect_text 13 15 " WRITELOG" "logging modes"
 expect_style 12 15 10 "0/7" "OPERATING highlighted"
-expect_text 9 15 " Street 1" "address line 1"
+expect_text 9 15 " Straße 1" "address line 1"
 expect_text 10 15 " 12345 Town" "address line 2"
 keys Enter
 

@@ -177,4 +177,32 @@ EXPECTED=$(printf '%s\n' "<START-OF-HEAD>" "Contest  : KOLVARN DX CONTEST" "Stat
   "FINAL SCORE:     31 * (5 + 2) = 217" "$DASH40" "<END-OF-FILE>")
 expect_file_text "$(log_text "$CONTEST/OK1ABC.log")" "$EXPECTED" "WRITELOG log"
 expect_file_text "$(log_text "$CONTEST/MOLV.ini")" $'OK1ABC\n4127 3\n006\nT191425' "MOLV.ini (WRITELOG, port NONE)"
+
+# Second start with the previous setup: the log is replayed, the date prompt
+# offers the date of the last QSO, year included, and the time entry its hour.
+start_kolvarn
+wait_for 'kB free memory'
+keys Space
+wait_text 5 33 "CTRL+ENTER for previous setup"
+keys C-j
+wait_text 21 57 " Date : APR.17.2024"
+keys Enter
+wait_text 21 11 "00:"
+wait_cursor 14 21
+row 20 | grep -q ' 14  CW 00:10    UA9XYZ       005  KO   10 R9-0 KO ' || fail "replayed QSOs: $(row 20)"
+log_qso 05 DL2XYZ 22
+wait_row 20 ' 14  CW 00:05    DL2XYZ       006  022   3         '
+wait_file "$CONTEST/OK1ABC.log" '^APR\.17\.2024  14   CW  00:05  DL2XYZ       599 006   599 022              3$'
+# Alt+Y rewrites the whole log: every line keeps its date and year.
+wait_cursor 14 21
+type_text "07"
+wait_cursor 20 21
+keys M-y
+wait_text 21 33 "006 "
+wait_row 20 ' 14  CW 00:10    UA9XYZ       005  KO   10 R9-0 KO '
+keys M-x
+wait_text 22 9 "   Do you really want to quit?  (Y/N)"
+type_text "y"
+wait_exit 0 "second quit from WRITELOG"
+expect_file_text "$(log_text "$CONTEST/OK1ABC.log")" "$EXPECTED" "WRITELOG log after the second run"
 echo "writelog journey: passed"
