@@ -178,12 +178,16 @@ EXPECTED=$(printf '%s\n' "<START-OF-HEAD>" "Contest  : KOLVARN DX CONTEST" "Stat
 expect_file_text "$(log_text "$CONTEST/OK1ABC.log")" "$EXPECTED" "WRITELOG log"
 expect_file_text "$(log_text "$CONTEST/MOLV.ini")" $'OK1ABC\n4127 3\n006\nT191425' "MOLV.ini (WRITELOG, port NONE)"
 
-# Second start with the previous setup: the log is replayed, the date prompt
-# offers the date of the last QSO, year included, and the time entry its hour.
+# Second start, taking the previous setup on the entry screen (the log head
+# has raised the score): the log is replayed, the date prompt offers the date
+# of the last QSO, year included, and the time entry its hour.
 start_kolvarn
 wait_for 'kB free memory'
 keys Space
 wait_text 5 33 "CTRL+ENTER for previous setup"
+keys Enter
+wait_text 6 7 "Entry:"
+wait_text 6 33 "CTRL+ENTER for previous setup"
 keys C-j
 wait_text 21 57 " Date : APR.17.2024"
 keys Enter
