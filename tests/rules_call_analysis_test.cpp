@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "contest_fixture.h"
 #include "fake_platform.h"
 #include "rules/call_analysis.h"
 #include "rules/reference_files.h"
@@ -28,16 +29,8 @@ constexpr const char* kSmallList =
     "2 JA,\r\n"                // 14
     "4 K,W,N,\r\n";            // 15
 
-struct Tables {
-  Tables() {
-    WriteFileBytes("DXCC.lst", kSmallList);
-    LoadDxccList(fake.platform(), ref);
-    BuildPrefixOblastMap(ref);
-    BuildOblastList(ref);
-  }
-  TempDir dir;
-  FakePlatform fake;
-  ReferenceTables ref;
+struct Tables : testing::LoadedTables {
+  Tables() : LoadedTables(kSmallList) {}
 };
 
 struct KeyCase {

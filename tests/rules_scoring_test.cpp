@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contest_fixture.h"
 #include "core/logging.h"
 #include "fake_platform.h"
 #include "rules/bands.h"
@@ -19,20 +20,11 @@ namespace kolvarn {
 namespace {
 
 using testing::FakePlatform;
-using testing::TempDir;
 using testing::WriteFileBytes;
 
 // Entities 7.. : DL (EU), JA (AS), K (NA).
-struct Tables {
-  Tables() {
-    WriteFileBytes("DXCC.lst", "1 DL,DA,\r\n2 JA,\r\n4 K,W,\r\n");
-    LoadDxccList(fake.platform(), ref);
-    BuildPrefixOblastMap(ref);
-    BuildOblastList(ref);
-  }
-  TempDir dir;
-  FakePlatform fake;
-  ReferenceTables ref;
+struct Tables : testing::LoadedTables {
+  Tables() : LoadedTables("1 DL,DA,\r\n2 JA,\r\n4 K,W,\r\n") {}
 };
 constexpr uint16_t kGermany = 7, kJapan = 8, kUsa = 9;
 

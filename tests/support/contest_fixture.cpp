@@ -14,6 +14,13 @@ std::string Pad(std::string_view s, size_t width) {
 }
 }  // namespace
 
+LoadedTables::LoadedTables(std::string_view dxcc_list) {
+  WriteFileBytes("DXCC.lst", dxcc_list);
+  LoadDxccList(fake.platform(), ref);
+  BuildPrefixOblastMap(ref);
+  BuildOblastList(ref);
+}
+
 void PrepareContest(Program& p, std::string_view own_call, std::string_view dxcc,
                     std::string_view known) {
   p.contest.SummaryCapacity = kSummaryMax;

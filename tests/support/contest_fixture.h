@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "core/program.h"
+#include "fake_platform.h"
+#include "scenario.h"
 
 namespace kolvarn::testing {
 
@@ -19,6 +21,15 @@ inline constexpr std::string_view kSmallDxccList =
 // The files are written into the current directory.
 void PrepareContest(Program& p, std::string_view own_call, std::string_view dxcc = kSmallDxccList,
                     std::string_view known = {});
+
+// Reference tables as the program loads them, in a folder of their own: DXCC.lst
+// from `dxcc_list`, the built-in oblast tables.
+struct LoadedTables {
+  explicit LoadedTables(std::string_view dxcc_list);
+  TempDir dir;
+  FakePlatform fake;
+  ReferenceTables ref;
+};
 
 // A QSO line in the log's column layout, built independently of the program's writer.
 struct LogLine {
