@@ -58,41 +58,47 @@ struct Sink {
   }
 };
 
-void BM_RenderOneCell(benchmark::State& state) {
-  Sink sink(state.range(0) != 0);
-  TextScreen s;
-  Fill(s);
-  TerminalRenderer r(Caps(), CodePage::k437, sink.fd);
-  r.Render(s);
-  sink.Drain();
-  const uint64_t before = r.BytesWritten();
-  uint8_t c = 'A';
-  for (auto _ : state) {
-    s.GotoXY(20, 21);
-    s.WriteChar(c = static_cast<uint8_t>(c == 'Z' ? 'A' : c + 1));  // a typed letter in the call field
-    r.Render(s);
+// The filled screen drawn once into the sink, so that each run measures an update.
+struct DrawnScreen {
+  explicit DrawnScreen(bool pty) : sink(pty), renderer(Caps(), CodePage::k437, sink.fd) {
+    Fill(screen);
+    Render();
+    before = renderer.BytesWritten();
+  }
+  void Render() {
+    renderer.Render(screen);
     sink.Drain();
   }
-  state.counters["bytes_per_render"] =
-      benchmark::Counter(double(r.BytesWritten() - before) / double(state.iterations()));
+  void CountBytes(benchmark::State& state) const {
+    state.counters["bytes_per_render"] = benchmark::Counter(
+        double(renderer.BytesWritten() - before) / double(state.iterations()));
+  }
+
+  Sink sink;
+  TextScreen screen;
+  TerminalRenderer renderer;
+  uint64_t before = 0;
+};
+
+void BM_RenderOneCell(benchmark::State& state) {
+  DrawnScreen d(state.range(0) != 0);
+  uint8_t c = 'A';
+  for (auto _ : state) {
+    d.screen.GotoXY(20, 21);
+    d.screen.WriteChar(c = static_cast<uint8_t>(c == 'Z' ? 'A' : c + 1));  // a typed letter in the call field
+    d.Render();
+  }
+  d.CountBytes(state);
 }
 BENCHMARK(BM_RenderOneCell)->Arg(0)->Arg(1)->ArgName("pty");
 
 void BM_RenderFullScreen(benchmark::State& state) {
-  Sink sink(state.range(0) != 0);
-  TextScreen s;
-  Fill(s);
-  TerminalRenderer r(Caps(), CodePage::k437, sink.fd);
-  r.Render(s);
-  sink.Drain();
-  const uint64_t before = r.BytesWritten();
+  DrawnScreen d(state.range(0) != 0);
   for (auto _ : state) {
-    r.Invalidate();
-    r.Render(s);
-    sink.Drain();
+    d.renderer.Invalidate();
+    d.Render();
   }
-  state.counters["bytes_per_render"] =
-      benchmark::Counter(double(r.BytesWritten() - before) / double(state.iterations()));
+  d.CountBytes(state);
 }
 BENCHMARK(BM_RenderFullScreen)->Arg(0)->Arg(1)->ArgName("pty");
 

@@ -360,30 +360,45 @@ TEST(ResetScoring, KeepsOnlyUnworkedMarksOfKnownStations) {
 namespace kolvarn {
 namespace {
 
-class WorkedTableFull : public testing::Scenario {};
-
-TEST_F(WorkedTableFull, QsoIsStillLoggedAndTheOperatorToldOnce) {
-  Program& p = program;
-  BuildPrefixOblastMap(p.ref);
-  BuildOblastList(p.ref);
-  BuildDxccTable(p.ref, "2 JA,\r\n");
-  p.setup.OwnCall = "DL1ABC";
-  p.contest.SummaryCapacity = kSummaryMax;
-  for (int i = 0; i < kWorkedTableMax; ++i) {
-    CheckAndMarkWorked(p.contest, Padded(NumberedCall(i)), 11);
+// QSOs logged from the entry line into the log start-up has created, with JA
+// the only DXCC entity: 5 points each for DL1ABC.
+class JaQsoLogging : public testing::Scenario {
+ protected:
+  JaQsoLogging() {
+    Program& p = program;
+    BuildPrefixOblastMap(p.ref);
+    BuildOblastList(p.ref);
+    BuildDxccTable(p.ref, "2 JA,\r\n");
+    p.setup.OwnCall = "DL1ABC";
+    p.contest.SummaryCapacity = kSummaryMax;
+    testing::WriteFileBytes("DL1ABC.log", "");
   }
-  testing::WriteFileBytes("DL1ABC.log", "");  // start-up has created the log
-  for (const char* call : {"JA1ABC", "JA2ABC"}) {
+
+  void LogEntered(const char* call) {
+    Program& p = program;
     p.entry.Call = call;
     p.entry.Rcvd = "001";
     AnalyseCall(p.screen, p.contest, p.ref, p.entry.Call, false);
     LogQso(p);
-    if (std::string(call) == "JA1ABC") {
-      EXPECT_EQ(fake.TextAt(55, 22, 21), "Worked-call list full");
-      ClearWindow(p.screen, 55, 22, 79, 22, 0, 7);
-    }
   }
-  const std::vector<std::string> lines = testing::CrLfLines(testing::ReadFileOrEmpty("DL1ABC.log"));
+
+  static std::vector<std::string> LogLines() {
+    return testing::CrLfLines(testing::ReadFileOrEmpty("DL1ABC.log"));
+  }
+};
+
+class WorkedTableFull : public JaQsoLogging {};
+
+TEST_F(WorkedTableFull, QsoIsStillLoggedAndTheOperatorToldOnce) {
+  Program& p = program;
+  for (int i = 0; i < kWorkedTableMax; ++i) {
+    CheckAndMarkWorked(p.contest, Padded(NumberedCall(i)), 11);
+  }
+  LogEntered("JA1ABC");
+  EXPECT_EQ(fake.TextAt(55, 22, 21), "Worked-call list full");
+  ClearWindow(p.screen, 55, 22, 79, 22, 0, 7);
+  LogEntered("JA2ABC");
+  const std::vector<std::string> lines = LogLines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("JA1ABC"), std::string::npos);
   EXPECT_NE(lines[1].find("JA2ABC"), std::string::npos);
@@ -392,37 +407,22 @@ TEST_F(WorkedTableFull, QsoIsStillLoggedAndTheOperatorToldOnce) {
   EXPECT_EQ(p.contest.BandScore[7].Points, 10);  // both scored: 5 + 5
 }
 
-}  // namespace
-}  // namespace kolvarn
-
-namespace kolvarn {
-namespace {
-
-class SummaryMemory : public testing::Scenario {};
+class SummaryMemory : public JaQsoLogging {};
 
 TEST_F(SummaryMemory, QsoWithoutRoomForItsSummaryLineIsStillLoggedAndScored) {
   Program& p = program;
-  BuildPrefixOblastMap(p.ref);
-  BuildOblastList(p.ref);
-  BuildDxccTable(p.ref, "2 JA,\r\n");
-  p.setup.OwnCall = "DL1ABC";
-  p.contest.SummaryCapacity = kSummaryMax;
   struct Case {
     const char* call;
     uint32_t free_bytes;
     size_t lines_after;
   } cases[] = {{"JA1AAA", 56, 1}, {"JA1BBB", 55, 1}, {"JA1CCC", 0, 1}, {"JA1DDD", 600000, 2}};
-  testing::WriteFileBytes("DL1ABC.log", "");  // start-up has created the log
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     fake.SetFreeMemory(c.free_bytes);
-    p.entry.Call = c.call;
-    p.entry.Rcvd = "001";
-    AnalyseCall(p.screen, p.contest, p.ref, p.entry.Call, false);
-    LogQso(p);
+    LogEntered(c.call);
     EXPECT_EQ(p.contest.QsoSummaryList.size(), c.lines_after);
   }
-  const std::vector<std::string> lines = testing::CrLfLines(testing::ReadFileOrEmpty("DL1ABC.log"));
+  const std::vector<std::string> lines = LogLines();
   ASSERT_EQ(lines.size(), 4u) << "every QSO is in the log file";
   EXPECT_NE(lines[2].find("JA1CCC"), std::string::npos);
   EXPECT_EQ(p.contest.BandScore[7].QsosCw, 4);
