@@ -32,6 +32,10 @@ e2e_init() {
   CONTEST="$E2E_DIR/contest"
   mkdir -p "$CONTEST"
   trap e2e_cleanup EXIT
+  # A test stopped by a signal still takes its tmux server and folder along.
+  trap 'exit 143' TERM
+  trap 'exit 130' INT
+  trap 'exit 129' HUP
 }
 
 e2e_cleanup() {

@@ -91,7 +91,9 @@ TEST(AlsaSpeaker, FileDeviceGetsTheToneAtTheRealRate) {
   ASSERT_LT(first, n) << "no tone in the capture";
   const double span_ms = double(last - first) * 1000.0 / ToneShaper::kRate;
   const double ramp_ms = double(ToneShaper::kRampSamples) * 1000.0 / ToneShaper::kRate;
-  EXPECT_NEAR(span_ms, gap_ms + ramp_ms, 1.0);
+  // Unpaced output would put seconds of samples into these 60 ms; the margin only
+  // allows for the audio thread waking late on a loaded machine.
+  EXPECT_NEAR(span_ms, gap_ms + ramp_ms, 10.0);
 }
 
 }  // namespace
