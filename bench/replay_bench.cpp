@@ -25,17 +25,28 @@ void CopyRecords(Program& to, const Program& from) {
   to.entry = from.entry;
 }
 
+// DL1ABC ready to log, with the shipped DXCC.lst (the small list without it)
+// and, when `known`, the shipped Stns.dta.
+void PrepareShipped(Program& base, bool known) {
+  const std::string dxcc = DataFile("DXCC.lst");
+  PrepareContest(base, "DL1ABC", dxcc.empty() ? std::string(kSmallDxccList) : dxcc,
+                 known ? DataFile("Stns.dta") : std::string());
+}
+
+// The old log: the head of base's setup and `qsos` generated QSO lines.
+std::string OldLog(const Program& base, int qsos) {
+  return FormatLogHeader(base.setup) + GenerateQsoLines(qsos, 7);
+}
+
 // The headless core alone, and with the screen counter and key polling.
 template <bool kWithScreen>
 void BM_Replay(benchmark::State& state) {
   TempDir dir;
   FakePlatform fake;
   Program base(fake.platform());
-  std::string dxcc = DataFile("DXCC.lst");
-  PrepareContest(base, "DL1ABC", dxcc.empty() ? std::string(kSmallDxccList) : dxcc,
-                 state.range(1) ? DataFile("Stns.dta") : std::string());
+  PrepareShipped(base, state.range(1) != 0);
   const int qsos = static_cast<int>(state.range(0));
-  const std::string old_log = FormatLogHeader(base.setup) + GenerateQsoLines(qsos, 7);
+  const std::string old_log = OldLog(base, qsos);
   for (auto _ : state) {
     state.PauseTiming();
     auto p = std::make_unique<Program>(fake.platform());
@@ -65,11 +76,9 @@ void BM_StartNewLog(benchmark::State& state) {
   TempDir dir;
   FakePlatform fake;
   Program base(fake.platform());
-  std::string dxcc = DataFile("DXCC.lst");
-  PrepareContest(base, "DL1ABC", dxcc.empty() ? std::string(kSmallDxccList) : dxcc,
-                 DataFile("Stns.dta"));
+  PrepareShipped(base, true);
   const int qsos = static_cast<int>(state.range(0));
-  const std::string old_log = FormatLogHeader(base.setup) + GenerateQsoLines(qsos, 7);
+  const std::string old_log = OldLog(base, qsos);
   base.progress.LogExists = true;
   for (auto _ : state) {
     state.PauseTiming();
