@@ -174,6 +174,7 @@ TEST_F(ModesTest, KeyboardSenderHelpPanelPaging) {
   Program q(f.platform());
   q.help.HelpVisible = true;
   q.help.HelpScroll = 17;
+  ShowHelpPanel(q.screen, q.help);
   f.PressExt(key::kPgUp);
   f.PressExt(key::kPgUp);  // 2: not above 14 any more
   f.PressExt(key::kAltH);
@@ -183,6 +184,12 @@ TEST_F(ModesTest, KeyboardSenderHelpPanelPaging) {
   EXPECT_FALSE(q.help.HelpVisible);
   EXPECT_EQ(f.TextAt(68, 1, 12), "Alt+H = HELP");
   EXPECT_EQ(f.BgAt(60, 10), 1);
+  // Hidden from its first column on: nothing of the panel is left standing.
+  EXPECT_EQ(f.TextAt(55, 1, 13), std::string(13, ' '));
+  for (int row = 2; row <= 18; ++row) {
+    EXPECT_EQ(f.BgAt(55, row), 1) << "row " << row;
+    EXPECT_EQ(f.BgAt(56, row), 1) << "row " << row;
+  }
 }
 
 }  // namespace

@@ -62,10 +62,12 @@ void Send(Program& p, int slot) { SendMessage(p, p.messages.Slot[slot], true); }
 void HideHelp(Program& p) {
   TextScreen& s = p.screen;
   p.help.HelpVisible = false;
-  ClearWindow(s, 57, 1, 80, 1, 0, 7);
-  s.GotoXY(12, 1);
+  // From column 55, where the panel starts: clearing from 57 would leave two
+  // columns of it standing.
+  ClearWindow(s, 55, 1, 80, 1, 0, 7);
+  s.GotoXY(68 - 55 + 1, 1);
   s.Write("Alt+H = HELP");
-  ClearWindow(s, 57, 2, 80, 18, 1, 1);
+  ClearWindow(s, 55, 2, 80, 18, 1, 1);
 }
 
 }  // namespace
