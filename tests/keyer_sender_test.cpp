@@ -14,6 +14,17 @@ namespace {
 
 constexpr uint64_t kDot14 = 37'000;  // step 14
 
+// A fresh program keying COM1 on its own fake platform, for one case of a table.
+struct KeyedOnCom1 {
+  KeyedOnCom1() {
+    BuildMorseTable(program.morse);
+    program.setup.CwPort = 1;
+    SetUpKeyerPort(program);
+  }
+  FakePlatform fake;
+  Program program{fake.platform()};
+};
+
 class SenderTest : public ::testing::Test {
  protected:
   SenderTest() : p(fake.platform()) {
@@ -50,11 +61,9 @@ TEST_F(SenderTest, ElementsAndGapsFollowTheDotTime) {
       {"?", "=.=.===.===.=.=...|"},
   };
   for (const Case& c : cases) {
-    FakePlatform f;
-    Program q(f.platform());
-    BuildMorseTable(q.morse);
-    q.setup.CwPort = 1;
-    SetUpKeyerPort(q);
+    KeyedOnCom1 k;
+    FakePlatform& f = k.fake;
+    Program& q = k.program;
     SendMessage(q, c.text, true);
     EXPECT_EQ(KeyTrace(f, kDot14), c.trace) << c.text;
   }
@@ -91,11 +100,9 @@ TEST_F(SenderTest, MacrosExpandToOwnCallNumberAndCall) {
       {"@ 5NN #", "SP1X", "", "018", "UA3AAA", "017", 'T', '1', '9', "SP1X 5NN T18"},
   };
   for (const Case& c : cases) {
-    FakePlatform f;
-    Program q(f.platform());
-    BuildMorseTable(q.morse);
-    q.setup.CwPort = 1;
-    SetUpKeyerPort(q);
+    KeyedOnCom1 k;
+    FakePlatform& f = k.fake;
+    Program& q = k.program;
     q.setup.OwnCall = "N1A";
     q.entry.Call = c.call;
     q.entry.Rcvd = c.rcvd;
@@ -130,11 +137,9 @@ TEST_F(SenderTest, SpeedMarksAndHalfBaud) {
       {6, true, "E $ E", {23, 69, 23}},  // at step 6 or below nothing changes
   };
   for (const Case& c : cases) {
-    FakePlatform f;
-    Program q(f.platform());
-    BuildMorseTable(q.morse);
-    q.setup.CwPort = 1;
-    SetUpKeyerPort(q);
+    KeyedOnCom1 k;
+    FakePlatform& f = k.fake;
+    Program& q = k.program;
     q.setup.OwnCall = "T";
     q.setup.SpeedIndex = static_cast<uint8_t>(c.step);
     q.keyer.HalfBaud = c.half_baud;
@@ -159,11 +164,9 @@ TEST_F(SenderTest, BlankAddsTwoDotsAtTheOperatorsStep) {
       {"E +E", false, {25, 25 + 4 * 37 + 2 * 37}},   // a mark after the blank: the gap is not affected
   };
   for (const Case& c : cases) {
-    FakePlatform f;
-    Program q(f.platform());
-    BuildMorseTable(q.morse);
-    q.setup.CwPort = 1;
-    SetUpKeyerPort(q);
+    KeyedOnCom1 k;
+    FakePlatform& f = k.fake;
+    Program& q = k.program;
     q.keyer.HalfBaud = c.half_baud;
     SendMessage(q, c.text, false);
     std::vector<uint64_t> downs;
