@@ -172,6 +172,31 @@ TEST_F(Editing, RewriteWritesBandAndModeByTheirIndexButKeepsTheStoredLabels) {
   EXPECT_EQ(fake.TextAt(17, 16, 24), "Rewriting Log:    2 QSOs");
 }
 
+// Summary lines hold no year: a rewrite of a log that runs over New Year must
+// still date the December QSOs in the old year.
+TEST_F(Editing, ARewriteKeepsTheYearOfQsosBeforeNewYear) {
+  Start({LogLine{.date = "DEC.31.2026", .time = "23:58", .call = "OK1AA"},
+         LogLine{.date = "JAN.01.2027", .time = "00:01", .call = "OK2BB"},
+         LogLine{.date = "JAN.01.2027", .time = "00:05", .call = "OK3CC"}});
+  DeleteLastQso(program);
+  const auto lines = FileQsoLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 11), "DEC.31.2026");
+  EXPECT_EQ(lines[1].substr(0, 11), "JAN.01.2027");
+}
+
+TEST(QsoYears, StepBackOnlyWhereDecemberIsFollowedByJanuary) {
+  const std::vector<std::string> list = {"DEC.30 14  CW", "DEC.31 14  CW", "JAN.01 14  CW",
+                                         "FEB.01 14  CW", "DEC.31 14  CW", "JAN.01 14  CW"};
+  EXPECT_EQ(QsoYears(list, "2027"),
+            (std::vector<std::string>{"2025", "2025", "2026", "2026", "2026", "2027"}));
+  EXPECT_EQ(QsoYears({"MAR.17 14  CW", "MAR.16 14  CW"}, "2001"),
+            (std::vector<std::string>{"2001", "2001"}));  // out of order, same year
+  EXPECT_EQ(QsoYears({"DEC.31 14  CW", "JAN.01 14  CW"}, "20X7"),
+            (std::vector<std::string>{"20X7", "20X7"}));  // no number to count from
+  EXPECT_TRUE(QsoYears({}, "2027").empty());
+}
+
 TEST_F(Editing, EditorWindowAndSelectionMoves) {
   struct Case {
     int qsos;

@@ -1,5 +1,6 @@
 #include "editing/rewrite.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "logfile/log_format.h"
@@ -82,14 +83,31 @@ void RescoreQso(ContestState& contest, const ReferenceTables& ref, std::string_v
           columns.OblastColumn;
 }
 
+std::vector<std::string> QsoYears(const std::vector<std::string>& summary_list,
+                                  const std::string& last_year) {
+  std::vector<std::string> years(summary_list.size(), last_year);
+  int year = 0;
+  const auto [end, error] = std::from_chars(last_year.data(), last_year.data() + last_year.size(), year);
+  if (error != std::errc() || end != last_year.data() + last_year.size() || last_year.size() != 4) {
+    return years;
+  }
+  for (size_t i = summary_list.size(); i-- > 1;) {
+    if (summary_list[i - 1].starts_with("DEC.") && summary_list[i].starts_with("JAN.") && year > 0) --year;
+    years[i - 1] = std::to_string(year);
+    while (years[i - 1].size() < 4) years[i - 1].insert(0, 1, '0');
+  }
+  return years;
+}
+
 std::string RewriteLogContent(Program& p, QsoFields& last, const std::function<void(int)>& progress) {
   ResetScoring(p.contest);
   std::string text = FormatLogHeader(p.setup);
   const size_t count = p.contest.QsoSummaryList.size();
   text.reserve(text.size() + count * 76);
+  const std::vector<std::string> years = QsoYears(p.contest.QsoSummaryList, p.clock.YearText);
   for (size_t i = 0; i < count; ++i) {
     last = SplitSummaryLine(p.contest.QsoSummaryList[i]);
-    RescoreQso(p.contest, p.ref, p.clock.YearText, last, static_cast<int>(i + 1), text);
+    RescoreQso(p.contest, p.ref, years[i], last, static_cast<int>(i + 1), text);
     if (progress) progress(static_cast<int>(i + 1));
   }
   return text;

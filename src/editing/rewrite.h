@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/program.h"
 
@@ -43,6 +44,12 @@ int QsosOutsideSummaryList(const ContestState& contest);
 // its file line appended to file_text, summary line `index` (1-based) updated in place.
 void RescoreQso(ContestState& contest, const ReferenceTables& ref, std::string_view year_text,
                 const QsoFields& fields, int index, std::string& file_text);
+
+// The year of each QSO of the summary list, counted back from the last QSO's
+// `last_year`: summary lines hold no year, so a log that runs over New Year
+// steps back one year where a DEC. line is followed by a JAN. line.
+std::vector<std::string> QsoYears(const std::vector<std::string>& summary_list,
+                                  const std::string& last_year);
 
 // Headless rewrite: resets the scoring, rescores every summary line in order and
 // returns the new log text (header and QSO lines). `last` receives the last QSO's
