@@ -22,12 +22,7 @@ e2e_init() {
   SRC=$(readlink -f "$2")
   E2E_SOCK="kolvarn-e2e-$$-$RANDOM"
   E2E_DIR=$(mktemp -d /tmp/kolvarn-e2e-XXXXXX)
-  E2E_CONF="$SRC/../shared/tmux-test.conf"
-  if [ ! -r "$E2E_CONF" ]; then
-    E2E_CONF="$E2E_DIR/tmux.conf"
-    printf '%s\n' 'set -s extended-keys always' 'set -s escape-time 0' \
-      'set -g default-terminal tmux-256color' >"$E2E_CONF"
-  fi
+  E2E_CONF="$SRC/tests/e2e/tmux-test.conf"
   E2E_RUNS=0
   CONTEST="$E2E_DIR/contest"
   mkdir -p "$CONTEST"

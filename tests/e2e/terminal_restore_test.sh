@@ -9,12 +9,7 @@ BIN=$(realpath "$1")
 SRC=$(realpath "$2")
 TMP=$(mktemp -d)
 SOCK="kolvarn-restore-$$-$RANDOM"
-CONF="$SRC/../shared/tmux-test.conf"
-if [ ! -f "$CONF" ]; then
-  CONF="$TMP/tmux.conf"
-  printf '%s\n' 'set -s extended-keys always' 'set -s escape-time 0' \
-    'set -g default-terminal tmux-256color' > "$CONF"
-fi
+CONF="$SRC/tests/e2e/tmux-test.conf"
 T() { tmux -L "$SOCK" -f "$CONF" "$@"; }
 # The pane's shell may still write into $TMP while the server goes down.
 cleanup() { T kill-server 2>/dev/null; rm -rf "$TMP" 2>/dev/null || { sleep 0.3; rm -rf "$TMP"; }; }
