@@ -4,7 +4,7 @@ CONTEST  ?= contest
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test-deps lint-deps build run test sanitize bench fuzz fuzz-ci lint install clean
+.PHONY: all deps test-deps lint-deps build programs run test sanitize bench fuzz fuzz-ci lint install clean
 
 all: build
 
@@ -21,8 +21,13 @@ build: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Only the two programs: a first `make run` need not wait for the tests and benchmarks.
+programs: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target kolvarn kolvarn-export
+
 # Prepares the contest folder (default data copied only where absent) and starts the logger there.
-run: build
+run: programs
 	@mkdir -p $(CONTEST)
 	@for f in data/*; do [ -e "$(CONTEST)/$$(basename $$f)" ] || cp "$$f" "$(CONTEST)/"; done
 	@cd $(CONTEST) && exec $(abspath $(BUILD))/kolvarn

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "core/logging.h"
-#include "core/operating_screen.h"
+#include "display/call_checks.h"
+#include "display/operating_screen.h"
 #include "fake_platform.h"
 #include "logfile/log_format.h"
 #include "platform/files.h"

@@ -109,7 +109,7 @@ void BM_AnalyseCall(benchmark::State& state) {
   ContestState contest;
   size_t k = 0;
   for (auto _ : state) {
-    AnalyseCall(fake.screen(), contest, ref, calls[k], false);
+    AnalyseCall(contest, ref, calls[k]);
     benchmark::DoNotOptimize(contest.Analysis.EntityIndex);
     if (++k == calls.size()) k = 0;
   }
@@ -125,9 +125,9 @@ void BM_AnalyseCallUnknown(benchmark::State& state) {
   if (state.range(0) == 1) ref.DxccIndexedSize = 0;
   ContestState contest;
   for (auto _ : state) {
-    AnalyseCall(fake.screen(), contest, ref, "QQ1ABC", false);
+    AnalyseCall(contest, ref, "QQ1ABC");
     benchmark::DoNotOptimize(contest.Analysis.EntityIndex);
-    AnalyseCall(fake.screen(), contest, ref, "ZZ0ZZ", false);
+    AnalyseCall(contest, ref, "ZZ0ZZ");
     benchmark::DoNotOptimize(contest.Analysis.EntityIndex);
   }
 }

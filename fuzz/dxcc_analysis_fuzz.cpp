@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/text_screen.h"
 #include "rules/call_analysis.h"
+#include "display/call_checks.h"
 #include "rules/reference_files.h"
 #include "logfile/replay.h"
 
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (call.size() > 40) call.resize(40);
     // Entry-line analysis, with the needed-multiplier window.
     contest.Analysis = CallAnalysis{};
-    AnalyseCall(screen, contest, ref, call, true);
+    AnalyseAndShowNeededMults(screen, contest, ref, call, true);
     CheckAnalysis(ref, contest.Analysis);
     if (screen.WindowRight() > TextScreen::kCols || screen.WindowBottom() > TextScreen::kRows)
       Fail("window off the screen");

@@ -9,6 +9,7 @@
 #include "fake_platform.h"
 #include "fuzz_util.h"
 #include "logfile/log_format.h"
+#include "setup/log_head_prompts.h"
 
 using namespace kolvarn;
 using kolvarn::fuzz::Fail;

@@ -12,6 +12,7 @@
 #include "fuzz_util.h"
 #include "platform/files.h"
 #include "rules/reference_files.h"
+#include "setup/reference_loading.h"
 #include "rules/scoring.h"
 
 using namespace kolvarn;

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/clock.h"
+#include "core/date_time_entry.h"
 #include "core/dispatch.h"
+#include "display/clock_line.h"
 #include "platform/keys.h"
 #include "scenario.h"
 

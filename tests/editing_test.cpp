@@ -560,7 +560,7 @@ void LogListAfresh(Program& p, const std::vector<std::string>& list) {
     p.entry.Call = trimmed(f.Call);
     p.entry.Rcvd = trimmed(f.Rcvd);
     p.setup.SentNumber = trimmed(f.Sent);
-    AnalyseCall(p.screen, p.contest, p.ref, p.entry.Call, false);
+    AnalyseCall(p.contest, p.ref, p.entry.Call);
     LogQso(p);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "core/dispatch.h"
 #include "core/entry_line.h"
+#include "display/entry_fields.h"
 #include "keyer/morse.h"
 #include "platform/keys.h"
 #include "scenario.h"

@@ -9,16 +9,19 @@
 #include <string>
 
 #include "core/logging.h"
-#include "core/program.h"
+#include "display/entry_fields.h"
+#include "model/program.h"
 #include "fake_platform.h"
 #include "logfile/export_command.h"
 #include "logfile/export_log.h"
 #include "logfile/export_score.h"
 #include "logfile/log_format.h"
-#include "logfile/quit.h"
+#include "core/quit.h"
+#include "logfile/score_table.h"
 #include "rules/bands.h"
 #include "rules/call_analysis.h"
 #include "rules/reference_files.h"
+#include "setup/reference_loading.h"
 #include "scenario.h"
 
 namespace kolvarn {
@@ -77,7 +80,7 @@ class ExportAcceptance : public ::testing::Test {
       p.clock.MinuteText = q.Minute;
       p.entry.Call = q.Call;
       p.entry.Rcvd = q.Rcvd;
-      AnalyseCall(p.screen, p.contest, p.ref, p.entry.Call, false);
+      AnalyseCall(p.contest, p.ref, p.entry.Call);
       LogQso(p);
       StepSentNumber(p, 1);
     }

@@ -19,7 +19,7 @@
 #include "fault_injection.h"
 #include "core/logging.h"
 #include "logfile/log_format.h"
-#include "logfile/quit.h"
+#include "core/quit.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "scenario.h"

@@ -1,9 +1,10 @@
 // The keyer settings dialogs and the speed editor on the status line.
 #include <gtest/gtest.h>
 
+#include "display/keyer_labels.h"
 #include "fake_platform.h"
 #include "keyer/dialogs.h"
-#include "keyer/sending_modes.h"
+#include "core/sending_loops.h"
 #include "platform/keys.h"
 
 namespace kolvarn::testing {

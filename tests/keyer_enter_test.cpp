@@ -10,7 +10,7 @@
 #include "fake_platform.h"
 #include "keyer/morse.h"
 #include "keyer/sender.h"
-#include "keyer/sending_modes.h"
+#include "core/sending_loops.h"
 #include "keying_trace.h"
 #include "scenario.h"
 

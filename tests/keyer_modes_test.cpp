@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "core/dispatch.h"
+#include "display/help_panel.h"
+#include "display/keyer_labels.h"
 #include "fake_platform.h"
 #include "keyer/morse.h"
 #include "keyer/sender.h"
-#include "keyer/sending_modes.h"
+#include "core/sending_loops.h"
 #include "keying_trace.h"
 #include "platform/keys.h"
 

@@ -1,4 +1,5 @@
 #include "logfile/log_format.h"
+#include "setup/log_head_prompts.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,11 @@
 #include <csignal>
 #include <filesystem>
 
+#include "display/entry_fields.h"
 #include "logfile/log_format.h"
 #include "rules/call_analysis.h"
 #include "rules/reference_files.h"
+#include "setup/reference_loading.h"
 #include "scenario.h"
 
 namespace kolvarn {
@@ -173,7 +175,7 @@ TEST_F(LoggingTest, ADupeIsLoggedUnscoredButCounted) {
   auto log = [this](const char* call, int mode) {
     program.setup.Mode = static_cast<uint8_t>(mode);
     program.contest.WorkedColumn = static_cast<uint8_t>(mode + 2 * program.setup.Band + 8);
-    AnalyseCall(program.screen, program.contest, program.ref, call, false);
+    AnalyseCall(program.contest, program.ref, call);
     Enter(call, "12");
     LogQso(program);
     return QsoLines().back();

@@ -1,4 +1,5 @@
-#include "core/operating_screen.h"
+#include "display/call_checks.h"
+#include "display/operating_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 
 #include "rules/bands.h"
 #include "scenario.h"
+#include "screen/screen_kit.h"
 
 namespace kolvarn {
 namespace {

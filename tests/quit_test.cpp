@@ -1,5 +1,6 @@
 // The quit dialog and the end section with the score table.
-#include "logfile/quit.h"
+#include "core/quit.h"
+#include "logfile/score_table.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,9 @@
 #include "contest_fixture.h"
 #include "fake_platform.h"
 #include "rules/call_analysis.h"
+#include "display/call_checks.h"
 #include "rules/reference_files.h"
+#include "setup/reference_loading.h"
 #include "scenario.h"
 
 namespace kolvarn {
@@ -110,7 +112,7 @@ TEST(AnalyseCall, EntityHomeFlagAndPredictedOblast) {
   for (const AnalysisCase& c : cases) {
     ContestState contest;
     contest.Analysis.PredictedOblast = c.prior;
-    AnalyseCall(t.fake.screen(), contest, t.ref, c.call, false);
+    AnalyseCall(contest, t.ref, c.call);
     EXPECT_EQ(contest.Analysis.EntityIndex, c.entity) << c.call;
     EXPECT_EQ(contest.Analysis.IsHome, c.home) << c.call;
     EXPECT_EQ(contest.Analysis.PredictedOblast, c.predicted) << c.call;
@@ -120,14 +122,14 @@ TEST(AnalyseCall, EntityHomeFlagAndPredictedOblast) {
 TEST(AnalyseCall, ShortCallChangesNothingAndUnknownPrefixResetsTheEntity) {
   Tables t;
   ContestState contest;
-  AnalyseCall(t.fake.screen(), contest, t.ref, "UA1AAA", false);
-  AnalyseCall(t.fake.screen(), contest, t.ref, "D", false);
+  AnalyseCall(contest, t.ref, "UA1AAA");
+  AnalyseCall(contest, t.ref, "D");
   EXPECT_EQ(contest.Analysis.EntityIndex, 6);
   EXPECT_TRUE(contest.Analysis.IsHome);
-  AnalyseCall(t.fake.screen(), contest, t.ref, "DL1ABC", false);
+  AnalyseCall(contest, t.ref, "DL1ABC");
   EXPECT_EQ(contest.Analysis.EntityIndex, 7);
   EXPECT_FALSE(contest.Analysis.IsHome);
-  AnalyseCall(t.fake.screen(), contest, t.ref, "QQ1ABC", false);
+  AnalyseCall(contest, t.ref, "QQ1ABC");
   EXPECT_EQ(contest.Analysis.EntityIndex, 0);
 }
 
@@ -139,9 +141,9 @@ TEST(AnalyseCall, WithoutDxccListOnlyHomeCallsAreKnown) {
   LoadDxccList(fake.platform(), ref);
   BuildPrefixOblastMap(ref);
   ContestState contest;
-  AnalyseCall(fake.screen(), contest, ref, "DL1ABC", false);
+  AnalyseCall(contest, ref, "DL1ABC");
   EXPECT_EQ(contest.Analysis.EntityIndex, 0);
-  AnalyseCall(fake.screen(), contest, ref, "UA3ABC", false);
+  AnalyseCall(contest, ref, "UA3ABC");
   EXPECT_EQ(contest.Analysis.EntityIndex, 6);
 }
 
@@ -150,7 +152,7 @@ TEST(NeededMults, ListsTheBandsStillNeeded) {
   ContestState contest;
   contest.DxccMultFlags[7][1] = true;
   contest.DxccMultFlags[7][2] = true;
-  AnalyseCall(t.fake.screen(), contest, t.ref, "DL1ABC", true);
+  AnalyseAndShowNeededMults(t.fake.screen(), contest, t.ref, "DL1ABC", true);
   EXPECT_EQ(t.fake.TextAt(55, 19, 26), "Needed MULT on:           ");
   EXPECT_EQ(t.fake.TextAt(55, 20, 26), "7  14  21  28             ");
   EXPECT_EQ(t.fake.BgAt(55, 20), 1);
@@ -163,11 +165,11 @@ TEST(NeededMults, NothingDrawnWhenEveryBandIsCreditedOrTheEntityUnknown) {
   Tables t;
   ContestState contest;
   for (int b = 1; b <= 6; ++b) contest.DxccMultFlags[7][b] = true;
-  AnalyseCall(t.fake.screen(), contest, t.ref, "DL1ABC", true);
-  AnalyseCall(t.fake.screen(), contest, t.ref, "QQ1ABC", true);
-  AnalyseCall(t.fake.screen(), contest, t.ref, "EA1ABC", false);
+  AnalyseAndShowNeededMults(t.fake.screen(), contest, t.ref, "DL1ABC", true);
+  AnalyseAndShowNeededMults(t.fake.screen(), contest, t.ref, "QQ1ABC", true);
+  AnalyseCall(contest, t.ref, "EA1ABC");
   EXPECT_EQ(t.fake.TextAt(55, 19, 26), std::string(26, ' '));
-  AnalyseCall(t.fake.screen(), contest, t.ref, "EA1ABC", true);
+  AnalyseAndShowNeededMults(t.fake.screen(), contest, t.ref, "EA1ABC", true);
   EXPECT_EQ(t.fake.TextAt(55, 20, 26), "1.8  3.5  7  14  21  28   ");
 }
 

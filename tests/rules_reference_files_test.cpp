@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "rules/call_analysis.h"
 #include "rules/reference_files.h"
+#include "setup/reference_loading.h"
 #include "scenario.h"
 
 namespace kolvarn {
@@ -352,7 +353,7 @@ TEST(ShippedData, DxccListFitsTheLoaderAndFindsRealCalls) {
   unindexed.DxccIndexedSize = 0;
   for (const Case& c : cases) {
     ContestState contest;
-    AnalyseCall(fake.screen(), contest, ref, c.call, false);
+    AnalyseCall(contest, ref, c.call);
     EXPECT_EQ(LookupEntity(unindexed, ExtractDxccKey(c.call)), contest.Analysis.EntityIndex) << c.call;
     EXPECT_EQ(EntityLabelOf(ref, contest.Analysis.EntityIndex), c.label) << c.call;
     EXPECT_EQ(ContinentCodeOf(ref, contest.Analysis.EntityIndex), c.continent) << c.call;

@@ -12,9 +12,11 @@
 #include "fake_platform.h"
 #include "rules/bands.h"
 #include "rules/call_analysis.h"
+#include "display/call_checks.h"
 #include "rules/reference_files.h"
 #include "rules/scoring.h"
 #include "scenario.h"
+#include "screen/screen_kit.h"
 
 namespace kolvarn {
 namespace {
@@ -196,7 +198,7 @@ struct Logged {
 
 Logged LogOne(Tables& t, ContestState& contest, const std::string& call, int band, int mode,
               std::string rcvd) {
-  AnalyseCall(t.fake.screen(), contest, t.ref, call, false);
+  AnalyseCall(contest, t.ref, call);
   const std::string oblast = !rcvd.empty() && rcvd[0] >= 'A' && rcvd[0] <= 'Z' ? rcvd.substr(0, 2) : "  ";
   rcvd.resize(4, ' ');
   Logged out;
@@ -370,7 +372,7 @@ class JaQsoLogging : public testing::Scenario {
     Program& p = program;
     p.entry.Call = call;
     p.entry.Rcvd = "001";
-    AnalyseCall(p.screen, p.contest, p.ref, p.entry.Call, false);
+    AnalyseCall(p.contest, p.ref, p.entry.Call);
     LogQso(p);
   }
 

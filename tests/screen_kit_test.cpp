@@ -1,3 +1,4 @@
+#include "display/help_panel.h"
 #include "screen/screen_kit.h"
 
 #include <gtest/gtest.h>

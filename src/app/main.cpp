@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/main_loop.h"
-#include "core/program.h"
+#include "model/program.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/system_services.h"
 

@@ -3,17 +3,23 @@
 #include <array>
 #include <initializer_list>
 
-#include "core/clock.h"
+#include "core/date_time_entry.h"
 #include "core/entry_line.h"
 #include "core/logging.h"
-#include "core/operating_screen.h"
+#include "core/quit.h"
+#include "core/sending_loops.h"
+#include "display/call_checks.h"
+#include "display/clock_line.h"
+#include "display/entry_fields.h"
+#include "display/help_panel.h"
+#include "display/keyer_labels.h"
+#include "display/operating_screen.h"
 #include "editing/log_editor.h"
 #include "keyer/dialogs.h"
 #include "keyer/morse.h"
 #include "keyer/sender.h"
-#include "keyer/sending_modes.h"
-#include "logfile/quit.h"
 #include "platform/keys.h"
+#include "screen/screen_kit.h"
 
 namespace kolvarn {
 namespace {

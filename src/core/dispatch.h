@@ -3,14 +3,12 @@
 
 #include <cstdint>
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace kolvarn {
 
 void BuildKeyHandlerTable(Program& p);
 void DispatchKey(Program& p);
-void RestoreEntryCursor(Program& p);
-int EntryFillCode(const Program& p);
 // Alt+M: the other mode, shown by ShowMode (which ends the loop turn).
 void SwitchMode(Program& p);
 

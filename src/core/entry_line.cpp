@@ -4,16 +4,17 @@
 
 #include "core/dispatch.h"
 #include "core/logging.h"
-#include "core/operating_screen.h"
+#include "core/sending_loops.h"
+#include "display/call_checks.h"
+#include "display/entry_fields.h"
+#include "display/help_panel.h"
+#include "display/keyer_labels.h"
 #include "keyer/sender.h"
-#include "keyer/sending_modes.h"
 #include "rules/call_analysis.h"
+#include "screen/screen_kit.h"
 
 namespace kolvarn {
 namespace {
-
-constexpr int kEntryBackground = 7;
-constexpr int kEntryText = 1;
 
 std::string& ActiveText(Program& p) {
   return p.entry.ActiveField == 1 ? p.entry.Call : p.entry.Rcvd;
@@ -23,15 +24,6 @@ uint8_t AfterEnd(const std::string& text) { return static_cast<uint8_t>(text.siz
 
 bool FillsBoth(int code) { return code == 3 || code == 7; }
 bool FillsCallOnly(int code) { return code == 1 || code == 5; }
-
-void DrawField(Program& p, int left, int right, const std::string& text) {
-  TextScreen& s = p.screen;
-  s.Window(left, kEntryRow, right, kEntryRow);
-  s.TextBackground(kEntryBackground);
-  s.TextColor(kEntryText);
-  s.ClrScr();
-  s.Write(text);
-}
 
 // Inserts ch before the 1-based position, keeping at most max characters.
 void InsertKeepingAtMost(std::string& text, uint8_t position, char ch, size_t max) {
@@ -43,34 +35,6 @@ void InsertKeepingAtMost(std::string& text, uint8_t position, char ch, size_t ma
 void SendStoredMessage(Program& p, int slot) { SendMessage(p, p.messages.Slot[slot], true); }
 
 }  // namespace
-
-void DrawCallField(Program& p) { DrawField(p, kCallLeft, kCallRight, p.entry.Call); }
-void DrawRcvdField(Program& p) { DrawField(p, kRcvdLeft, kRcvdRight, p.entry.Rcvd); }
-
-void ClearPartialCheckArea(Program& p) {
-  const int top = p.help.HelpVisible ? 19 : p.op.CheckListTop;
-  ClearWindow(p.screen, 55, top, 80, 20, 1, 7);
-  p.screen.TextBackground(kEntryBackground);
-  p.screen.TextColor(kEntryText);
-}
-
-void AnalyseEntryCall(Program& p) {
-  AnalyseCall(p.screen, p.contest, p.ref, p.entry.Call, p.op.NeededMultOn);
-}
-
-void RestoreEntryCursor(Program& p) {
-  if (p.entry.ActiveField == 1) {
-    p.screen.Window(kCallLeft, kEntryRow, kCallRight, kEntryRow);
-  } else {
-    p.screen.Window(kRcvdLeft, kEntryRow, kRcvdRight, kEntryRow);
-  }
-  p.screen.GotoXY(p.entry.Cursor, 1);
-}
-
-int EntryFillCode(const Program& p) {
-  return (p.entry.Call.empty() ? 0 : 1) + (p.entry.Rcvd.empty() ? 0 : 2) +
-         (p.keyer.CqMode ? 4 : 0);
-}
 
 // --- KeyHandlerTable handlers ---
 
@@ -355,31 +319,5 @@ void PlusAction(Program& p, int message, bool search_and_pounce_after_logging) {
 }
 
 void QueuedPlusRule(Program& p) { CompleteAndLog(p, false); }
-
-// --- the help panel ---
-
-void HideHelpPanel(Program& p) {
-  p.help.HelpVisible = false;
-  ClearWindow(p.screen, 55, 1, 80, 1, 0, 7);
-  p.screen.GotoXY(68 - 55 + 1, 1);
-  p.screen.Write("Alt+H = Help");
-  p.op.CheckListTop = 2;
-  p.op.CheckListCapacity = 33;
-  p.op.CheckListRows = 17;
-  p.screen.TextBackground(kEntryBackground);
-  p.screen.TextColor(kEntryText);
-}
-
-void ToggleHelpPanel(Program& p) {
-  if (p.help.HelpVisible) {
-    HideHelpPanel(p);
-    RefreshCallChecks(p);
-    return;
-  }
-  p.op.OblastWindowShown = false;
-  p.help.HelpVisible = true;
-  p.help.HelpScroll = 0;
-  ShowHelpPanel(p.screen, p.help);
-}
 
 }  // namespace kolvarn

@@ -6,28 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace kolvarn {
-
-// Screen windows of the two fields on row 21 (the last column of each holds
-// the cursor after a full field).
-inline constexpr int kEntryRow = 21;
-inline constexpr int kCallLeft = 20, kCallRight = 32;
-inline constexpr int kRcvdLeft = 38, kRcvdRight = 42;
-inline constexpr size_t kCallMax = 12;
-inline constexpr size_t kRcvdMax = 4;
-
-// Clear a field's window in the entry line colours and write its text; the
-// field's window stays set.
-void DrawCallField(Program& p);
-void DrawRcvdField(Program& p);
-
-// Columns 55-80 from the top of the partial-check list (row 19 while the help
-// panel is shown) to row 20, in blue.
-void ClearPartialCheckArea(Program& p);
-
-void AnalyseEntryCall(Program& p);
 
 // The received number after Alt+I, or nothing when the field does not hold a
 // whole number or the next one would not fit the field.
@@ -52,9 +33,5 @@ void PlusAction(Program& p, int message, bool search_and_pounce_after_logging);
 // The rule after a queued "+": as PlusAction's completion, but a lone call is
 // completed by any non-empty prediction.
 void QueuedPlusRule(Program& p);
-
-// The help panel on the right-hand side.
-void HideHelpPanel(Program& p);
-void ToggleHelpPanel(Program& p);
 
 }  // namespace kolvarn

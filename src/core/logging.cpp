@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "display/call_checks.h"
+#include "display/entry_fields.h"
 #include "editing/rewrite.h"
 #include "logfile/log_format.h"
 #include "platform/files.h"
@@ -22,12 +24,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 }  // namespace
-
-std::string ZeroFilledNumber(std::string text) {
-  if (text.size() == 1) return "00" + text;
-  if (text.size() == 2) return "0" + text;
-  return text;
-}
 
 bool CallLooksValid(Program& p) {
   const std::string& call = p.entry.Call;
@@ -83,7 +79,7 @@ void LogQso(Program& p) {
   // Scored for the call being logged: F12, Ctrl+Enter and "+" log a complete
   // entry without analysing it, so the last analysis may be of another call
   // (a corrected call, or the previous QSO's).
-  AnalyseCall(p.screen, c, p.ref, std::string_view(e.Call).substr(0, e.Call.find(' ')), false);
+  AnalyseCall(c, p.ref, std::string_view(e.Call).substr(0, e.Call.find(' ')));
   e.IsDupe = CheckAndMarkWorked(c, e.Call, c.WorkedColumn);
   if (!e.IsDupe && c.Analysis.EntityIndex != 0) {
     ScoreQso(c, p.ref, band, work.ReceivedOblast, work.Columns, e.Rcvd);
@@ -107,21 +103,6 @@ bool RestoreMissingLog(Program& p) {
   QsoFields last;
   ReplaceFileDurably(path, RewriteLogContent(p, last, nullptr));
   return true;
-}
-
-void StepSentNumber(Program& p, int delta) {
-  OperatingState& op = p.op;
-  if (!p.contest.FixedExchange) {
-    if (delta > 0 && op.SentSerial < 9999) ++op.SentSerial;
-    if (delta < 0 && op.SentSerial > 1) --op.SentSerial;
-    p.setup.SentNumber = ZeroFilledNumber(std::to_string(op.SentSerial)).substr(0, 4);
-  }
-  TextScreen& s = p.screen;
-  s.Window(33, 21, 37, 21);
-  s.TextBackground(7);
-  s.TextColor(1);
-  s.ClrScr();
-  s.Write(p.setup.SentNumber);
 }
 
 }  // namespace kolvarn

@@ -1,9 +1,9 @@
-// Logging a QSO: the call check, the logging step and the sent serial number.
+// Logging a QSO: the call check and the logging step.
 #pragma once
 
 #include <string>
 
-#include "core/program.h"
+#include "model/program.h"
 #include "rules/scoring.h"
 
 namespace kolvarn {
@@ -23,10 +23,5 @@ void LogQso(Program& p);
 // writes it again whole, head and every QSO of the QsoSummaryList, so that the
 // QSOs on screen do not vanish from disk; true when it did so.
 bool RestoreMissingLog(Program& p);
-// delta +1, -1 or 0; keeps SentSerial within 1..9999 and shows SentNumber.
-void StepSentNumber(Program& p, int delta);
-
-// Sent or received serial number as logged: "00" in front of one digit, "0" of two.
-std::string ZeroFilledNumber(std::string text);
 
 }  // namespace kolvarn

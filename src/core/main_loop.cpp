@@ -1,12 +1,16 @@
 #include "core/main_loop.h"
 
-#include "core/clock.h"
+#include "core/date_time_entry.h"
 #include "core/dispatch.h"
 #include "core/logging.h"
-#include "core/operating_screen.h"
+#include "display/call_checks.h"
+#include "display/clock_line.h"
+#include "display/entry_fields.h"
+#include "display/operating_screen.h"
 #include "keyer/morse.h"
 #include "keyer/sender.h"
 #include "rules/reference_files.h"
+#include "setup/reference_loading.h"
 #include "setup/setup_sequence.h"
 
 namespace kolvarn {

@@ -1,7 +1,7 @@
 // The program spine: start-up order and the endless main loop.
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace kolvarn {
 

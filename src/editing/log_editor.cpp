@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "core/logging.h"
-#include "core/operating_screen.h"
+#include "display/entry_fields.h"
+#include "display/operating_screen.h"
 #include "platform/keys.h"
 #include "screen/screen_kit.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
+#include "model/program.h"
 #include "editing/rewrite.h"
 
 namespace kolvarn {

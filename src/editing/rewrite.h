@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace kolvarn {
 

@@ -1,9 +1,12 @@
 #include "keyer/dialogs.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "display/keyer_labels.h"
 #include "platform/keys.h"
+#include "screen/screen_kit.h"
 
 namespace kolvarn {
 
@@ -11,11 +14,6 @@ namespace {
 
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-
-void NormalColours(TextScreen& s) {
-  s.TextBackground(7);
-  s.TextColor(1);
-}
 
 // The status line after a dialog: black, with the half-baud note when it is on.
 void RestoreStatusLine(TextScreen& s, int x1, int foreground, bool half_baud,
@@ -186,6 +184,56 @@ void SentNumberDialog(Program& p) {
   if (numeric) serial = static_cast<uint16_t>(std::stoi(text));
   p.op.SentSerial = serial;
   s.TextColor(1);
+}
+
+void EditSpeed(Program& p) {
+  TextScreen& s = p.screen;
+  Keyboard& kb = p.platform.keyboard;
+  const std::string old_label(kCwSpeedTable[p.setup.SpeedIndex].Label);
+  std::string text = old_label;
+  size_t cursor = 1;
+  s.TextColor(11);
+  s.TextBackground(0);
+  s.Window(73, 22, 75, 22);
+  for (bool done = false; !done;) {
+    s.ClrScr();
+    s.Write(text);
+    s.GotoXY(static_cast<int>(cursor), 1);
+    const uint8_t c = kb.ReadKey();
+    if (c >= '0' && c <= '9') {
+      if (text.size() < cursor) text.push_back(static_cast<char>(c));
+      else text[cursor - 1] = static_cast<char>(c);
+      cursor = 2;
+    } else if (c == key::kBackspace) {
+      cursor = 1;
+    } else if (c == key::kEsc) {
+      if (text.empty()) text = old_label;
+      done = true;
+    } else if (c == key::kEnter) {
+      done = true;
+    } else if (c == 0) {
+      switch (kb.ReadKey()) {
+        case key::kHome: case key::kLeft: cursor = 1; break;
+        case key::kRight: case key::kEnd: cursor = 2; break;
+        case key::kDel: if (cursor <= text.size()) text.erase(cursor - 1, 1); break;
+        case key::kAltS: done = true; break;
+        default: break;
+      }
+    }
+  }
+  if (!text.empty()) {
+    int wpm = std::stoi(text);
+    if (wpm % 2 == 1) --wpm;
+    wpm = std::clamp(wpm, 6, 48);
+    for (int step = 1; step <= kSlowestStep; ++step) {
+      // cppcheck-suppress containerOutOfBounds  ; the table has kSlowestStep + 1 entries
+      if (kCwSpeedTable[step].Label == std::to_string(wpm)) {
+        p.setup.SpeedIndex = static_cast<uint8_t>(step);
+      }
+    }
+  }
+  // Redisplayed in every case, so an abandoned edit leaves no half text behind.
+  ChangeSpeed(p, 0);
 }
 
 }  // namespace kolvarn

@@ -1,7 +1,7 @@
 // One-line keyer settings dialogs on the status line.
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace kolvarn {
 
@@ -11,5 +11,7 @@ void SendNineAsDialog(Program& p, bool half_baud);
 void PttDelayDialog(Program& p, bool half_baud);
 void AutoCqPauseDialog(Program& p, bool half_baud);
 void SentNumberDialog(Program& p);
+// Alt+S: the speed in WpM typed over its label.
+void EditSpeed(Program& p);
 
 }  // namespace kolvarn

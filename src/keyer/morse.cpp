@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/operating_screen.h"
+#include "display/call_checks.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "screen/screen_kit.h"
 
 namespace kolvarn {
 

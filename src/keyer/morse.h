@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace kolvarn {
 

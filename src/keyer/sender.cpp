@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "core/clock.h"
-#include "core/dispatch.h"
-#include "core/operating_screen.h"
+#include "display/call_checks.h"
+#include "display/clock_line.h"
+#include "display/entry_fields.h"
+#include "display/keyer_labels.h"
 #include "keyer/morse.h"
-#include "keyer/sending_modes.h"
 #include "platform/keys.h"
+#include "screen/screen_kit.h"
 
 namespace kolvarn {
 

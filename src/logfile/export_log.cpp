@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/records.h"
+#include "model/records.h"
 #include "logfile/log_format.h"
 #include "logfile/replay.h"
 #include "platform/files.h"

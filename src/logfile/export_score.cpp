@@ -1,7 +1,7 @@
 #include "logfile/export_score.h"
 
-#include "core/records.h"
-#include "logfile/quit.h"
+#include "model/records.h"
+#include "logfile/score_table.h"
 #include "logfile/replay.h"
 #include "rules/call_analysis.h"
 #include "rules/reference_files.h"

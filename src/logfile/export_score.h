@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "rules/contest_state.h"
-#include "rules/reference_data.h"
+#include "model/contest_state.h"
+#include "model/reference_data.h"
 
 namespace kolvarn {
 

@@ -1,11 +1,11 @@
 // The contest log file: its name, head section, QSO line and summary line,
-// the head reader, band labels and the "Sent Nr:" prompt.
+// the head reader and band labels.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
+#include "model/program.h"
 #include "rules/scoring.h"
 
 namespace kolvarn {
@@ -48,9 +48,13 @@ std::string FormatQsoLine(Program& p, const QsoScoreColumns& columns);
 
 // Creates the log (replacing any file of that name) holding the head section.
 void WriteLogHeader(Program& p);
-// Restores setup items from an existing log's head, or asks " log is not found. OK?".
-void ReadLogHeader(Program& p);
+// Restores setup items from the text of a log's head section: contest name, own
+// call, name, e-mail and addresses; each name, e-mail and address raises the
+// setup score. An own call over 12 characters ends the reading with score 0.
+void ParseLogHead(std::string_view content, StationSetup& setup, int& setup_score);
 int BandFromLabel(std::string_view label);
-void AskSentExchange(Program& p);
+
+// Sent or received serial number as logged: "00" in front of one digit, "0" of two.
+std::string ZeroFilledNumber(std::string text);
 
 }  // namespace kolvarn

@@ -31,7 +31,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
+#include "model/program.h"
 #include "rules/scoring.h"
 
 namespace kolvarn {

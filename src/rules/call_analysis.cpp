@@ -4,7 +4,6 @@
 
 #include "rules/bands.h"
 #include "rules/reference_files.h"
-#include "screen/screen_kit.h"
 
 namespace kolvarn {
 
@@ -179,8 +178,7 @@ std::string EntityLabelOf(const ReferenceTables& ref, int entity) {
   return std::string(list.substr(0, std::min<size_t>(list.find(','), 4)));
 }
 
-void AnalyseCall(TextScreen& s, ContestState& contest, const ReferenceTables& ref,
-                 std::string_view call, bool show_needed_mults) {
+void AnalyseCall(ContestState& contest, const ReferenceTables& ref, std::string_view call) {
   if (call.size() < 2) return;
   const std::string key = ExtractDxccKey(call);
   CallAnalysis& a = contest.Analysis;
@@ -190,25 +188,6 @@ void AnalyseCall(TextScreen& s, ContestState& contest, const ReferenceTables& re
     a.IsHome = false;
     a.EntityIndex = LookupEntity(ref, key);
   }
-  if (show_needed_mults && a.EntityIndex > 0) ShowNeededMults(s, contest);
-}
-
-void ShowNeededMults(TextScreen& s, const ContestState& contest) {
-  const size_t e = contest.Analysis.EntityIndex;
-  if (e >= contest.DxccMultFlags.size()) return;
-  const auto& flags = contest.DxccMultFlags[e];
-  int first = 1;
-  while (first <= kBandCount && flags[static_cast<size_t>(first)]) ++first;
-  if (first > kBandCount) return;
-  ClearWindow(s, 55, 19, 80, 20, 1, 10);
-  s.WriteLn("Needed MULT on:");
-  for (int b = first; b <= kBandCount; ++b) {
-    if (flags[static_cast<size_t>(b)]) continue;
-    s.Write(ShortBandLabel(b));
-    s.Write("  ");
-  }
-  s.TextBackground(7);
-  s.TextColor(1);
 }
 
 void AnalyseOwnCall(ContestState& contest, const ReferenceTables& ref, std::string_view own_call,

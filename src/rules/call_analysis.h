@@ -6,9 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_screen.h"
-#include "rules/contest_state.h"
-#include "rules/reference_data.h"
+#include "model/contest_state.h"
+#include "model/reference_data.h"
 
 namespace kolvarn {
 
@@ -19,10 +18,8 @@ struct CallException {
 };
 extern const std::array<CallException, 2> kCallExceptions;
 
-// Sets contest.Analysis for the call; with show_needed_mults draws "Needed MULT on:".
-void AnalyseCall(TextScreen& s, ContestState& contest, const ReferenceTables& ref,
-                 std::string_view call, bool show_needed_mults);
-void ShowNeededMults(TextScreen& s, const ContestState& contest);
+// Sets contest.Analysis for the call (a call under two characters leaves it as it was).
+void AnalyseCall(ContestState& contest, const ReferenceTables& ref, std::string_view call);
 // Own-station facts; may fill an empty sent_number (oblast code or "001"). Every run
 // starts from unknown facts, so a changed own call leaves nothing of the old one.
 void AnalyseOwnCall(ContestState& contest, const ReferenceTables& ref, std::string_view own_call,

@@ -6,13 +6,11 @@
 #include <string>
 
 #include "platform/files.h"
-#include "screen/screen_kit.h"
 
 namespace kolvarn {
 
 namespace {
 
-constexpr uint32_t kReservedBytes = 64000;
 constexpr size_t kLineCut = 255;
 constexpr size_t kDxccFileLinesMax = kEntitiesMax - kBuiltInEntities;
 
@@ -52,34 +50,6 @@ uint16_t SummaryCapacityFor(uint32_t free_bytes) {
   return static_cast<uint16_t>((usable - kReservedBytes) / kSummaryLineBytes);
 }
 
-void CheckFreeMemory(Platform& p, ContestState& contest) {
-  TextScreen& s = p.screen;
-  ClearWindow(s, 28, 10, 54, 14, 0, 7);
-  // The machine may have gigabytes; the figure shown is what the logger can use.
-  const uint32_t free_bytes = std::min(p.memory.LargestFreeBlock(), kMemoryFigureCap);
-  if (free_bytes < kReservedBytes) {
-    s.WriteLn(" Not enough free memory");
-    s.Write("    for operations!");
-    Beep(p, 880, 100);
-    p.timer.WaitMs(3000);
-    ClearScreen(s);
-    throw ProgramExit{1, "Not enough free memory for operations!"};
-  }
-  contest.SummaryCapacity = SummaryCapacityFor(free_bytes);
-  s.WriteLn("    " + std::to_string(free_bytes / 1000) + " kB free memory");
-  s.WriteLn(" for more than " + std::to_string(contest.SummaryCapacity / 100 * 100) + " QSOs!");
-  s.WriteLn("           OK ?");
-  s.Write("   Any key to continue        or  \"Alt+X\" to EXIT");
-  if (p.keyboard.ReadKey() == 0) {
-    const uint8_t code = p.keyboard.ReadKey();
-    if (code == 45 || code == 16) {
-      ClearScreen(s);
-      ExitProgram(0);
-    }
-  }
-  ClearWindow(s, 28, 10, 54, 14, 0, 7);
-}
-
 std::string DxccEntryFromLine(std::string_view line) {
   std::string entry(line.substr(0, kLineCut));
   if (entry.size() < kLineCut) entry.push_back(',');
@@ -97,23 +67,6 @@ void BuildDxccTable(ReferenceTables& ref, std::string_view dxcc_lst_content) {
 
 void FillDxccTable(ReferenceTables& ref, const std::optional<std::string>& content) {
   BuildDxccTable(ref, content ? std::string_view(*content) : std::string_view());
-}
-
-void LoadDxccList(Platform& p, ReferenceTables& ref) {
-  const std::optional<std::string> content = ReadWholeFile("DXCC.lst");
-  FillDxccTable(ref, content);
-  if (content) return;
-
-  TextScreen& s = p.screen;
-  ClearWindow(s, 40, 5, 72, 10, 0, 14);
-  s.WriteLn("  FILE \"DXCC.lst\" IS NOT FOUND");
-  s.WriteLn("     (needed for detecting");
-  s.WriteLn("   QSO points and multipliers");
-  s.WriteLn("     in Kolvarn the Contest)");
-  s.WriteLn("  OK ?     Any key to continue,");
-  s.Write("           \"Alt+X\" to EXIT...");
-  ErrorTone(p, true);
-  ClearWindow(s, 40, 5, 72, 10, 0, 0);
 }
 
 void BuildPrefixOblastMap(ReferenceTables& ref) {
@@ -163,17 +116,6 @@ void AddKnownStations(ContestState& contest, Memory& memory, std::string_view li
     if (std::memcmp(at->data(), record.data(), 10) == 0) continue;
     table.insert(at, record);
   }
-}
-
-void LoadKnownStations(Platform& p, ContestState& contest) {
-  const std::optional<std::string> content = ReadWholeFile("Stns.dta");
-  if (!content) return;
-  TextScreen& s = p.screen;
-  s.Window(17, 9, 60, 9);
-  s.GotoXY(1, 1);
-  s.Write("Reading stations data...");
-  for (const std::string& line : SplitLines(*content)) AddKnownStations(contest, p.memory, line);
-  s.ClrScr();
 }
 
 }  // namespace kolvarn

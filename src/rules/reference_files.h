@@ -1,5 +1,5 @@
-// Loading the reference data at start-up: memory check, DXCC.lst, Stns.dta and
-// the fixed oblast tables.
+// The reference data: the DXCC table, the known stations, the fixed oblast
+// tables and the summary capacity that free memory allows.
 #pragma once
 
 #include <cstdint>
@@ -8,24 +8,23 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "rules/contest_state.h"
-#include "rules/reference_data.h"
+#include "model/contest_state.h"
+#include "model/reference_data.h"
 
 namespace kolvarn {
 
 inline constexpr int kBuiltInEntities = 6;
+// Memory the logger keeps free beyond its summary lines.
+inline constexpr uint32_t kReservedBytes = 64000;
 // Free memory is counted up to what 4500 summary lines and the reserve need:
 // beyond that the logger could not use more, so the screen does not promise it.
-inline constexpr uint32_t kMemoryFigureCap = 64000 + kSummaryLineBytes * kSummaryMax;
+inline constexpr uint32_t kMemoryFigureCap = kReservedBytes + kSummaryLineBytes * kSummaryMax;
 
-void CheckFreeMemory(Platform& p, ContestState& contest);
-void LoadDxccList(Platform& p, ReferenceTables& ref);
 void BuildPrefixOblastMap(ReferenceTables& ref);
 void BuildOblastList(ReferenceTables& ref);
-void LoadKnownStations(Platform& p, ContestState& contest);
 
 // The six built-in entities followed by the lines of a DXCC.lst text (at most
-// 394), indexed for the lookup. Used by LoadDxccList; needs no screen.
+// 394), indexed for the lookup. Needs no screen.
 void BuildDxccTable(ReferenceTables& ref, std::string_view dxcc_lst_content);
 // Builds the lookup index of a DxccTable filled by hand.
 void IndexDxccTable(ReferenceTables& ref);

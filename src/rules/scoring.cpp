@@ -1,10 +1,10 @@
 #include "rules/scoring.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "rules/call_analysis.h"
-#include "screen/screen_kit.h"
 
 namespace kolvarn {
 
@@ -29,7 +29,7 @@ bool IsKnownOnly(const WorkedRecord& r) {
 // to the insertion point: a known station only helps the partial check, a worked
 // call keeps a dupe from being scored twice. Returns the insertion point after the
 // removal, or -1 when every record has been worked.
-ptrdiff_t MakeRoom(std::vector<WorkedRecord>& table, ptrdiff_t at) {
+std::ptrdiff_t MakeRoom(std::vector<WorkedRecord>& table, ptrdiff_t at) {
   const ptrdiff_t size = static_cast<ptrdiff_t>(table.size());
   for (ptrdiff_t d = 0; at + d < size || at - d > 0; ++d) {
     if (at + d < size && IsKnownOnly(table[static_cast<size_t>(at + d)])) {
@@ -54,7 +54,7 @@ bool CheckAndMarkWorked(ContestState& contest, std::string_view call, int worked
   if (mark < 10 || mark >= key.size()) return false;
 
   auto& table = contest.WorkedTable;
-  ptrdiff_t at = static_cast<ptrdiff_t>(table.size());
+  std::ptrdiff_t at = static_cast<ptrdiff_t>(table.size());
   if (!table.empty() && !KeyLess(table.back(), key)) {
     const auto found = std::lower_bound(table.begin(), table.end(), key, KeyLess);
     if (std::memcmp(found->data(), key.data(), 10) == 0) {
@@ -74,20 +74,6 @@ bool CheckAndMarkWorked(ContestState& contest, std::string_view call, int worked
   key[mark] = '1';
   table.insert(table.begin() + at, key);
   return false;
-}
-
-void ShowWorkedTableFullOnce(Platform& p, ContestState& contest) {
-  if (!contest.WorkedTableOverflow || contest.WorkedTableFullReported) return;
-  contest.WorkedTableFullReported = true;
-  TextScreen& s = p.screen;
-  const int x1 = s.WindowLeft(), y1 = s.WindowTop(), x2 = s.WindowRight(), y2 = s.WindowBottom();
-  const int fg = s.Foreground(), bg = s.Background();
-  ClearWindow(s, 55, 22, 79, 22, 0, 12);
-  s.Write("Worked-call list full");
-  ErrorTone(p, false);
-  s.Window(x1, y1, x2, y2);
-  s.TextColor(fg);
-  s.TextBackground(bg);
 }
 
 int OblastPosition(const ReferenceTables& ref, std::string_view code) {

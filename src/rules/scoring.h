@@ -6,9 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
-#include "rules/contest_state.h"
-#include "rules/reference_data.h"
+#include "model/contest_state.h"
+#include "model/reference_data.h"
 
 namespace kolvarn {
 
@@ -30,9 +29,6 @@ extern const std::array<OblastAlias, 18> kOblastAliases;
 // every record has been worked the call is not recorded (not a dupe) and
 // contest.WorkedTableOverflow is set.
 bool CheckAndMarkWorked(ContestState& contest, std::string_view call, int worked_column);
-// Tells the operator once, on the status line, that the worked table overflowed.
-// The logging step calls it after CheckAndMarkWorked; window and colours are kept.
-void ShowWorkedTableFullOnce(Platform& p, ContestState& contest);
 // Scores a non-dupe QSO with a known entity (contest.Analysis); may set rcvd[3] to '?'.
 void ScoreQso(ContestState& contest, const ReferenceTables& ref, int band,
               std::string_view received_oblast, QsoScoreColumns& columns, std::string& rcvd);

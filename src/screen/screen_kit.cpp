@@ -4,60 +4,6 @@
 
 namespace kolvarn {
 
-const std::array<std::string_view, kHelpEntryCount> kHelpEntries = {
-    "Alt+A   Set AUTO-CQ delay",
-    "Alt+B/V Bands \x18\x19",
-    "Alt+C   Set CQ/S&P",
-    "Alt+D   Check Call",
-    "Alt+E   Edit Log",
-    "Alt+H   Help On/Off",
-    "Alt+I   Inc Rec_Number",
-    "Alt+K   Keyboard On/Off",
-    "Alt+L   Set PTT Delay",
-    "Alt+M   Change Mode",
-    "Alt+N   New Date",
-    "Alt+O   Oblasts list",
-    "Alt+S   Edit CW speed",
-    "Alt+T   Edit CW MSGs",
-    "Alt+W   Clear QSO",
-    "Alt+X   Exit program",
-    "Alt+Y   Delete last QSO",
-    "Alt+0   Edit sending \"0\"",
-    "Alt+1   Edit sending \"1\"",
-    "Alt+9   Edit sending \"9\"",
-    "Alt+F1/F2  Bands \x18\x19",
-    "Alt+F9     CW Speed \x19",
-    "Alt+F10    CW Speed \x18",
-    "Alt+Ins    Set New Sent",
-    "Alt+PgUp   Inc Sent_NR",
-    "Alt+PgDwn  Dec Sent_NR",
-    "Ctrl+C  Show needed mult",
-    "Ctrl+S     Sound On/Off",
-    "Ctrl+T     Set UTC",
-    " (only in WriteLog mode)",
-    "Ctrl+W     Clear QSO",
-    "Ctrl+Ins   ZOTA/BRIK",
-    "         sending styles",
-    "Ctrl+Enter Logging QSO",
-    "Shift+Tab  Set CQ/S&P",
-    "Ctrl+F1/F2 Change Mode",
-    "F1-F10     Send CW msg",
-    " F10     CQ AutoSender",
-    " F11     Set CQ/S&P",
-    " F12     Logging QSO",
-    "         (no sending)",
-    " \x18 \x19     CW speed  \x18\x19",
-    " Ins     Send STN + NR",
-    "  +      Send \"TU\"+OWN",
-    "          and logging",
-    "  -      Send \"TU\"+ NR",
-    "          and logging",
-    "  \\      Send \"?\"",
-    "  *      Half-baud send",
-    " Esc     Delete Stn/Rec",
-    "        or STOP Sending",
-};
-
 const std::array<FunctionKeyLabel, 11> kFunctionKeyLabels = {{
     {9, "F1", "TEST"},
     {14, "F2", " NR"},
@@ -147,32 +93,6 @@ void ErrorTone(Platform& p, bool wait_for_exit) {
     ClearScreen(p.screen);
     ExitProgram(0);
   }
-}
-
-void ShowHelpPanel(TextScreen& s, const HelpState& help) {
-  ClearWindow(s, 56, 1, 80, 1, 0, 14);
-  s.Write("PgUp \x18           PgDwn \x19");
-  s.TextBackground(7);
-  s.Window(55, 2, 80, 18);
-  s.ClrScr();
-  for (int i = 1; i <= 17; ++i) {
-    const int k = help.HelpScroll + i;
-    s.GotoXY(1, i);
-    s.TextColor(k == 32 || k == 33 ? 4 : 0);
-    s.WriteChar(' ');
-    if (k >= 1 && k <= kHelpEntryCount) s.Write(kHelpEntries[k - 1]);
-  }
-  s.TextColor(1);
-}
-
-void HelpPageUp(TextScreen& s, HelpState& help) {
-  help.HelpScroll = help.HelpScroll == 34 ? 17 : 0;
-  ShowHelpPanel(s, help);
-}
-
-void HelpPageDown(TextScreen& s, HelpState& help) {
-  help.HelpScroll = help.HelpScroll == 0 ? 17 : 34;
-  ShowHelpPanel(s, help);
 }
 
 }  // namespace kolvarn

@@ -1,5 +1,5 @@
 // Shared drawing operations of every screen: windows, frames, the function-key
-// bar, the two tones and the scrollable help panel.
+// bar and the two tones.
 #pragma once
 
 #include <array>
@@ -19,13 +19,18 @@ inline constexpr char kFullBlock = '\xDB';
 inline constexpr char kLowerHalfBlock = '\xDC';
 }  // namespace glyph
 
-struct HelpState {
-  bool HelpVisible = false;
-  int HelpScroll = 0;  // entries scrolled off above the first line: 0, 17 or 34
+// The sixteen PC text colours; backgrounds take the first eight.
+enum PcColour : int {
+  kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
+  kLightGray = 7, kDarkGray = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11,
+  kLightRed = 12, kLightMagenta = 13, kYellow = 14, kWhite = 15,
 };
 
-inline constexpr int kHelpEntryCount = 51;
-extern const std::array<std::string_view, kHelpEntryCount> kHelpEntries;
+// The colours of the entry line and of most text: blue on light grey.
+inline void NormalColours(TextScreen& s) {
+  s.TextBackground(kLightGray);
+  s.TextColor(kBlue);
+}
 
 struct FunctionKeyLabel {
   int x;
@@ -43,9 +48,5 @@ void DrawFunctionKeyBar(TextScreen& s, bool show);
 void Beep(Platform& p, unsigned hz, unsigned ms);
 // The Morse "?" at 540 Hz; with wait_for_exit one key is read and Alt+X ends the program.
 void ErrorTone(Platform& p, bool wait_for_exit);
-
-void ShowHelpPanel(TextScreen& s, const HelpState& help);
-void HelpPageUp(TextScreen& s, HelpState& help);
-void HelpPageDown(TextScreen& s, HelpState& help);
 
 }  // namespace kolvarn

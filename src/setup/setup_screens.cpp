@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/keys.h"
+#include "screen/screen_kit.h"
 
 namespace kolvarn {
 

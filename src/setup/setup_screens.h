@@ -8,7 +8,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace kolvarn {
 

@@ -9,6 +9,8 @@
 
 #include "keyer/sender.h"
 #include "logfile/log_format.h"
+#include "screen/screen_kit.h"
+#include "setup/log_head_prompts.h"
 #include "logfile/replay.h"
 #include "platform/files.h"
 #include "rules/call_analysis.h"

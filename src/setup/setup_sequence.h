@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "model/program.h"
 #include "setup/setup_screens.h"
 
 namespace kolvarn {

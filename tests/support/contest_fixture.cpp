@@ -2,6 +2,7 @@
 
 #include "rules/call_analysis.h"
 #include "rules/reference_files.h"
+#include "setup/reference_loading.h"
 #include "scenario.h"
 
 namespace kolvarn::testing {

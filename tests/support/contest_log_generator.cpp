@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "logfile/export_score.h"
-#include "logfile/quit.h"
+#include "logfile/score_table.h"
 
 namespace kolvarn::testing {
 

@@ -1,3 +1,4 @@
+#include "display/clock_line.h"
 #include "scenario.h"
 
 #include <unistd.h>
@@ -8,16 +9,17 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/clock.h"
+#include "core/date_time_entry.h"
 #include "core/dispatch.h"
 #include "core/main_loop.h"
-#include "core/operating_screen.h"
+#include "display/operating_screen.h"
 #include "keyer/morse.h"
 #include "keyer/sender.h"
 #include "logfile/log_format.h"
 #include "platform/files.h"
 #include "rules/call_analysis.h"
 #include "rules/reference_files.h"
+#include "setup/reference_loading.h"
 
 namespace kolvarn::testing {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program.h"
+#include "model/program.h"
 #include "fake_platform.h"
 
 namespace kolvarn::testing {

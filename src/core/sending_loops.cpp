@@ -1,15 +1,18 @@
-#include "keyer/sending_modes.h"
+#include "core/sending_loops.h"
 
 #include <algorithm>
 #include <string>
 
-#include "core/clock.h"
-#include "core/dispatch.h"
 #include "core/logging.h"
+#include "core/quit.h"
+#include "display/call_checks.h"
+#include "display/clock_line.h"
+#include "display/entry_fields.h"
+#include "display/help_panel.h"
+#include "display/keyer_labels.h"
 #include "keyer/sender.h"
-#include "logfile/quit.h"
 #include "platform/keys.h"
-#include "rules/call_analysis.h"
+#include "screen/screen_kit.h"
 
 namespace kolvarn {
 
@@ -17,36 +20,9 @@ namespace {
 
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
-// Writes a label at a screen position in the given colour on black.
-void Label(TextScreen& s, int x, int y, int colour, std::string_view text) {
-  s.Window(1, 1, 80, 25);
-  s.TextBackground(0);
-  s.TextColor(colour);
-  s.GotoXY(x, y);
-  s.Write(text);
-}
-
-void NormalColours(TextScreen& s) {
-  s.TextBackground(7);
-  s.TextColor(1);
-}
-
-void ShowCqLabel(Program& p) {
-  if (p.keyer.CqMode) {
-    Label(p.screen, 67, 24, 15, "  CQ  ");
-  } else {
-    Label(p.screen, 67, 24, 7, "Search");
-  }
-}
-
-void ShowAutoLabel(Program& p, bool running) {
-  Label(p.screen, 59, 24, running ? 15 : 3, "AUTO");
-  NormalColours(p.screen);
-}
-
 void MoveToRcvd(Program& p) {
   EntryLine& e = p.entry;
-  AnalyseCall(p.screen, p.contest, p.ref, e.Call, p.op.NeededMultOn);
+  AnalyseAndShowNeededMults(p.screen, p.contest, p.ref, e.Call, p.op.NeededMultOn);
   if (e.RcvdAutoFill) e.Rcvd = p.contest.Analysis.PredictedOblast;
   e.ActiveField = 2;
   TextScreen& s = p.screen;
@@ -71,97 +47,6 @@ void HideHelp(Program& p) {
 }
 
 }  // namespace
-
-void ShowEnterStyle(Program& p) {
-  TextScreen& s = p.screen;
-  if (p.keyer.EnterStyle == kZota) {
-    Label(s, 70, 25, 15, "ZOTA");
-    Label(s, 75, 24, 7, "F11");
-    ShowCqLabel(p);
-  } else {
-    Label(s, 67, 24, 7, "      ");
-    Label(s, 70, 25, 15, "BRIK");
-    Label(s, 75, 24, 7, "   ");
-  }
-  NormalColours(s);
-}
-
-void SetCqMode(Program& p, bool on) {
-  if (p.keyer.EnterStyle != kZota) return;
-  p.keyer.CqMode = on;
-  ShowCqLabel(p);
-  NormalColours(p.screen);
-}
-
-void ShowSenderMode(Program& p, bool keyboard) {
-  if (keyboard) {
-    Label(p.screen, 55, 22, 15, " KeyBoard sender:");
-  } else {
-    Label(p.screen, 55, 22, 3, " FuncKeys sender:");
-  }
-  NormalColours(p.screen);
-}
-
-void ChangeSpeed(Program& p, int direction) {
-  uint8_t& speed = p.setup.SpeedIndex;
-  if (direction == 1 && speed > 1) --speed;
-  if (direction == 2 && speed < kSlowestStep) ++speed;
-  if (speed < 1 || speed > kSlowestStep) speed = 14;
-  TextScreen& s = p.screen;
-  ClearWindow(s, 73, 22, 80, 22, 0, 3);
-  s.Write(std::string(kCwSpeedTable[speed].Label) + " WpM");
-  NormalColours(s);
-}
-
-void EditSpeed(Program& p) {
-  TextScreen& s = p.screen;
-  Keyboard& kb = p.platform.keyboard;
-  const std::string old_label(kCwSpeedTable[p.setup.SpeedIndex].Label);
-  std::string text = old_label;
-  size_t cursor = 1;
-  s.TextColor(11);
-  s.TextBackground(0);
-  s.Window(73, 22, 75, 22);
-  for (bool done = false; !done;) {
-    s.ClrScr();
-    s.Write(text);
-    s.GotoXY(static_cast<int>(cursor), 1);
-    const uint8_t c = kb.ReadKey();
-    if (c >= '0' && c <= '9') {
-      if (text.size() < cursor) text.push_back(static_cast<char>(c));
-      else text[cursor - 1] = static_cast<char>(c);
-      cursor = 2;
-    } else if (c == key::kBackspace) {
-      cursor = 1;
-    } else if (c == key::kEsc) {
-      if (text.empty()) text = old_label;
-      done = true;
-    } else if (c == key::kEnter) {
-      done = true;
-    } else if (c == 0) {
-      switch (kb.ReadKey()) {
-        case key::kHome: case key::kLeft: cursor = 1; break;
-        case key::kRight: case key::kEnd: cursor = 2; break;
-        case key::kDel: if (cursor <= text.size()) text.erase(cursor - 1, 1); break;
-        case key::kAltS: done = true; break;
-        default: break;
-      }
-    }
-  }
-  if (!text.empty()) {
-    int wpm = std::stoi(text);
-    if (wpm % 2 == 1) --wpm;
-    wpm = std::clamp(wpm, 6, 48);
-    for (int step = 1; step <= kSlowestStep; ++step) {
-      // cppcheck-suppress containerOutOfBounds  ; the table has kSlowestStep + 1 entries
-      if (kCwSpeedTable[step].Label == std::to_string(wpm)) {
-        p.setup.SpeedIndex = static_cast<uint8_t>(step);
-      }
-    }
-  }
-  // Redisplayed in every case, so an abandoned edit leaves no half text behind.
-  ChangeSpeed(p, 0);
-}
 
 void HandleEnterKey(Program& p) {
   EntryLine& e = p.entry;
@@ -199,7 +84,7 @@ void HandleEnterKey(Program& p) {
         e.EnterCount = 2;
       }
       if (e.ActiveField == 1) {
-        AnalyseCall(p.screen, p.contest, p.ref, e.Call, p.op.NeededMultOn);
+        AnalyseAndShowNeededMults(p.screen, p.contest, p.ref, e.Call, p.op.NeededMultOn);
       }
       if (EntryFillCode(p) == 3 && e.EnterCount > 1) p.op.LoopState = kLog;
       break;

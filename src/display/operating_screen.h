@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace kolvarn {
 
@@ -13,9 +13,7 @@ void ShowMode(Program& p, int mode);
 void StepBand(Program& p, int direction);  // 2 up, 1 down, 0 no step
 void DrawScoreTable(Program& p);
 void DrawOblastWindow(Program& p);
-void RefreshCallChecks(Program& p);
 void DrawRecentQsos(Program& p);
-void CheckCall(Program& p);
 void DrawRateGraph(Program& p);
 
 }  // namespace kolvarn

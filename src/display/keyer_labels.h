@@ -1,17 +1,15 @@
-// Sending modes: ENTER styles, CQ / search-and-pounce, speed, auto-CQ, keyboard sender.
+// The keyer's labels on the status lines: ENTER style, CQ / search-and-pounce,
+// AUTO, the sender in use and the speed.
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace kolvarn {
 
 void ShowEnterStyle(Program& p);
 void SetCqMode(Program& p, bool on);
 void ShowSenderMode(Program& p, bool keyboard);
+void ShowAutoLabel(Program& p, bool running);
 void ChangeSpeed(Program& p, int direction);  // 1 faster, 2 slower, 0 show only
-void EditSpeed(Program& p);
-void HandleEnterKey(Program& p);
-void RunAutoCq(Program& p);
-void RunKeyboardSender(Program& p);
 
 }  // namespace kolvarn

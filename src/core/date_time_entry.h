@@ -1,12 +1,10 @@
-// The clock in the entry line, the contest date and the WRITELOG time entry.
+// Typing the contest date (Alt+N, WRITELOG start) and the WRITELOG time entry.
 #pragma once
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace kolvarn {
 
-void UpdateClock(Program& p);
-void SetDateFromClock(Program& p);
 void EnterDate(Program& p);
 void EnterTime(Program& p);
 

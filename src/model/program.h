@@ -6,12 +6,12 @@
 #include <array>
 #include <cstdint>
 
-#include "core/records.h"
-#include "keyer/keyer_types.h"
+#include "model/records.h"
+#include "model/keyer_types.h"
 #include "platform/platform.h"
-#include "rules/contest_state.h"
-#include "rules/reference_data.h"
-#include "screen/screen_kit.h"
+#include "model/contest_state.h"
+#include "model/reference_data.h"
+
 
 namespace kolvarn {
 

@@ -1,19 +1,12 @@
-// The quit dialog and the score table that closes the log.
+// The score table that closes the log: its end section and the final score.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "core/program.h"
+#include "model/contest_state.h"
 
 namespace kolvarn {
-
-// Asks "Do you really want to quit?"; on Y saves MOLV.ini, closes the log with
-// its score table and ends the program. Returns only when the operator declines.
-void ConfirmQuit(Program& p);
-
-// Appends the end section to the log durably.
-void WriteScoreTable(Program& p);
 
 // The end section (CR LF lines) from the band counters, exactly as the log gets it.
 std::string FormatScoreTable(const ContestState& contest);

@@ -1,4 +1,4 @@
-#include "rules/contest_state.h"
+#include "model/contest_state.h"
 
 #include <algorithm>
 

@@ -92,6 +92,12 @@ struct RateGraphState {
   uint8_t LastRateBlock = 0;  // 0 = none yet
 };
 
+// The help panel on the right-hand side of the operating screen.
+struct HelpState {
+  bool HelpVisible = false;
+  int HelpScroll = 0;  // entries scrolled off above the first line: 0, 17 or 34
+};
+
 // Alive only while the start-up setup runs.
 struct SetupProgress {
   uint8_t SetupState = 1;

@@ -1,0 +1,67 @@
+#include "core/quit.h"
+
+#include <random>
+#include <string_view>
+
+#include "core/logging.h"
+#include "logfile/log_format.h"
+#include "logfile/score_table.h"
+#include "platform/files.h"
+#include "screen/screen_kit.h"
+#include "setup/config.h"
+
+namespace kolvarn {
+
+namespace {
+
+constexpr std::string_view kFarewell = "GOOD LUCK IN THE CONTEST !";
+
+}  // namespace
+
+void WriteScoreTable(Program& p) {
+  RestoreMissingLog(p);
+  AppendDurably(LogFilePath(p.setup), FormatScoreTable(p.contest));
+}
+
+void ConfirmQuit(Program& p) {
+  TextScreen& s = p.screen;
+  const int left = s.WindowLeft(), top = s.WindowTop(), right = s.WindowRight(),
+            bottom = s.WindowBottom(), cursor_x = s.WhereX(), cursor_y = s.WhereY();
+  ClearWindow(s, 9, 22, 47, 22, 4, 15);
+  s.Write("   Do you really want to quit?  (Y/N)");
+  uint8_t key = p.platform.keyboard.ReadKey();
+  if (key == 'y') key = 'Y';
+  if (key == 'Y') {
+    SaveConfiguration(p.setup);
+    ClearWindow(s, 1, 1, 80, 25, 0, 11);
+    std::minstd_rand random(p.platform.clock.RandomSeed());
+    const int x = static_cast<int>(random() % 40) + 1;
+    const int y = static_cast<int>(random() % 20) + 1;
+    s.GotoXY(x, y);
+    for (const char c : kFarewell) {
+      s.WriteChar(static_cast<uint8_t>(c));
+      p.platform.timer.WaitMs(10);
+    }
+    ClearWindow(s, 1, 21, 80, 21, 0, 7);
+    s.GotoXY(31, 1);
+    s.Write("Writing contest results...");
+    WriteScoreTable(p);
+    p.platform.timer.WaitMs(500);
+    ClearScreen(s);
+    ExitProgram(0);
+  }
+  s.Window(9, 22, 57, 22);
+  s.TextColor(7);
+  s.TextBackground(1);
+  for (int i = 0; i < 45; ++i) s.WriteChar(196);
+  s.WriteChar(217);
+  s.TextBackground(7);
+  s.TextColor(1);
+  // Back where the caller was drawing, so the entry line's cursor is where it left it.
+  s.Window(left, top, right, bottom);
+  s.GotoXY(cursor_x, cursor_y);
+  // An extended key's scan code belongs to this answer, not to the dispatcher.
+  if (key == 0) p.platform.keyboard.ReadKey();
+}
+
+}  // namespace kolvarn

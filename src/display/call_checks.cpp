@@ -1,0 +1,177 @@
+#include "display/call_checks.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "display/entry_fields.h"
+#include "rules/bands.h"
+#include "rules/call_analysis.h"
+#include "screen/screen_kit.h"
+
+namespace kolvarn {
+namespace {
+
+std::string PaddedKey(std::string_view call, size_t width) {
+  std::string key(call.substr(0, width));
+  key.resize(width, ' ');
+  return key;
+}
+
+// Whether call occurs in the record starting at one of its first nine positions.
+bool ContainsNearStart(std::string_view record, std::string_view call) {
+  const char first = call.front();
+  // Most records do not hold the first character at all: test eight bytes at once.
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  uint64_t word = 0;
+  std::memcpy(&word, record.data(), sizeof word);
+  const uint64_t x = word ^ (kOnes * static_cast<uint8_t>(first));
+  if (((x - kOnes) & ~x & (kOnes << 7)) == 0 && record[8] != first) return false;
+  for (size_t i = 0; i < 9 && i + call.size() <= record.size(); ++i) {
+    if (record[i] == first && record.compare(i, call.size(), call) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void RefreshCallChecks(Program& p) {
+  TextScreen& s = p.screen;
+  EntryLine& e = p.entry;
+  const OperatingState& op = p.op;
+  const ContestState& c = p.contest;
+
+  s.Window(44, 21, 53, 21);
+  s.TextBackground(7);
+  s.ClrScr();
+  p.contest.Analysis.PredictedOblast.clear();
+  const bool help = p.help.HelpVisible;
+  const int top = help ? 19 : op.CheckListTop;
+  s.TextBackground(1);
+  s.Window(55, top, 80, 20);
+  s.ClrScr();
+
+  if (e.Call.size() < 2) {
+    e.RcvdAutoFill = true;
+  } else {
+    e.IsDupe = false;
+    const std::string key = PaddedKey(e.Call, 10);
+    const std::string_view call = e.Call;
+    const size_t mark = static_cast<size_t>(c.WorkedColumn - 1);
+    const WorkedRecord* exact = nullptr;
+    int position = -1;
+    for (const WorkedRecord& record : c.WorkedTable) {
+      const std::string_view text(record.data(), record.size());
+      if (!ContainsNearStart(text, call)) continue;
+      if (position < op.CheckListCapacity) {
+        ++position;
+        if (!help) {
+          const int x = 56 + 14 * (position / op.CheckListRows);
+          const int y = op.CheckListTop + position % op.CheckListRows;
+          s.Window(x, y, x + 10, y);
+          s.TextColor(record[mark] == '1' ? 12 : 7);
+          s.Write(text.substr(0, 10));
+        }
+      }
+      if (text.substr(0, 10) == key) {
+        exact = &record;
+        break;
+      }
+    }
+    if (exact != nullptr && (*exact)[mark] == '1') {
+      e.IsDupe = true;
+      ClearWindow(s, 55, 19, 80, 20, 1, 7);
+      s.Write(" Mc  MD  UT   Sent Rcvd");
+      s.NewLine();
+      s.TextColor(15);
+      const std::string_view band = PaddedBandLabel(p.setup.Band);
+      const std::string_view mode = ModeLabel(p.setup.Mode);
+      const auto& list = c.QsoSummaryList;
+      for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        const std::string_view line = *it;
+        if (line.size() < 41) continue;
+        if (line.substr(19, 10) == key && line.substr(6, 3) == band && line.substr(10, 2) == mode) {
+          s.Write(" ");
+          s.Write(line.substr(6, 12));
+          s.Write(" ");
+          s.Write(line.substr(32, 9));
+          break;
+        }
+      }
+      s.Window(44, 21, 53, 21);
+      s.TextBackground(4);
+      s.TextColor(14);
+      s.Write(" DUPE ");
+    }
+  }
+  s.TextBackground(7);
+  s.TextColor(1);
+  s.Window(20, 21, 32, 21);
+  s.GotoXY(e.Cursor, 1);
+}
+
+void CheckCall(Program& p) {
+  TextScreen& s = p.screen;
+  const std::string key = PaddedKey(p.entry.Call, 8);
+  bool any = false;
+  for (const std::string& entry : p.contest.QsoSummaryList) {
+    const std::string_view line = entry;
+    if (line.size() < 41 || line.substr(19, 8) != key) continue;
+    if (!any) {
+      ClearWindow(s, 55, p.op.CheckListTop + 1, 80, 18, 1, 7);
+      s.Write(" Mc  MD  UT   Sent Rcvd");
+      s.NewLine();
+      any = true;
+    }
+    s.Write(" ");
+    s.Write(line.substr(6, 12));
+    s.Write(" ");
+    s.Write(line.substr(32, 9));
+    s.NewLine();
+  }
+  s.TextBackground(7);
+  s.TextColor(1);
+  RestoreEntryCursor(p);
+}
+
+void AnalyseAndShowNeededMults(TextScreen& s, ContestState& contest, const ReferenceTables& ref,
+                               std::string_view call, bool show_needed_mults) {
+  AnalyseCall(contest, ref, call);
+  if (show_needed_mults && call.size() >= 2 && contest.Analysis.EntityIndex > 0) {
+    ShowNeededMults(s, contest);
+  }
+}
+
+void ShowNeededMults(TextScreen& s, const ContestState& contest) {
+  const size_t e = contest.Analysis.EntityIndex;
+  if (e >= contest.DxccMultFlags.size()) return;
+  const auto& flags = contest.DxccMultFlags[e];
+  int first = 1;
+  while (first <= kBandCount && flags[static_cast<size_t>(first)]) ++first;
+  if (first > kBandCount) return;
+  ClearWindow(s, 55, 19, 80, 20, 1, 10);
+  s.WriteLn("Needed MULT on:");
+  for (int b = first; b <= kBandCount; ++b) {
+    if (flags[static_cast<size_t>(b)]) continue;
+    s.Write(ShortBandLabel(b));
+    s.Write("  ");
+  }
+  s.TextBackground(7);
+  s.TextColor(1);
+}
+
+void ShowWorkedTableFullOnce(Platform& p, ContestState& contest) {
+  if (!contest.WorkedTableOverflow || contest.WorkedTableFullReported) return;
+  contest.WorkedTableFullReported = true;
+  TextScreen& s = p.screen;
+  const int x1 = s.WindowLeft(), y1 = s.WindowTop(), x2 = s.WindowRight(), y2 = s.WindowBottom();
+  const int fg = s.Foreground(), bg = s.Background();
+  ClearWindow(s, 55, 22, 79, 22, 0, 12);
+  s.Write("Worked-call list full");
+  ErrorTone(p, false);
+  s.Window(x1, y1, x2, y2);
+  s.TextColor(fg);
+  s.TextBackground(bg);
+}
+
+}  // namespace kolvarn

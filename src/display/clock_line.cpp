@@ -1,0 +1,76 @@
+#include "display/clock_line.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "display/entry_fields.h"
+#include "display/operating_screen.h"
+
+namespace kolvarn {
+namespace {
+
+constexpr std::array<std::string_view, 12> kMonthAbbreviations = {
+    "JAN.", "FEB.", "MAR.", "APR.", "MAY.", "JUN.", "JUL.", "AUG.", "SEP.", "OCT.", "NOV.", "DEC."};
+
+}  // namespace
+
+std::string TwoDigits(int n) {
+  std::string s = std::to_string(n);
+  return n < 10 ? "0" + s : s;
+}
+
+void WriteTimeText(Program& p, int left, int width, const std::string& text) {
+  TextScreen& s = p.screen;
+  s.Window(left, kEntryRow, left + width - 1, kEntryRow);
+  s.TextBackground(7);
+  s.TextColor(1);
+  std::string shown = text.substr(0, kTimeFieldMax);
+  shown.resize(kTimeFieldMax, ' ');
+  s.Write(shown);
+}
+
+void DrawHour(Program& p) { WriteTimeText(p, kHourLeft, 3, p.clock.HourText); }
+void DrawMinute(Program& p) { WriteTimeText(p, kMinuteLeft, 3, p.clock.MinuteText); }
+
+void UpdateClock(Program& p) {
+  // The clock belongs to OPERATING; in WRITELOG the times are typed.
+  if (p.setup.LoggingMode != kOperating) {
+    RestoreEntryCursor(p);
+    return;
+  }
+  ClockState& c = p.clock;
+  const DateTime now = p.platform.clock.NowUtc();
+  if (now.hour != c.ShownHour) {
+    if (now.hour == 0) SetDateFromClock(p);
+    c.ShownHour = static_cast<uint16_t>(now.hour);
+    c.HourText = TwoDigits(now.hour);
+    DrawHour(p);
+  }
+  if (now.minute != c.ShownMinute) {
+    c.ShownMinute = static_cast<uint16_t>(now.minute);
+    c.MinuteText = TwoDigits(now.minute);
+    p.rate.MinuteSlot = static_cast<uint8_t>(now.minute % 10 + 1);
+    p.rate.RateBlock = static_cast<uint8_t>(now.minute / 10 + 1);
+    DrawRateGraph(p);
+    DrawMinute(p);
+  }
+  if (now.second != c.ShownSecond) {
+    c.ShownSecond = static_cast<uint16_t>(now.second);
+    c.SecondText = TwoDigits(now.second);
+    WriteTimeText(p, kSecondLeft, 4, c.SecondText);
+  }
+  RestoreEntryCursor(p);
+}
+
+void SetDateFromClock(Program& p) {
+  const DateTime now = p.platform.clock.NowUtc();
+  std::string year = std::to_string(now.year);
+  if (!year.empty() && year[0] == '1' && year.size() >= 4) year = "20" + year.substr(2, 2);
+  p.clock.YearText = year;
+  const int month = now.month >= 1 && now.month <= 12 ? now.month : 1;
+  p.clock.DateText = std::string(kMonthAbbreviations[static_cast<size_t>(month - 1)]) +
+                     TwoDigits(now.day);
+}
+
+}  // namespace kolvarn

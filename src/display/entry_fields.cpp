@@ -1,0 +1,65 @@
+#include "display/entry_fields.h"
+
+#include "display/call_checks.h"
+#include "logfile/log_format.h"
+#include "screen/screen_kit.h"
+
+namespace kolvarn {
+namespace {
+
+void DrawField(Program& p, int left, int right, const std::string& text) {
+  TextScreen& s = p.screen;
+  s.Window(left, kEntryRow, right, kEntryRow);
+  s.TextBackground(kEntryBackground);
+  s.TextColor(kEntryText);
+  s.ClrScr();
+  s.Write(text);
+}
+
+}  // namespace
+
+void DrawCallField(Program& p) { DrawField(p, kCallLeft, kCallRight, p.entry.Call); }
+
+void DrawRcvdField(Program& p) { DrawField(p, kRcvdLeft, kRcvdRight, p.entry.Rcvd); }
+
+void ClearPartialCheckArea(Program& p) {
+  const int top = p.help.HelpVisible ? 19 : p.op.CheckListTop;
+  ClearWindow(p.screen, 55, top, 80, 20, 1, 7);
+  p.screen.TextBackground(kEntryBackground);
+  p.screen.TextColor(kEntryText);
+}
+
+void AnalyseEntryCall(Program& p) {
+  AnalyseAndShowNeededMults(p.screen, p.contest, p.ref, p.entry.Call, p.op.NeededMultOn);
+}
+
+void RestoreEntryCursor(Program& p) {
+  if (p.entry.ActiveField == 1) {
+    p.screen.Window(kCallLeft, kEntryRow, kCallRight, kEntryRow);
+  } else {
+    p.screen.Window(kRcvdLeft, kEntryRow, kRcvdRight, kEntryRow);
+  }
+  p.screen.GotoXY(p.entry.Cursor, 1);
+}
+
+int EntryFillCode(const Program& p) {
+  return (p.entry.Call.empty() ? 0 : 1) + (p.entry.Rcvd.empty() ? 0 : 2) +
+         (p.keyer.CqMode ? 4 : 0);
+}
+
+void StepSentNumber(Program& p, int delta) {
+  OperatingState& op = p.op;
+  if (!p.contest.FixedExchange) {
+    if (delta > 0 && op.SentSerial < 9999) ++op.SentSerial;
+    if (delta < 0 && op.SentSerial > 1) --op.SentSerial;
+    p.setup.SentNumber = ZeroFilledNumber(std::to_string(op.SentSerial)).substr(0, 4);
+  }
+  TextScreen& s = p.screen;
+  s.Window(33, 21, 37, 21);
+  s.TextBackground(7);
+  s.TextColor(1);
+  s.ClrScr();
+  s.Write(p.setup.SentNumber);
+}
+
+}  // namespace kolvarn

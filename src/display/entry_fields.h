@@ -1,0 +1,39 @@
+// The QSO entry line on row 21: its two fields, the cursor, the sent number.
+#pragma once
+
+#include <cstddef>
+
+#include "model/program.h"
+
+namespace kolvarn {
+
+inline constexpr int kEntryBackground = 7;
+inline constexpr int kEntryText = 1;
+
+// Screen windows of the two fields on row 21 (the last column of each holds
+// the cursor after a full field).
+inline constexpr int kEntryRow = 21;
+inline constexpr int kCallLeft = 20, kCallRight = 32;
+inline constexpr int kRcvdLeft = 38, kRcvdRight = 42;
+inline constexpr size_t kCallMax = 12;
+inline constexpr size_t kRcvdMax = 4;
+
+// Clear a field's window in the entry line colours and write its text; the
+// field's window stays set.
+void DrawCallField(Program& p);
+void DrawRcvdField(Program& p);
+
+// Columns 55-80 from the top of the partial-check list (row 19 while the help
+// panel is shown) to row 20, in blue.
+void ClearPartialCheckArea(Program& p);
+
+void AnalyseEntryCall(Program& p);
+
+void RestoreEntryCursor(Program& p);
+// 1 call filled, 2 received filled, 4 CQ mode: the Enter and log keys act on the sum.
+int EntryFillCode(const Program& p);
+
+// delta +1, -1 or 0; keeps SentSerial within 1..9999 and shows SentNumber.
+void StepSentNumber(Program& p, int delta);
+
+}  // namespace kolvarn

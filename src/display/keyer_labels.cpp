@@ -1,0 +1,76 @@
+#include "display/keyer_labels.h"
+
+#include <string>
+
+#include "model/keyer_types.h"
+#include "screen/screen_kit.h"
+
+namespace kolvarn {
+namespace {
+
+// Writes a label at a screen position in the given colour on black.
+void Label(TextScreen& s, int x, int y, int colour, std::string_view text) {
+  s.Window(1, 1, 80, 25);
+  s.TextBackground(0);
+  s.TextColor(colour);
+  s.GotoXY(x, y);
+  s.Write(text);
+}
+
+void ShowCqLabel(Program& p) {
+  if (p.keyer.CqMode) {
+    Label(p.screen, 67, 24, 15, "  CQ  ");
+  } else {
+    Label(p.screen, 67, 24, 7, "Search");
+  }
+}
+
+}  // namespace
+
+void ShowAutoLabel(Program& p, bool running) {
+  Label(p.screen, 59, 24, running ? 15 : 3, "AUTO");
+  NormalColours(p.screen);
+}
+
+void ShowEnterStyle(Program& p) {
+  TextScreen& s = p.screen;
+  if (p.keyer.EnterStyle == kZota) {
+    Label(s, 70, 25, 15, "ZOTA");
+    Label(s, 75, 24, 7, "F11");
+    ShowCqLabel(p);
+  } else {
+    Label(s, 67, 24, 7, "      ");
+    Label(s, 70, 25, 15, "BRIK");
+    Label(s, 75, 24, 7, "   ");
+  }
+  NormalColours(s);
+}
+
+void SetCqMode(Program& p, bool on) {
+  if (p.keyer.EnterStyle != kZota) return;
+  p.keyer.CqMode = on;
+  ShowCqLabel(p);
+  NormalColours(p.screen);
+}
+
+void ShowSenderMode(Program& p, bool keyboard) {
+  if (keyboard) {
+    Label(p.screen, 55, 22, 15, " KeyBoard sender:");
+  } else {
+    Label(p.screen, 55, 22, 3, " FuncKeys sender:");
+  }
+  NormalColours(p.screen);
+}
+
+void ChangeSpeed(Program& p, int direction) {
+  uint8_t& speed = p.setup.SpeedIndex;
+  if (direction == 1 && speed > 1) --speed;
+  if (direction == 2 && speed < kSlowestStep) ++speed;
+  if (speed < 1 || speed > kSlowestStep) speed = 14;
+  TextScreen& s = p.screen;
+  ClearWindow(s, 73, 22, 80, 22, 0, 3);
+  s.Write(std::string(kCwSpeedTable[speed].Label) + " WpM");
+  NormalColours(s);
+}
+
+}  // namespace kolvarn

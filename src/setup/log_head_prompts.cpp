@@ -1,0 +1,116 @@
+#include "setup/log_head_prompts.h"
+
+#include <optional>
+#include <string>
+
+#include "logfile/log_format.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "screen/screen_kit.h"
+
+namespace kolvarn {
+
+void ReadLogHeader(Program& p) {
+  const std::string path = LogFilePath(p.setup);
+  ClearAttributes(path);
+  const std::optional<std::string> content = ReadWholeFile(path);
+  TextScreen& s = p.screen;
+  if (!content) {
+    s.Window(16, 6, 54, 6);
+    s.TextColor(7);
+    s.Write(p.setup.OwnCall);
+    s.Write(" log is not found. OK?");
+    Keyboard& kb = p.platform.keyboard;
+    for (;;) {
+      const uint8_t c = kb.ReadKey();
+      if (c == 0) {
+        if (kb.ReadKey() == key::kAltX) {
+          ClearScreen(s);
+          ExitProgram(0);
+        }
+        continue;
+      }
+      if (c == key::kEnter || c == key::kCtrlEnter || c == 'Y' || c == 'y') {
+        s.ClrScr();
+        p.progress.LogExists = false;
+        return;
+      }
+    }
+  }
+  p.progress.LogExists = true;
+  ParseLogHead(*content, p.setup, p.progress.SetupScore);
+}
+
+void AskSentExchange(Program& p) {
+  TextScreen& s = p.screen;
+  Keyboard& kb = p.platform.keyboard;
+  const bool fixed = p.contest.FixedExchange;
+  std::string text = p.setup.SentNumber.substr(0, p.setup.SentNumber.find(' '));
+  ClearWindow(s, 5, 14, 38, 14, 0, 7);
+  s.Write("Sent Nr:");
+  ClearWindow(s, 15, 14, 20, 14, 7, 0);
+  s.Window(16, 14, 20, 14);
+  size_t cursor = text.size();  // 0-based: the character the cursor stands on
+  for (;;) {
+    s.ClrScr();
+    s.Write(text);
+    s.GotoXY(static_cast<int>(cursor) + 1, 1);
+    uint8_t c = kb.ReadKey();
+    if (c == 0) {
+      switch (kb.ReadKey()) {
+        case key::kAltX:
+          ClearScreen(s);
+          ExitProgram(0);
+        case key::kDel:
+          if (cursor < text.size()) text.erase(cursor, 1);
+          break;
+        case key::kLeft:
+          if (cursor > 0) --cursor;
+          break;
+        case key::kRight:
+          if (cursor < text.size()) ++cursor;
+          break;
+        case key::kHome:
+          cursor = 0;
+          break;
+        case key::kEnd:
+          cursor = text.size();
+          break;
+        case key::kDown:
+          if (!text.empty()) goto finished;
+          break;
+        default:
+          break;
+      }
+      continue;
+    }
+    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    if (c >= '0' && c <= '9') {
+      if (!fixed && text.size() < 4) text.insert(cursor++, 1, static_cast<char>(c));
+    } else if (c >= 'A' && c <= 'Z') {
+      if (fixed && text.size() < 2) text.insert(cursor++, 1, static_cast<char>(c));
+    } else if (c == key::kBackspace) {
+      if (cursor > 0) text.erase(--cursor, 1);
+    } else if (c == key::kEsc) {
+      text.clear();
+      cursor = 0;
+    } else if (c == key::kEnter) {
+      if (!text.empty()) break;
+    }
+  }
+finished:
+  if (const size_t blank = text.find(' '); blank != std::string::npos) text.resize(blank);
+  if (fixed) {
+    p.setup.SentNumber = text;
+  } else if (text <= "9999") {
+    std::string digits;
+    for (char c : text) {
+      if (c >= '0' && c <= '9') digits.push_back(c);
+    }
+    p.setup.SentNumber = digits;
+    p.op.SentSerial = static_cast<uint16_t>(digits.empty() ? 0 : std::stoi(digits));
+  }
+  p.op.LastSent = p.setup.SentNumber;
+}
+
+}  // namespace kolvarn
