@@ -1,4 +1,5 @@
 #include "logfile/log_format.h"
+#include "logfile/text_columns.h"
 #include "setup/log_head_prompts.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,55 @@ TEST(QsoLine, FieldsStandInTheirColumns) {
     EXPECT_EQ(line.substr(56, 4), summary.substr(37, 4));
     EXPECT_EQ(line.substr(72, 2), summary.substr(42, 2));
   }
+}
+
+// Every named column reads back, from both lines, exactly the field written into it.
+TEST(QsoLine, EveryNamedColumnReadsBackItsField) {
+  const QsoLineFields f{"NOV.30", "2004", 5, 2, "21", "47", "OH2/DL1ABCDE", "0123",
+                        "KA ?", "OH", "KA", "10"};
+  const std::string line = BuildQsoLine(f);
+  const std::string summary = BuildSummaryLine(f);
+  struct Case {
+    const char* name;
+    const std::string& text;
+    Column column;
+    std::string_view field;
+  } cases[] = {
+      {"date", line, qso_line::kDate, f.date_text},
+      {"year", line, qso_line::kYear, f.year_text},
+      {"band", line, qso_line::kBand, "21 "},
+      {"mode", line, qso_line::kMode, "SB"},
+      {"hour", line, qso_line::kHour, f.hour_text},
+      {"minute", line, qso_line::kMinute, f.minute_text},
+      {"call", line, qso_line::kCall, f.call},
+      {"sent report", line, qso_line::kSentReport, "59  "},
+      {"sent", line, qso_line::kSent, f.sent},
+      {"received report", line, qso_line::kRcvdReport, "59  "},
+      {"received", line, qso_line::kRcvd, f.rcvd},
+      {"dxcc", line, qso_line::kDxcc, "OH  "},
+      {"oblast", line, qso_line::kOblast, f.oblast},
+      {"points", line, qso_line::kPoints, f.points},
+      {"date and year", line, qso_line::kDateAndYear, "NOV.30.2004"},
+      {"time", line, qso_line::kTime, "21:47"},
+      {"summary date", summary, summary_line::kDate, f.date_text},
+      {"summary band", summary, summary_line::kBand, "21 "},
+      {"summary mode", summary, summary_line::kMode, "SB"},
+      {"summary hour", summary, summary_line::kHour, f.hour_text},
+      {"summary minute", summary, summary_line::kMinute, f.minute_text},
+      {"summary call", summary, summary_line::kCall, f.call},
+      {"summary sent", summary, summary_line::kSent, f.sent},
+      {"summary received", summary, summary_line::kRcvd, f.rcvd},
+      {"summary points", summary, summary_line::kPoints, f.points},
+      {"summary dxcc", summary, summary_line::kDxcc, "OH  "},
+      {"summary oblast", summary, summary_line::kOblast, f.oblast},
+      {"summary time", summary, summary_line::kTime, "21:47"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ColumnView(c.text, c.column), c.field) << c.name;
+  EXPECT_EQ(line.size(), qso_line::kLength);
+  EXPECT_EQ(summary.size(), summary_line::kLength);
+  // A line that ends early reads blanks where its columns would be.
+  EXPECT_EQ(ColumnText(summary.substr(0, 20), summary_line::kCall), "O           ");
+  EXPECT_EQ(ColumnText("", summary_line::kRcvd), "    ");
 }
 
 TEST(QsoLine, AnOverlongFieldIsCutAt78) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/entry_fields.h"
+#include "logfile/text_columns.h"
 #include "rules/bands.h"
 #include "rules/call_analysis.h"
 #include "screen/screen_kit.h"
@@ -31,6 +32,16 @@ bool ContainsNearStart(std::string_view record, std::string_view call) {
     if (record[i] == first && record.compare(i, call.size(), call) == 0) return true;
   }
   return false;
+}
+
+namespace col = summary_line;
+
+// Band, mode, time and both exchanges of a logged QSO, under " Mc  MD  UT   Sent Rcvd".
+void WriteLoggedQso(TextScreen& s, std::string_view line) {
+  s.Write(" ");
+  s.Write(ColumnView(line, Span(col::kBand, col::kTime)));
+  s.Write(" ");
+  s.Write(ColumnView(line, Span(col::kSent, col::kRcvd)));
 }
 
 }  // namespace
@@ -89,12 +100,10 @@ void RefreshCallChecks(Program& p) {
       const auto& list = c.QsoSummaryList;
       for (auto it = list.rbegin(); it != list.rend(); ++it) {
         const std::string_view line = *it;
-        if (line.size() < 41) continue;
-        if (line.substr(19, 10) == key && line.substr(6, 3) == band && line.substr(10, 2) == mode) {
-          s.Write(" ");
-          s.Write(line.substr(6, 12));
-          s.Write(" ");
-          s.Write(line.substr(32, 9));
+        if (line.size() < col::kRcvd.end()) continue;
+        if (ColumnView(line, Head(col::kCall, 10)) == key && ColumnView(line, col::kBand) == band &&
+            ColumnView(line, col::kMode) == mode) {
+          WriteLoggedQso(s, line);
           break;
         }
       }
@@ -116,17 +125,14 @@ void CheckCall(Program& p) {
   bool any = false;
   for (const std::string& entry : p.contest.QsoSummaryList) {
     const std::string_view line = entry;
-    if (line.size() < 41 || line.substr(19, 8) != key) continue;
+    if (line.size() < col::kRcvd.end() || ColumnView(line, Head(col::kCall, 8)) != key) continue;
     if (!any) {
       ClearWindow(s, 55, p.op.CheckListTop + 1, 80, 18, 1, 7);
       s.Write(" Mc  MD  UT   Sent Rcvd");
       s.NewLine();
       any = true;
     }
-    s.Write(" ");
-    s.Write(line.substr(6, 12));
-    s.Write(" ");
-    s.Write(line.substr(32, 9));
+    WriteLoggedQso(s, line);
     s.NewLine();
   }
   s.TextBackground(7);

@@ -7,6 +7,7 @@
 
 #include "display/call_checks.h"
 #include "display/keyer_labels.h"
+#include "logfile/text_columns.h"
 #include "rules/bands.h"
 #include "screen/screen_kit.h"
 
@@ -202,9 +203,9 @@ void DrawRecentQsos(Program& p) {
   }
   for (size_t i = first; i < n; ++i) {
     const std::string_view line = list[i];
-    s.Write(line.substr(std::min<size_t>(6, line.size()), 12));
+    s.Write(ColumnView(line, Span(summary_line::kBand, summary_line::kTime)));
     s.Write("    ");
-    s.Write(line.substr(std::min<size_t>(19, line.size())));
+    s.Write(line.substr(std::min(summary_line::kCall.start, line.size())));
     if (i + 1 < n) s.NewLine();
   }
 }

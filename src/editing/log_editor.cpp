@@ -5,6 +5,7 @@
 
 #include "display/entry_fields.h"
 #include "display/operating_screen.h"
+#include "logfile/text_columns.h"
 #include "platform/keys.h"
 #include "screen/screen_kit.h"
 
@@ -16,12 +17,6 @@ constexpr int kRows = 7;
 constexpr int kFirstRow = 14;
 constexpr size_t kLineMax = 50;
 constexpr size_t kEditWidth = 38;
-
-std::string Columns(std::string_view line, size_t from, size_t to) {  // 1-based, inclusive
-  std::string out(to - from + 1, ' ');
-  for (size_t c = from; c <= to && c <= line.size(); ++c) out[c - from] = line[c - 1];
-  return out;
-}
 
 std::string Fit(std::string_view text, size_t width) {
   std::string out(text.substr(0, std::min(text.size(), width)));
@@ -70,9 +65,9 @@ struct Editor {
       if (i < 1 || i > Count()) continue;
       const std::string& entry = p.contest.QsoSummaryList[static_cast<size_t>(i - 1)];
       std::string text = " ";
-      text += Columns(entry, 7, 18);
+      text += ColumnText(entry, Span(summary_line::kBand, summary_line::kTime));
       text += "    ";
-      text += Columns(entry, 20, 52);
+      text += ColumnText(entry, Span(summary_line::kCall, summary_line::kOblast));
       while (!text.empty() && text.back() == ' ') text.pop_back();
       s.GotoXY(1, k + 1);
       s.Write(text);
@@ -289,8 +284,10 @@ struct Editor {
 
 }  // namespace
 
-std::string EditLineOf(std::string_view summary_line) {
-  return Columns(summary_line, 7, 18) + "    " + Columns(summary_line, 20, 41);
+std::string EditLineOf(std::string_view line) {
+  namespace col = summary_line;
+  return ColumnText(line, Span(col::kBand, col::kTime)) + "    " +
+         ColumnText(line, Span(col::kCall, col::kRcvd));
 }
 
 bool EditCharAllowed(char c, int column) {
@@ -306,8 +303,11 @@ bool EditCharAllowed(char c, int column) {
 }
 
 std::optional<std::string> CommitEditLine(std::string_view edit_line, std::string_view old_entry) {
+  namespace col = summary_line;
   const std::string line = Fit(edit_line, kLineMax);
-  static constexpr std::array<size_t, 6> kWidths = {3, 2, 5, 12, 4, 4};
+  // The six words of the edit line are these columns of the summary line.
+  static constexpr std::array<Column, 6> kColumns = {col::kBand, col::kMode, col::kTime,
+                                                     col::kCall, col::kSent, col::kRcvd};
   std::array<std::string, 6> fields;
   size_t pos = 0;
   for (size_t f = 0; f < fields.size(); ++f) {
@@ -315,7 +315,7 @@ std::optional<std::string> CommitEditLine(std::string_view edit_line, std::strin
     const size_t start = pos;
     while (pos < line.size() && line[pos] != ' ') ++pos;
     std::string_view word(line.data() + start, pos - start);
-    fields[f] = Fit(word.substr(0, std::min<size_t>(word.size(), 12)), kWidths[f]);
+    fields[f] = Fit(word.substr(0, std::min<size_t>(word.size(), col::kCall.width)), kColumns[f].width);
   }
   std::string& rcvd = fields[5];
   if (rcvd[0] >= '0' && rcvd[0] <= '9') {
@@ -325,8 +325,11 @@ std::optional<std::string> CommitEditLine(std::string_view edit_line, std::strin
   }
   if (rcvd == "    ") rcvd = "?   ";
   if (fields[3] < std::string_view("1")) return std::nullopt;
-  return Columns(old_entry, 1, 6) + fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3] +
-         " " + fields[4] + " " + fields[5];
+  std::string entry;
+  ColumnWriter w(entry);
+  w.Put(col::kDate, ColumnText(old_entry, col::kDate));
+  for (size_t f = 0; f < fields.size(); ++f) w.Put(kColumns[f], fields[f]);
+  return entry;
 }
 
 bool RefuseEditOfUnlistedQsos(Program& p) {

@@ -5,35 +5,27 @@
 
 #include "logfile/log_format.h"
 #include "logfile/replay.h"
+#include "logfile/text_columns.h"
 #include "platform/files.h"
 #include "rules/bands.h"
 #include "rules/scoring.h"
 
 namespace kolvarn {
 
-namespace {
-
-std::string Columns(std::string_view line, size_t from, size_t to) {  // 1-based, inclusive
-  std::string out(to - from + 1, ' ');
-  for (size_t c = from; c <= to && c <= line.size(); ++c) out[c - from] = line[c - 1];
-  return out;
-}
-
-}  // namespace
-
 QsoFields SplitSummaryLine(std::string_view line) {
+  namespace col = summary_line;
   QsoFields f;
-  f.DateText = Columns(line, 1, 6);
-  f.BandLabel = Columns(line, 7, 9);
+  f.DateText = ColumnText(line, col::kDate);
+  f.BandLabel = ColumnText(line, col::kBand);
   f.Band = BandFromLabel(f.BandLabel);
-  f.ModeLabel = Columns(line, 11, 12);
+  f.ModeLabel = ColumnText(line, col::kMode);
   f.Mode = f.ModeLabel[0] == 'S' ? kSsb : kCw;
-  f.Time = Columns(line, 14, 18);
-  f.HourText = f.Time.substr(0, 2);
-  f.MinuteText = f.Time.substr(3, 2);
-  f.Call = Columns(line, 20, 31);
-  f.Sent = Columns(line, 33, 36);
-  f.Rcvd = Columns(line, 38, 41);
+  f.Time = ColumnText(line, col::kTime);
+  f.HourText = ColumnText(line, col::kHour);
+  f.MinuteText = ColumnText(line, col::kMinute);
+  f.Call = ColumnText(line, col::kCall);
+  f.Sent = ColumnText(line, col::kSent);
+  f.Rcvd = ColumnText(line, col::kRcvd);
   return f;
 }
 
@@ -75,12 +67,17 @@ void RescoreQso(ContestState& contest, const ReferenceTables& ref, std::string_v
   f.oblast = columns.OblastColumn;
   f.points = columns.PointsText;
   std::string line = BuildQsoLine(f);
-  line.replace(22, 5, fields.Time);  // the stored time as it stands
+  line.replace(qso_line::kTime.start, qso_line::kTime.width, fields.Time);  // the stored time as it stands
   file_text += line;
   file_text += "\r\n";
   std::string& entry = contest.QsoSummaryList[static_cast<size_t>(index - 1)];
-  entry = Columns(entry, 1, 41) + " " + columns.PointsText + " " + columns.DxccLabel + " " +
-          columns.OblastColumn;
+  std::string rescored;
+  ColumnWriter w(rescored);
+  w.Put(summary_line::kEntry, ColumnText(entry, summary_line::kEntry));
+  w.PutAsIs(summary_line::kPoints, columns.PointsText);
+  w.PutAsIs(summary_line::kDxcc, columns.DxccLabel);
+  w.PutAsIs(summary_line::kOblast, columns.OblastColumn);
+  entry = std::move(rescored);
 }
 
 std::vector<std::string> QsoYears(const std::vector<std::string>& summary_list,

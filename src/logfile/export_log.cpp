@@ -5,6 +5,7 @@
 #include "model/records.h"
 #include "logfile/log_format.h"
 #include "logfile/replay.h"
+#include "logfile/text_columns.h"
 #include "platform/files.h"
 
 namespace kolvarn {
@@ -31,36 +32,39 @@ void SetReceived(ExportQso& qso, std::string_view rcvd4) {
 // fixed character is not where the writer puts it. An empty exchange stays
 // empty here, where reading by blanks would take the next column's text.
 bool ReadFixedColumns(std::string_view line, ExportQso& qso) {
-  if (line.size() < 60) return false;
-  auto blanks = [&](size_t from, size_t count) {
-    for (size_t i = from; i < from + count; ++i) {
+  namespace col = qso_line;
+  if (line.size() < col::kRcvd.end()) return false;
+  // The blank gap between two columns.
+  auto blank_between = [&](Column before, Column after) {
+    for (size_t i = before.end(); i < after.start; ++i) {
       if (line[i] != ' ') return false;
     }
     return true;
   };
-  if (!blanks(11, 2) || !blanks(16, 2) || !blanks(20, 2) || !blanks(27, 2) || !blanks(41, 1) ||
-      !blanks(50, 2)) {
+  if (!blank_between(col::kYear, col::kBand) || !blank_between(col::kBand, col::kMode) ||
+      !blank_between(col::kMode, col::kHour) || !blank_between(col::kMinute, col::kCall) ||
+      !blank_between(col::kCall, col::kSentReport) || !blank_between(col::kSent, col::kRcvdReport)) {
     return false;
   }
-  if (!ParseLogDate(line.substr(0, 11), qso.Year, qso.Month, qso.Day)) return false;
-  const std::string_view mode = line.substr(18, 2);
+  if (!ParseLogDate(ColumnView(line, col::kDateAndYear), qso.Year, qso.Month, qso.Day)) return false;
+  const std::string_view mode = ColumnView(line, col::kMode);
   if (mode != "CW" && mode != "SB") return false;
-  const std::string_view time = line.substr(22, 5);
+  const std::string_view time = ColumnView(line, col::kTime);
   if (!IsDigit(time[0]) || !IsDigit(time[1]) || time[2] != ':' || !IsDigit(time[3]) ||
       !IsDigit(time[4])) {
     return false;
   }
-  const std::string_view call = Trim(line.substr(29, 12));
+  const std::string_view call = Trim(ColumnView(line, col::kCall));
   if (call.empty() || call.find(' ') != std::string_view::npos) return false;
-  qso.Band = BandFromLabel(line.substr(13, 3));
+  qso.Band = BandFromLabel(ColumnView(line, col::kBand));
   qso.Mode = mode == "SB" ? 2 : 1;
-  qso.Hour = std::string(time.substr(0, 2));
-  qso.Minute = std::string(time.substr(3, 2));
+  qso.Hour = std::string(ColumnView(line, col::kHour));
+  qso.Minute = std::string(ColumnView(line, col::kMinute));
   qso.Call = std::string(call);
-  qso.SentReport = std::string(Trim(line.substr(42, 4)));
-  qso.Sent = std::string(Trim(line.substr(46, 4)));
-  qso.RcvdReport = std::string(Trim(line.substr(52, 4)));
-  SetReceived(qso, line.substr(56, 4));
+  qso.SentReport = std::string(Trim(ColumnView(line, col::kSentReport)));
+  qso.Sent = std::string(Trim(ColumnView(line, col::kSent)));
+  qso.RcvdReport = std::string(Trim(ColumnView(line, col::kRcvdReport)));
+  SetReceived(qso, ColumnView(line, col::kRcvd));
   return true;
 }
 
@@ -159,7 +163,7 @@ ExportLog ReadExportLog(std::string_view content) {
   for (; i < lines.size(); ++i) {
     std::string_view line = lines[i];
     if (line.substr(0, 12) == "<END-OF-LOG>") log.HasEndSection = true;
-    if (line.size() > 78) line = line.substr(0, 78);
+    if (line.size() > qso_line::kCut) line = line.substr(0, qso_line::kCut);
     if (!IsQsoLine(line)) continue;
     ExportQso qso;
     qso.LineNumber = static_cast<int>(i) + 1;

@@ -75,62 +75,46 @@ std::string FormatLogHeader(const StationSetup& setup) {
 }
 
 std::string BuildQsoLine(const QsoLineFields& f) {
+  namespace col = qso_line;
   const std::string_view report = ReportFor(f.mode);
   std::string out;
   out.reserve(80);
-  out += f.date_text;
-  out += '.';
-  out += f.year_text;
-  out += "  ";
-  out += PaddedBandLabel(f.band);
-  out += "  ";
-  out += ModeLabel(f.mode);
-  out += "  ";
-  out += f.hour_text;
-  out += ':';
-  out += f.minute_text;
-  out += "  ";
-  AppendPadded(out, f.call, 12);
-  out += ' ';
-  out += report;
-  AppendPadded(out, f.sent, 4);
-  out += "  ";
-  out += report;
-  AppendPadded(out, f.rcvd, 4);
-  out += "  ";
-  AppendPadded(out, f.dxcc, 4);
-  out += "  ";
-  AppendPadded(out, f.oblast, 2);
-  out += "  ";
-  AppendPadded(out, f.points, 2);
-  if (out.size() > 78) out.resize(78);
+  ColumnWriter w(out);
+  w.PutAsIs(col::kDate, f.date_text);
+  w.PutAsIs(col::kYear, f.year_text, '.');
+  w.PutAsIs(col::kBand, PaddedBandLabel(f.band));
+  w.PutAsIs(col::kMode, ModeLabel(f.mode));
+  w.PutAsIs(col::kHour, f.hour_text);
+  w.PutAsIs(col::kMinute, f.minute_text, ':');
+  w.Put(col::kCall, f.call);
+  w.PutAsIs(col::kSentReport, report);
+  w.Put(col::kSent, f.sent);
+  w.PutAsIs(col::kRcvdReport, report);
+  w.Put(col::kRcvd, f.rcvd);
+  w.Put(col::kDxcc, f.dxcc);
+  w.Put(col::kOblast, f.oblast);
+  w.Put(col::kPoints, f.points);
+  if (out.size() > col::kCut) out.resize(col::kCut);
   return out;
 }
 
 std::string BuildSummaryLine(const QsoLineFields& f) {
+  namespace col = summary_line;
   std::string out;
   out.reserve(56);
-  out += f.date_text;
-  out += PaddedBandLabel(f.band);
-  out += ' ';
-  out += ModeLabel(f.mode);
-  out += ' ';
-  out += f.hour_text;
-  out += ':';
-  out += f.minute_text;
-  out += ' ';
-  AppendPadded(out, f.call, 12);
-  out += ' ';
-  AppendPadded(out, f.sent, 4);
-  out += ' ';
-  AppendPadded(out, f.rcvd, 4);
-  out += ' ';
-  AppendPadded(out, f.points, 2);
-  out += ' ';
-  AppendPadded(out, f.dxcc, 4);
-  out += ' ';
-  AppendPadded(out, f.oblast, 2);
-  if (out.size() > 53) out.resize(53);
+  ColumnWriter w(out);
+  w.PutAsIs(col::kDate, f.date_text);
+  w.PutAsIs(col::kBand, PaddedBandLabel(f.band));
+  w.PutAsIs(col::kMode, ModeLabel(f.mode));
+  w.PutAsIs(col::kHour, f.hour_text);
+  w.PutAsIs(col::kMinute, f.minute_text, ':');
+  w.Put(col::kCall, f.call);
+  w.Put(col::kSent, f.sent);
+  w.Put(col::kRcvd, f.rcvd);
+  w.Put(col::kPoints, f.points);
+  w.Put(col::kDxcc, f.dxcc);
+  w.Put(col::kOblast, f.oblast);
+  if (out.size() > col::kCut) out.resize(col::kCut);
   return out;
 }
 
