@@ -15,6 +15,7 @@
 #include "display/operating_screen.h"
 #include "editing/log_editor.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -22,12 +23,9 @@ namespace {
 
 uint8_t ReadUpperKey(Program& p) {
   uint8_t k = p.platform.keyboard.ReadKey();
-  if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 'a' + 'A');
+  k = ToUpper(k);
   return k;
 }
-
-bool IsDigit(uint8_t k) { return k >= '0' && k <= '9'; }
-bool IsLetter(uint8_t k) { return k >= 'A' && k <= 'Z'; }
 
 size_t Index(int cursor) { return static_cast<size_t>(cursor - 1); }
 

@@ -19,6 +19,7 @@
 #include "keyer/morse.h"
 #include "keyer/sender.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -331,7 +332,7 @@ void DispatchKey(Program& p) {
     RestoreEntryCursor(p);
   }
   uint8_t k = keyboard.ReadKey();
-  if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 'a' + 'A');
+  k = ToUpper(k);
   p.LastKey = k;
   if (k == 0) {
     Act(p, kExtendedKeys[keyboard.ReadKey()]);

@@ -9,19 +9,13 @@
 #include "editing/rewrite.h"
 #include "logfile/log_format.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "rules/call_analysis.h"
 #include "rules/scoring.h"
 
 namespace kolvarn {
 
 namespace {
-
-void PadTo(std::string& text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 }  // namespace
 

@@ -12,13 +12,12 @@
 #include "display/keyer_labels.h"
 #include "keyer/sender.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
 
 namespace {
-
-uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
 void MoveToRcvd(Program& p) {
   EntryLine& e = p.entry;
@@ -144,7 +143,7 @@ void RunAutoCq(Program& p) {
       timer.WaitUntilUs(deadline);
       UpdateClock(p);
       while (!k.StopSending && kb.KeyPressed()) {
-        const uint8_t c = Upper(kb.ReadKey());
+        const uint8_t c = ToUpper(kb.ReadKey());
         if (c == 0) {
           const uint8_t scan = kb.ReadKey();
           // In the pause only the speed keys act; a function key is dropped
@@ -181,7 +180,7 @@ void RunKeyboardSender(Program& p) {
     timer.WaitMs(10);
     UpdateClock(p);
     if (!kb.KeyPressed()) continue;
-    const uint8_t c = Upper(kb.ReadKey());
+    const uint8_t c = ToUpper(kb.ReadKey());
     if (c != 0) {
       if (c == key::kEnter) {
         SendMessage(p, "DE $", false);

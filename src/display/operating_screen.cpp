@@ -8,6 +8,7 @@
 #include "display/call_checks.h"
 #include "display/keyer_labels.h"
 #include "logfile/text_columns.h"
+#include "platform/text.h"
 #include "rules/bands.h"
 #include "screen/screen_kit.h"
 
@@ -20,13 +21,6 @@ void WriteAt(TextScreen& s, int x, int y, std::string_view text) {
   s.Window(1, 1, TextScreen::kCols, TextScreen::kRows);
   s.GotoXY(x, y);
   s.Write(text.substr(0, static_cast<size_t>(TextScreen::kCols - x + 1)));
-}
-
-// A number right-aligned in width columns, written in full when wider.
-std::string RightAligned(long value, size_t width) {
-  std::string text = std::to_string(value);
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
 }
 
 void WriteRepeated(TextScreen& s, uint8_t glyph, int count) {

@@ -7,6 +7,7 @@
 #include "display/operating_screen.h"
 #include "logfile/text_columns.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -17,12 +18,6 @@ constexpr int kRows = 7;
 constexpr int kFirstRow = 14;
 constexpr size_t kLineMax = 50;
 constexpr size_t kEditWidth = 38;
-
-std::string Fit(std::string_view text, size_t width) {
-  std::string out(text.substr(0, std::min(text.size(), width)));
-  out.resize(width, ' ');
-  return out;
-}
 
 bool InRange(int column, std::initializer_list<std::pair<int, int>> ranges) {
   for (const auto& [from, to] : ranges)
@@ -144,7 +139,7 @@ struct Editor {
           break;
       }
       char c = static_cast<char>(code);
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      c = ToUpper(c);
       Insert(c);
       return;
     }

@@ -6,14 +6,12 @@
 
 #include "display/keyer_labels.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
 
 namespace {
-
-uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 // The status line after a dialog: black, with the half-baud note when it is on.
 void RestoreStatusLine(TextScreen& s, int x1, int foreground, bool half_baud,
@@ -34,7 +32,7 @@ void DigitDialog(Program& p, char digit, std::string_view accepted, char& settin
     s.Window(69, 21, 70, 21);
     s.WriteChar(static_cast<uint8_t>(setting));
     s.GotoXY(1, 1);
-    const uint8_t c = Upper(p.platform.keyboard.ReadKey());
+    const uint8_t c = ToUpper(p.platform.keyboard.ReadKey());
     if (c == 0) {
       p.platform.keyboard.ReadKey();
       continue;
@@ -147,7 +145,7 @@ void SentNumberDialog(Program& p) {
     s.ClrScr();
     s.Write(text);
     s.GotoXY(static_cast<int>(cursor), 1);
-    const uint8_t c = Upper(kb.ReadKey());
+    const uint8_t c = ToUpper(kb.ReadKey());
     bool finish = false;
     if (IsDigit(c)) {
       if (text.size() < 4 && cursor <= 4) {

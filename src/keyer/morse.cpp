@@ -6,6 +6,7 @@
 #include "display/call_checks.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -105,8 +106,6 @@ bool EditorAccepts(uint8_t c) {
          (c >= '?' && c <= 'Z');
 }
 
-uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
-
 void DrawEditor(Program& p) {
   TextScreen& s = p.screen;
   ClearWindow(s, 55, 1, 80, 20, 7, 0);
@@ -155,7 +154,7 @@ void EditCwMessages(Program& p) {
       s.ClrScr();
       s.Write(w);
       s.GotoXY(static_cast<int>(x), 1);
-      const uint8_t c = Upper(kb.ReadKey());
+      const uint8_t c = ToUpper(kb.ReadKey());
       if (c != 0) {
         if (EditorAccepts(c)) {
           if (w.size() < kMessageMax) {

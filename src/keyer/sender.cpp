@@ -9,6 +9,7 @@
 #include "display/keyer_labels.h"
 #include "keyer/morse.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -23,8 +24,6 @@ constexpr uint64_t kResyncUs = 2000;
 // Long waits are cut into slices so that Esc and typing are served within this
 // time even at the slowest speeds; the slices end on the same absolute grid.
 constexpr uint64_t kPollSliceUs = 10'000;
-
-uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
 void Write(Program& p, uint8_t value) {
   if (p.port.Line) p.port.Line->Write(value);
@@ -295,7 +294,7 @@ void SendKeyboardCharacter(Program& p, uint8_t ch) {
 
 void HandleKeyWhileSending(Program& p) {
   Keyboard& kb = p.platform.keyboard;
-  const uint8_t c = Upper(kb.ReadKey());
+  const uint8_t c = ToUpper(kb.ReadKey());
   if (c != 0) {
     p.LastKey = c;
     if (KeyHandler handler = p.KeyHandlerTable[c]) handler(p);

@@ -7,6 +7,7 @@
 #include "logfile/replay.h"
 #include "logfile/text_columns.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace kolvarn {
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "logfile/log_format.h"
+#include "platform/text.h"
 #include "rules/call_analysis.h"
 #include "rules/bands.h"
 
@@ -19,18 +20,9 @@ void SkipField(std::string_view& s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
 }
 
-std::string Padded(std::string_view text, size_t width) {
-  std::string out(text);
-  if (out.size() < width) out.resize(width, ' ');
-  return out;
-}
-
 std::string CutAtBlank(std::string_view text) {
   return std::string(text.substr(0, std::min(text.find(' '), text.size())));
 }
-
-bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 uint16_t EntityOfAreaDigit(char d) {
   switch (d) {

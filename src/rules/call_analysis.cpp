@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
 #include "rules/bands.h"
 #include "rules/reference_files.h"
 
@@ -17,8 +18,6 @@ const std::array<CallException, 2> kCallExceptions = {{
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLetterOrDigit(char c) { return IsDigit(c) || IsLetter(c); }
 
 // Entity of a home-country key beginning with R1 (polar and island areas by the letter).

@@ -4,12 +4,11 @@
 #include <optional>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace kolvarn {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A number in two columns: both digits, or one digit followed by something
 // else (a hand-edited file), which is read as that single digit.

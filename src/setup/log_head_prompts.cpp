@@ -6,6 +6,7 @@
 #include "logfile/log_format.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -84,7 +85,7 @@ void AskSentExchange(Program& p) {
       }
       continue;
     }
-    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    c = ToUpper(c);
     if (c >= '0' && c <= '9') {
       if (!fixed && text.size() < 4) text.insert(cursor++, 1, static_cast<char>(c));
     } else if (c >= 'A' && c <= 'Z') {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -98,7 +99,7 @@ FieldKey EditFieldKey(Program& p, const TextField& f, std::string& text, size_t&
       return FieldKey::kNone;
     default: break;
   }
-  if (f.upper_case && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+  if (f.upper_case) c = ToUpper(c);
   if (f.allowed(c) && cursor < f.max_length) {
     const size_t old_size = text.size();
     text.insert(cursor++, 1, static_cast<char>(c));

@@ -1,0 +1,42 @@
+// Small text helpers shared by every layer: character classes of the PC
+// keyboard's ASCII range, upper case, padding and right alignment.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kolvarn {
+
+constexpr bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+// Upper-case letters only: typed letters are upper-cased before they are tested.
+constexpr bool IsLetter(int c) { return c >= 'A' && c <= 'Z'; }
+
+// a-z to A-Z; every other code (national letters too) stays as it is.
+constexpr uint8_t ToUpper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
+constexpr char ToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Blanks appended up to width; a longer text stays whole.
+inline void PadTo(std::string& text, size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+}
+inline std::string Padded(std::string_view text, size_t width) {
+  std::string out(text);
+  PadTo(out, width);
+  return out;
+}
+// Exactly width characters: cut, or blank padded.
+inline std::string Fit(std::string_view text, size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+// A number right-aligned in width columns, written in full when wider.
+inline std::string RightAligned(long value, size_t width) {
+  std::string text = std::to_string(value);
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+}  // namespace kolvarn
