@@ -196,13 +196,13 @@ TEST_F(DialogTest, EditSpeedRoundsAndClampsToAStep) {
 
 TEST_F(DialogTest, ChangeSpeedStopsAtBothEnds) {
   p.setup.SpeedIndex = 2;
-  ChangeSpeed(p, 1);
-  ChangeSpeed(p, 1);
+  ChangeSpeed(p, kFaster);
+  ChangeSpeed(p, kFaster);
   EXPECT_EQ(p.setup.SpeedIndex, 1);
   EXPECT_EQ(fake.TextAt(73, 22, 6), "48 WpM");
   p.setup.SpeedIndex = 21;
-  ChangeSpeed(p, 2);
-  ChangeSpeed(p, 2);
+  ChangeSpeed(p, kSlower);
+  ChangeSpeed(p, kSlower);
   EXPECT_EQ(p.setup.SpeedIndex, 22);
   EXPECT_EQ(fake.TextAt(73, 22, 8), "6 WpM   ");
 }

@@ -329,15 +329,15 @@ TEST_F(OperatingScreenTest, RateGraphRedrawsThePreviousBlockInGrey) {
 TEST_F(OperatingScreenTest, BandStepsWrapAround) {
   DrawOperatingScreen(program);
   program.setup.Band = 6;
-  StepBand(program, 2);
+  StepBand(program, kBandUp);
   EXPECT_EQ(program.setup.Band, 1);
   EXPECT_EQ(fake.TextAt(4, 21, 3), "1.8");
   EXPECT_EQ(program.op.LoopState, kRefresh);
-  StepBand(program, 1);
+  StepBand(program, kBandDown);
   EXPECT_EQ(program.setup.Band, 6);
   EXPECT_EQ(fake.TextAt(4, 21, 4), "28  ");
   program.op.LoopState = kEditing;
-  StepBand(program, 0);
+  StepBand(program, kSameBand);
   EXPECT_EQ(program.setup.Band, 6);
   EXPECT_EQ(program.op.LoopState, kRefresh);
 }

@@ -70,7 +70,7 @@ void TimeEntryExtendedKey(Program& p, TimeEntry& t, std::string& text, bool hour
       if (hour_field) {
         p.op.LoopState = kClear;
       } else {
-        ClearWindow(p.screen, kMinuteLeft, kEntryRow, kMinuteLeft + 1, kEntryRow, 7, 1);
+        ClearWindow(p.screen, kMinuteLeft, kEntryRow, kMinuteLeft + 1, kEntryRow, kLightGray, kBlue);
         DrawMinute(p);
       }
       break;
@@ -82,11 +82,11 @@ void TimeEntryExtendedKey(Program& p, TimeEntry& t, std::string& text, bool hour
       break;
     case key::kAltV:
     case key::kAltF1:
-      StepBand(p, 1);
+      StepBand(p, kBandDown);
       break;
     case key::kAltB:
     case key::kAltF2:
-      StepBand(p, 2);
+      StepBand(p, kBandUp);
       break;
     case key::kAltM:
     case key::kCtrlF1:
@@ -138,7 +138,7 @@ void EnterDate(Program& p) {
   constexpr size_t kDateLength = 11;
   TextScreen& s = p.screen;
   std::string work = p.clock.DateText + "." + p.clock.YearText;
-  ClearWindow(s, 57, kEntryRow, 64, kEntryRow, 4, 15);
+  ClearWindow(s, 57, kEntryRow, 64, kEntryRow, kRed, kWhite);
   s.Write(" Date :");
   s.Window(65, kEntryRow, 77, kEntryRow);
   int cursor = 12;
@@ -209,13 +209,13 @@ void EnterDate(Program& p) {
   p.clock.DateText = work.substr(0, 6);
   p.clock.YearText = work.substr(7, 4);
   s.Window(57, kEntryRow, 77, kEntryRow);
-  s.TextColor(1);
+  s.TextColor(kBlue);
 }
 
 void CloseDatePrompt(Program& p) {
-  p.screen.TextBackground(p.setup.Mode == kCw ? 0 : 1);
+  p.screen.TextBackground(p.setup.Mode == kCw ? kBlack : kBlue);
   p.screen.ClrScr();
-  p.screen.TextBackground(7);
+  p.screen.TextBackground(kLightGray);
 }
 
 void EnterHour(Program& p, TimeEntry& t) {

@@ -73,17 +73,17 @@ void ClearEntry(Program& p) { p.op.LoopState = kClear; }
 void SendQuote(Program& p) { SendMessage(p, "\"", true); }
 
 void ToggleHalfBaud(Program& p) {
-  ClearWindow(p.screen, 56, 21, 79, 21, 0, 3);
+  ClearWindow(p.screen, 56, 21, 79, 21, kBlack, kCyan);
   p.keyer.HalfBaud = !p.keyer.HalfBaud;
   if (p.keyer.HalfBaud) p.screen.Write("Half-baud sending");
-  p.screen.TextBackground(7);
-  p.screen.TextColor(1);
+  p.screen.TextBackground(kLightGray);
+  p.screen.TextColor(kBlue);
 }
 
-void PlusKey(Program& p) { PlusAction(p, 11, false); }
-void MinusKey(Program& p) { PlusAction(p, 12, true); }
-void SendMessage13(Program& p) { Send(p, 13); }
-void SendMessage14(Program& p) { Send(p, 14); }
+void PlusKey(Program& p) { PlusAction(p, msg::kPlus, false); }
+void MinusKey(Program& p) { PlusAction(p, msg::kMinus, true); }
+void SendMessage13(Program& p) { Send(p, msg::kBackslash); }
+void SendMessage14(Program& p) { Send(p, msg::kTilde); }
 
 constexpr KeyTable MakePlainKeys() {
   KeyTable t{};
@@ -126,7 +126,7 @@ void AltT(Program& p) {
   } else if (p.setup.Mode == kCw) {
     if (p.help.HelpVisible) {
       p.help.HelpVisible = false;
-      ClearWindow(p.screen, 55, 1, 80, 1, 0, 0);
+      ClearWindow(p.screen, 55, 1, 80, 1, kBlack, kBlack);
     }
     EditCwMessages(p);
   }
@@ -144,7 +144,7 @@ void ToggleOblastWindow(Program& p) {
   }
   if (p.help.HelpVisible) {
     HideHelpPanel(p);
-    ClearWindow(p.screen, 55, 15, 80, 19, 1, 1);
+    ClearWindow(p.screen, 55, 15, 80, 19, kBlue, kBlue);
   }
   op.OblastWindowShown = true;
   op.CheckListTop = 15;
@@ -165,7 +165,7 @@ void ToggleOblastWindow(Program& p) {
 void CheckCallKey(Program& p) {
   if (p.help.HelpVisible) {
     HideHelpPanel(p);
-    ClearWindow(p.screen, 55, 2, 80, 18, 1, 7);
+    ClearWindow(p.screen, 55, 2, 80, 18, kBlue, kLightGray);
     p.screen.Write(" " + p.entry.Call);
   }
   CheckCall(p);
@@ -184,10 +184,10 @@ void SentNumberEdit(Program& p) {
   StepSentNumber(p, 0);
 }
 
-void BandDown(Program& p) { StepBand(p, 1); }
-void BandUp(Program& p) { StepBand(p, 2); }
-void SpeedUp(Program& p) { ChangeSpeed(p, 1); }
-void SpeedDown(Program& p) { ChangeSpeed(p, 2); }
+void BandDown(Program& p) { StepBand(p, kBandDown); }
+void BandUp(Program& p) { StepBand(p, kBandUp); }
+void SpeedUp(Program& p) { ChangeSpeed(p, kFaster); }
+void SpeedDown(Program& p) { ChangeSpeed(p, kSlower); }
 
 void DateKey(Program& p) {
   EnterDate(p);
@@ -199,21 +199,21 @@ void CallCq(Program& p, int slot) {
   SetCqMode(p, true);
   Send(p, slot);
 }
-void F1(Program& p) { CallCq(p, 1); }
-void F9(Program& p) { CallCq(p, 9); }
-void F2(Program& p) { Send(p, 2); }
-void F3(Program& p) { Send(p, 3); }
+void F1(Program& p) { CallCq(p, msg::kF1); }
+void F9(Program& p) { CallCq(p, msg::kF9); }
+void F2(Program& p) { Send(p, msg::kF2); }
+void F3(Program& p) { Send(p, msg::kF3); }
 void F4(Program& p) {
   p.entry.EnterCount = 1;
   SetCqMode(p, false);
-  Send(p, 4);
+  Send(p, msg::kF4);
 }
-void F5(Program& p) { Send(p, 5); }
-void F6(Program& p) { Send(p, 6); }
-void F7(Program& p) { Send(p, 7); }
-void F8(Program& p) { Send(p, 8); }
+void F5(Program& p) { Send(p, msg::kF5); }
+void F6(Program& p) { Send(p, msg::kF6); }
+void F7(Program& p) { Send(p, msg::kF7); }
+void F8(Program& p) { Send(p, msg::kF8); }
 void F10(Program& p) {
-  if (p.messages.Slot[10].empty()) return;
+  if (p.messages.Slot[msg::kF10].empty()) return;
   RunAutoCq(p);
   p.entry.EnterCount = 0;
 }
@@ -297,12 +297,12 @@ void ServeQueuedCommands(Program& p) {
     UpdateClock(p);
     const uint8_t c = p.keyer.PendingCommand;
     p.keyer.PendingCommand = 0;
-    if ((c >= 1 && c <= 10) || (c >= 12 && c <= 15)) {
+    if ((c >= msg::kF1 && c <= msg::kF10) || (c >= msg::kMinus && c <= msg::kIns)) {
       SendMessage(p, " " + p.messages.Slot[c], true);
-    } else if (c == 11) {
-      SendMessage(p, " " + p.messages.Slot[11], true);
+    } else if (c == msg::kPlus) {
+      SendMessage(p, " " + p.messages.Slot[msg::kPlus], true);
       QueuedPlusRule(p);
-    } else if (c == 20) {
+    } else if (c == msg::kQueuedEnter) {
       HandleEnterKey(p);
     }
   } while (p.keyer.PendingCommand != 0);

@@ -22,8 +22,8 @@ std::string& ActiveText(Program& p) {
 
 uint8_t AfterEnd(const std::string& text) { return static_cast<uint8_t>(text.size() + 1); }
 
-bool FillsBoth(int code) { return code == 3 || code == 7; }
-bool FillsCallOnly(int code) { return code == 1 || code == 5; }
+bool FillsBoth(int code) { return code == kFillBoth || code == kFillCqBoth; }
+bool FillsCallOnly(int code) { return code == kFillCall || code == kFillCqCall; }
 
 // Inserts ch before the 1-based position, keeping at most max characters.
 void InsertKeepingAtMost(std::string& text, uint8_t position, char ch, size_t max) {
@@ -43,13 +43,13 @@ void IgnoreKey(Program&) {}
 void ToggleNeededMult(Program& p) {
   TextScreen& s = p.screen;
   s.Window(80, 21, 80, 22);
-  s.TextBackground(0);
+  s.TextBackground(kBlack);
   if (p.op.NeededMultOn) {
     p.op.NeededMultOn = false;
     s.ClrScr();
   } else {
     p.op.NeededMultOn = true;
-    s.TextColor(10);
+    s.TextColor(kLightGreen);
     s.WriteChar(24);
     s.TextColor(kEntryText);
   }
@@ -94,7 +94,7 @@ void SwitchField(Program& p) {
   RestoreEntryCursor(p);
 }
 
-void QueueEnter(Program& p) { p.keyer.PendingCommand = 20; }
+void QueueEnter(Program& p) { p.keyer.PendingCommand = msg::kQueuedEnter; }
 
 void ToggleSidetone(Program& p) {
   if (p.setup.Mode == kCw) p.keyer.SidetoneOn = !p.keyer.SidetoneOn;
@@ -105,10 +105,10 @@ void StopKey(Program& p) {
   p.platform.speaker.ToneOff();
 }
 
-void QueueTuAndLog(Program& p) { p.keyer.PendingCommand = 11; }
-void QueueMessage12(Program& p) { p.keyer.PendingCommand = 12; }
-void QueueMessage13(Program& p) { p.keyer.PendingCommand = 13; }
-void QueueMessage14(Program& p) { p.keyer.PendingCommand = 14; }
+void QueueTuAndLog(Program& p) { p.keyer.PendingCommand = msg::kPlus; }
+void QueueMessage12(Program& p) { p.keyer.PendingCommand = msg::kMinus; }
+void QueueMessage13(Program& p) { p.keyer.PendingCommand = msg::kBackslash; }
+void QueueMessage14(Program& p) { p.keyer.PendingCommand = msg::kTilde; }
 
 void InsertChar(Program& p) {
   EntryLine& e = p.entry;
@@ -195,9 +195,9 @@ void CallAndNumberToReceived(Program& p) {
   EntryLine& e = p.entry;
   if (p.setup.Mode == kCw) {
     if (e.IsDupe) {
-      SendStoredMessage(p, 8);
+      SendStoredMessage(p, msg::kF8);
     } else {
-      SendStoredMessage(p, 15);
+      SendStoredMessage(p, msg::kIns);
       ++e.EnterCount;
     }
   }
@@ -268,7 +268,7 @@ void LogOrMoveWithoutSending(Program& p) {
   if (FillsCallOnly(code)) {
     e.ActiveField = 2;
     e.Cursor = AfterEnd(e.Rcvd);
-  } else if (code == 2 || code == 6) {
+  } else if (code == kFillRcvd || code == kFillCqRcvd) {
     e.ActiveField = 1;
     e.Cursor = AfterEnd(e.Call);
   } else if (FillsBoth(code)) {

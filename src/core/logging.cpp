@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "rules/call_analysis.h"
 #include "rules/scoring.h"
+#include "screen/screen_kit.h"
 
 namespace kolvarn {
 
@@ -31,10 +32,10 @@ bool CallLooksValid(Program& p) {
   if (digit && letter) return true;
   TextScreen& s = p.screen;
   s.Window(47, 21, 52, 21);
-  s.TextColor(4);
+  s.TextColor(kRed);
   s.Write("CALL?");
-  s.TextBackground(7);
-  s.TextColor(1);
+  s.TextBackground(kLightGray);
+  s.TextColor(kBlue);
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include "keyer/morse.h"
 #include "keyer/sender.h"
 #include "rules/reference_files.h"
+#include "screen/screen_kit.h"
 #include "setup/reference_loading.h"
 #include "setup/setup_sequence.h"
 
@@ -36,9 +37,9 @@ void Main(Program& p) {
   } else {
     p.op.LastMinuteText = "00";
     EnterDate(p);
-    p.screen.TextBackground(p.setup.Mode == kCw ? 0 : 1);
+    p.screen.TextBackground(p.setup.Mode == kCw ? kBlack : kBlue);
     p.screen.ClrScr();
-    p.screen.TextBackground(7);
+    p.screen.TextBackground(kLightGray);
   }
   p.op.LoopState = kLog;
   p.contest.MinuteQsoCounts.fill(0);

@@ -27,13 +27,13 @@ void ConfirmQuit(Program& p) {
   TextScreen& s = p.screen;
   const int left = s.WindowLeft(), top = s.WindowTop(), right = s.WindowRight(),
             bottom = s.WindowBottom(), cursor_x = s.WhereX(), cursor_y = s.WhereY();
-  ClearWindow(s, 9, 22, 47, 22, 4, 15);
+  ClearWindow(s, 9, 22, 47, 22, kRed, kWhite);
   s.Write("   Do you really want to quit?  (Y/N)");
   uint8_t key = p.platform.keyboard.ReadKey();
   if (key == 'y') key = 'Y';
   if (key == 'Y') {
     SaveConfiguration(p.setup);
-    ClearWindow(s, 1, 1, 80, 25, 0, 11);
+    ClearWindow(s, 1, 1, 80, 25, kBlack, kLightCyan);
     std::minstd_rand random(p.platform.clock.RandomSeed());
     const int x = static_cast<int>(random() % 40) + 1;
     const int y = static_cast<int>(random() % 20) + 1;
@@ -42,7 +42,7 @@ void ConfirmQuit(Program& p) {
       s.WriteChar(static_cast<uint8_t>(c));
       p.platform.timer.WaitMs(10);
     }
-    ClearWindow(s, 1, 21, 80, 21, 0, 7);
+    ClearWindow(s, 1, 21, 80, 21, kBlack, kLightGray);
     s.GotoXY(31, 1);
     s.Write("Writing contest results...");
     WriteScoreTable(p);
@@ -51,12 +51,12 @@ void ConfirmQuit(Program& p) {
     ExitProgram(0);
   }
   s.Window(9, 22, 57, 22);
-  s.TextColor(7);
-  s.TextBackground(1);
+  s.TextColor(kLightGray);
+  s.TextBackground(kBlue);
   for (int i = 0; i < 45; ++i) s.WriteChar(196);
   s.WriteChar(217);
-  s.TextBackground(7);
-  s.TextColor(1);
+  s.TextBackground(kLightGray);
+  s.TextColor(kBlue);
   // Back where the caller was drawing, so the entry line's cursor is where it left it.
   s.Window(left, top, right, bottom);
   s.GotoXY(cursor_x, cursor_y);

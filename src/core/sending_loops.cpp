@@ -39,10 +39,10 @@ void HideHelp(Program& p) {
   p.help.HelpVisible = false;
   // From column 55, where the panel starts: clearing from 57 would leave two
   // columns of it standing.
-  ClearWindow(s, 55, 1, 80, 1, 0, 7);
+  ClearWindow(s, 55, 1, 80, 1, kBlack, kLightGray);
   s.GotoXY(68 - 55 + 1, 1);
   s.Write("Alt+H = HELP");
-  ClearWindow(s, 55, 2, 80, 18, 1, 1);
+  ClearWindow(s, 55, 2, 80, 18, kBlue, kBlue);
 }
 
 }  // namespace
@@ -53,31 +53,31 @@ void HandleEnterKey(Program& p) {
   const bool cw_zota = zota && p.setup.Mode == kCw;
   const int code = EntryFillCode(p);
   switch (code) {
-    case 0:
+    case kFillNone:
       if (zota) {
-        Send(p, 4);
+        Send(p, msg::kF4);
         e.EnterCount = 0;
       }
       break;
-    case 1:
+    case kFillCall:
       if (zota) {
-        Send(p, 4);
+        Send(p, msg::kF4);
         ++e.EnterCount;
       }
       if (e.Call.size() >= 3) MoveToRcvd(p);
       break;
-    case 2:
+    case kFillRcvd:
       if (zota) {
-        Send(p, 4);
+        Send(p, msg::kF4);
         ++e.EnterCount;
       }
       e.ActiveField = 1;
       e.Cursor = 1;
       break;
-    case 3:
+    case kFillBoth:
       if (!CallLooksValid(p)) break;
       if (cw_zota) {
-        Send(p, e.EnterCount > 0 ? 2 : 4);
+        Send(p, e.EnterCount > 0 ? msg::kF2 : msg::kF4);
         ++e.EnterCount;
       } else {
         e.EnterCount = 2;
@@ -85,42 +85,42 @@ void HandleEnterKey(Program& p) {
       if (e.ActiveField == 1) {
         AnalyseAndShowNeededMults(p.screen, p.contest, p.ref, e.Call, p.op.NeededMultOn);
       }
-      if (EntryFillCode(p) == 3 && e.EnterCount > 1) p.op.LoopState = kLog;
+      if (EntryFillCode(p) == kFillBoth && e.EnterCount > 1) p.op.LoopState = kLog;
       break;
-    case 4:
+    case kFillCq:
       if (zota) {
-        Send(p, 1);
+        Send(p, msg::kF1);
         e.EnterCount = 0;
       }
       break;
-    case 5:
+    case kFillCqCall:
       if (zota) {
         if (e.IsDupe) {
-          Send(p, 8);
+          Send(p, msg::kF8);
         } else {
-          Send(p, 15);
+          Send(p, msg::kIns);
           ++e.EnterCount;
         }
       }
       if (e.Call.size() >= 3) MoveToRcvd(p);
       break;
-    case 6:
+    case kFillCqRcvd:
       if (zota) {
-        Send(p, 15);
+        Send(p, msg::kIns);
         ++e.EnterCount;
       }
       e.ActiveField = 1;
       e.Cursor = static_cast<uint8_t>(e.Call.size() + 1);
       break;
-    case 7:
+    case kFillCqBoth:
       if (!CallLooksValid(p)) break;
       if (cw_zota) {
-        Send(p, e.EnterCount > 0 ? 11 : 15);
+        Send(p, e.EnterCount > 0 ? msg::kPlus : msg::kIns);
         ++e.EnterCount;
       } else {
         e.EnterCount = 2;
       }
-      if (EntryFillCode(p) == 7 && e.EnterCount > 1) p.op.LoopState = kLog;
+      if (EntryFillCode(p) == kFillCqBoth && e.EnterCount > 1) p.op.LoopState = kLog;
       break;
     default:
       break;
@@ -136,7 +136,7 @@ void RunAutoCq(Program& p) {
   ShowAutoLabel(p, true);
   if (k.EnterStyle == kZota) SetCqMode(p, true);
   do {
-    SendMessage(p, p.messages.Slot[10], true);
+    SendMessage(p, p.messages.Slot[msg::kF10], true);
     uint64_t deadline = timer.NowUs();
     for (int i = 0; i < 100 && !k.StopSending; ++i) {
       deadline += uint64_t{k.AutoCqPause} * 1000;
@@ -148,8 +148,8 @@ void RunAutoCq(Program& p) {
           const uint8_t scan = kb.ReadKey();
           // In the pause only the speed keys act; a function key is dropped
           // (while the call goes out it is queued instead, and ends the calling).
-          if (scan == key::kUp) ChangeSpeed(p, 1);
-          if (scan == key::kDown) ChangeSpeed(p, 2);
+          if (scan == key::kUp) ChangeSpeed(p, kFaster);
+          if (scan == key::kDown) ChangeSpeed(p, kSlower);
           RestoreEntryCursor(p);
         } else if (c == key::kEsc) {
           k.StopSending = true;
@@ -191,16 +191,16 @@ void RunKeyboardSender(Program& p) {
       } else if (c == ' ') {
         timer.WaitUntilUs(timer.NowUs() + 6 * DotUs(p.setup.SpeedIndex));
       } else if (c == '+' || c == '=') {
-        SendMessage(p, p.messages.Slot[11], false);
+        SendMessage(p, p.messages.Slot[msg::kPlus], false);
         const int code = EntryFillCode(p);
-        if ((code == 3 || code == 7) && !p.keyer.StopSending) {
+        if ((code == kFillBoth || code == kFillCqBoth) && !p.keyer.StopSending) {
           p.op.LoopState = kLog;
           finished = true;
         }
       } else if (c == '-' || c == '_') {
-        SendMessage(p, p.messages.Slot[12], false);
+        SendMessage(p, p.messages.Slot[msg::kMinus], false);
       } else if (c == '\\' || c == '|') {
-        SendMessage(p, p.messages.Slot[13], false);
+        SendMessage(p, p.messages.Slot[msg::kBackslash], false);
       } else if (c >= 34) {
         SendKeyboardCharacter(p, c);
       }
@@ -222,12 +222,12 @@ void RunKeyboardSender(Program& p) {
       case key::kAltX: ConfirmQuit(p); break;
       case key::kF1: case key::kF2: case key::kF3: case key::kF4: case key::kF5:
       case key::kF6: case key::kF7: case key::kF8: case key::kF9:
-        SendMessage(p, p.messages.Slot[scan - key::kF1 + 1], false);
+        SendMessage(p, p.messages.Slot[scan - key::kF1 + msg::kF1], false);
         break;
       case key::kUp:
-      case key::kAltF10: ChangeSpeed(p, 1); break;
+      case key::kAltF10: ChangeSpeed(p, kFaster); break;
       case key::kDown:
-      case key::kAltF9: ChangeSpeed(p, 2); break;
+      case key::kAltF9: ChangeSpeed(p, kSlower); break;
       case key::kPgUp:
         if (p.help.HelpVisible && p.help.HelpScroll > 14) {
           p.help.HelpScroll -= 15;

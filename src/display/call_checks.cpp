@@ -53,12 +53,12 @@ void RefreshCallChecks(Program& p) {
   const ContestState& c = p.contest;
 
   s.Window(44, 21, 53, 21);
-  s.TextBackground(7);
+  s.TextBackground(kLightGray);
   s.ClrScr();
   p.contest.Analysis.PredictedOblast.clear();
   const bool help = p.help.HelpVisible;
   const int top = help ? 19 : op.CheckListTop;
-  s.TextBackground(1);
+  s.TextBackground(kBlue);
   s.Window(55, top, 80, 20);
   s.ClrScr();
 
@@ -80,7 +80,7 @@ void RefreshCallChecks(Program& p) {
           const int x = 56 + 14 * (position / op.CheckListRows);
           const int y = op.CheckListTop + position % op.CheckListRows;
           s.Window(x, y, x + 10, y);
-          s.TextColor(record[mark] == '1' ? 12 : 7);
+          s.TextColor(record[mark] == '1' ? kLightRed : kLightGray);
           s.Write(text.substr(0, 10));
         }
       }
@@ -91,10 +91,10 @@ void RefreshCallChecks(Program& p) {
     }
     if (exact != nullptr && (*exact)[mark] == '1') {
       e.IsDupe = true;
-      ClearWindow(s, 55, 19, 80, 20, 1, 7);
+      ClearWindow(s, 55, 19, 80, 20, kBlue, kLightGray);
       s.Write(" Mc  MD  UT   Sent Rcvd");
       s.NewLine();
-      s.TextColor(15);
+      s.TextColor(kWhite);
       const std::string_view band = PaddedBandLabel(p.setup.Band);
       const std::string_view mode = ModeLabel(p.setup.Mode);
       const auto& list = c.QsoSummaryList;
@@ -108,13 +108,13 @@ void RefreshCallChecks(Program& p) {
         }
       }
       s.Window(44, 21, 53, 21);
-      s.TextBackground(4);
-      s.TextColor(14);
+      s.TextBackground(kRed);
+      s.TextColor(kYellow);
       s.Write(" DUPE ");
     }
   }
-  s.TextBackground(7);
-  s.TextColor(1);
+  s.TextBackground(kLightGray);
+  s.TextColor(kBlue);
   s.Window(20, 21, 32, 21);
   s.GotoXY(e.Cursor, 1);
 }
@@ -127,7 +127,7 @@ void CheckCall(Program& p) {
     const std::string_view line = entry;
     if (line.size() < col::kRcvd.end() || ColumnView(line, Head(col::kCall, 8)) != key) continue;
     if (!any) {
-      ClearWindow(s, 55, p.op.CheckListTop + 1, 80, 18, 1, 7);
+      ClearWindow(s, 55, p.op.CheckListTop + 1, 80, 18, kBlue, kLightGray);
       s.Write(" Mc  MD  UT   Sent Rcvd");
       s.NewLine();
       any = true;
@@ -135,8 +135,8 @@ void CheckCall(Program& p) {
     WriteLoggedQso(s, line);
     s.NewLine();
   }
-  s.TextBackground(7);
-  s.TextColor(1);
+  s.TextBackground(kLightGray);
+  s.TextColor(kBlue);
   RestoreEntryCursor(p);
 }
 
@@ -155,15 +155,15 @@ void ShowNeededMults(TextScreen& s, const ContestState& contest) {
   int first = 1;
   while (first <= kBandCount && flags[static_cast<size_t>(first)]) ++first;
   if (first > kBandCount) return;
-  ClearWindow(s, 55, 19, 80, 20, 1, 10);
+  ClearWindow(s, 55, 19, 80, 20, kBlue, kLightGreen);
   s.WriteLn("Needed MULT on:");
   for (int b = first; b <= kBandCount; ++b) {
     if (flags[static_cast<size_t>(b)]) continue;
     s.Write(ShortBandLabel(b));
     s.Write("  ");
   }
-  s.TextBackground(7);
-  s.TextColor(1);
+  s.TextBackground(kLightGray);
+  s.TextColor(kBlue);
 }
 
 void ShowWorkedTableFullOnce(Platform& p, ContestState& contest) {
@@ -172,7 +172,7 @@ void ShowWorkedTableFullOnce(Platform& p, ContestState& contest) {
   TextScreen& s = p.screen;
   const int x1 = s.WindowLeft(), y1 = s.WindowTop(), x2 = s.WindowRight(), y2 = s.WindowBottom();
   const int fg = s.Foreground(), bg = s.Background();
-  ClearWindow(s, 55, 22, 79, 22, 0, 12);
+  ClearWindow(s, 55, 22, 79, 22, kBlack, kLightRed);
   s.Write("Worked-call list full");
   ErrorTone(p, false);
   s.Window(x1, y1, x2, y2);

@@ -6,6 +6,7 @@
 
 #include "display/entry_fields.h"
 #include "display/operating_screen.h"
+#include "screen/screen_kit.h"
 
 namespace kolvarn {
 namespace {
@@ -23,8 +24,8 @@ std::string TwoDigits(int n) {
 void WriteTimeText(Program& p, int left, int width, const std::string& text) {
   TextScreen& s = p.screen;
   s.Window(left, kEntryRow, left + width - 1, kEntryRow);
-  s.TextBackground(7);
-  s.TextColor(1);
+  s.TextBackground(kLightGray);
+  s.TextColor(kBlue);
   std::string shown = text.substr(0, kTimeFieldMax);
   shown.resize(kTimeFieldMax, ' ');
   s.Write(shown);

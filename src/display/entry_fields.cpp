@@ -24,7 +24,7 @@ void DrawRcvdField(Program& p) { DrawField(p, kRcvdLeft, kRcvdRight, p.entry.Rcv
 
 void ClearPartialCheckArea(Program& p) {
   const int top = p.help.HelpVisible ? 19 : p.op.CheckListTop;
-  ClearWindow(p.screen, 55, top, 80, 20, 1, 7);
+  ClearWindow(p.screen, 55, top, 80, 20, kBlue, kLightGray);
   p.screen.TextBackground(kEntryBackground);
   p.screen.TextColor(kEntryText);
 }
@@ -43,8 +43,8 @@ void RestoreEntryCursor(Program& p) {
 }
 
 int EntryFillCode(const Program& p) {
-  return (p.entry.Call.empty() ? 0 : 1) + (p.entry.Rcvd.empty() ? 0 : 2) +
-         (p.keyer.CqMode ? 4 : 0);
+  return (p.entry.Call.empty() ? 0 : kFillCall) + (p.entry.Rcvd.empty() ? 0 : kFillRcvd) +
+         (p.keyer.CqMode ? kFillCq : 0);
 }
 
 void StepSentNumber(Program& p, int delta) {
@@ -56,8 +56,8 @@ void StepSentNumber(Program& p, int delta) {
   }
   TextScreen& s = p.screen;
   s.Window(33, 21, 37, 21);
-  s.TextBackground(7);
-  s.TextColor(1);
+  s.TextBackground(kLightGray);
+  s.TextColor(kBlue);
   s.ClrScr();
   s.Write(p.setup.SentNumber);
 }

@@ -30,7 +30,12 @@ void ClearPartialCheckArea(Program& p);
 void AnalyseEntryCall(Program& p);
 
 void RestoreEntryCursor(Program& p);
-// 1 call filled, 2 received filled, 4 CQ mode: the Enter and log keys act on the sum.
+// What the entry line holds, as the Enter and log keys read it: the sum of
+// kFillCall (a call), kFillRcvd (a received exchange) and kFillCq (CQ mode).
+enum EntryFill : int {
+  kFillNone = 0, kFillCall = 1, kFillRcvd = 2, kFillBoth = 3,
+  kFillCq = 4, kFillCqCall = 5, kFillCqRcvd = 6, kFillCqBoth = 7,
+};
 int EntryFillCode(const Program& p);
 
 // delta +1, -1 or 0; keeps SentSerial within 1..9999 and shows SentNumber.

@@ -62,19 +62,19 @@ const std::array<std::string_view, kHelpEntryCount> kHelpEntries = {
 };
 
 void ShowHelpPanel(TextScreen& s, const HelpState& help) {
-  ClearWindow(s, 56, 1, 80, 1, 0, 14);
+  ClearWindow(s, 56, 1, 80, 1, kBlack, kYellow);
   s.Write("PgUp \x18           PgDwn \x19");
-  s.TextBackground(7);
+  s.TextBackground(kLightGray);
   s.Window(55, 2, 80, 18);
   s.ClrScr();
   for (int i = 1; i <= 17; ++i) {
     const int k = help.HelpScroll + i;
     s.GotoXY(1, i);
-    s.TextColor(k == 32 || k == 33 ? 4 : 0);
+    s.TextColor(k == 32 || k == 33 ? kRed : kBlack);
     s.WriteChar(' ');
     if (k >= 1 && k <= kHelpEntryCount) s.Write(kHelpEntries[k - 1]);
   }
-  s.TextColor(1);
+  s.TextColor(kBlue);
 }
 
 void HelpPageUp(TextScreen& s, HelpState& help) {
@@ -89,7 +89,7 @@ void HelpPageDown(TextScreen& s, HelpState& help) {
 
 void HideHelpPanel(Program& p) {
   p.help.HelpVisible = false;
-  ClearWindow(p.screen, 55, 1, 80, 1, 0, 7);
+  ClearWindow(p.screen, 55, 1, 80, 1, kBlack, kLightGray);
   p.screen.GotoXY(68 - 55 + 1, 1);
   p.screen.Write("Alt+H = Help");
   p.op.CheckListTop = 2;

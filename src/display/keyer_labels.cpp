@@ -11,7 +11,7 @@ namespace {
 // Writes a label at a screen position in the given colour on black.
 void Label(TextScreen& s, int x, int y, int colour, std::string_view text) {
   s.Window(1, 1, 80, 25);
-  s.TextBackground(0);
+  s.TextBackground(kBlack);
   s.TextColor(colour);
   s.GotoXY(x, y);
   s.Write(text);
@@ -19,29 +19,29 @@ void Label(TextScreen& s, int x, int y, int colour, std::string_view text) {
 
 void ShowCqLabel(Program& p) {
   if (p.keyer.CqMode) {
-    Label(p.screen, 67, 24, 15, "  CQ  ");
+    Label(p.screen, 67, 24, kWhite, "  CQ  ");
   } else {
-    Label(p.screen, 67, 24, 7, "Search");
+    Label(p.screen, 67, 24, kLightGray, "Search");
   }
 }
 
 }  // namespace
 
 void ShowAutoLabel(Program& p, bool running) {
-  Label(p.screen, 59, 24, running ? 15 : 3, "AUTO");
+  Label(p.screen, 59, 24, running ? kWhite : kCyan, "AUTO");
   NormalColours(p.screen);
 }
 
 void ShowEnterStyle(Program& p) {
   TextScreen& s = p.screen;
   if (p.keyer.EnterStyle == kZota) {
-    Label(s, 70, 25, 15, "ZOTA");
-    Label(s, 75, 24, 7, "F11");
+    Label(s, 70, 25, kWhite, "ZOTA");
+    Label(s, 75, 24, kLightGray, "F11");
     ShowCqLabel(p);
   } else {
-    Label(s, 67, 24, 7, "      ");
-    Label(s, 70, 25, 15, "BRIK");
-    Label(s, 75, 24, 7, "   ");
+    Label(s, 67, 24, kLightGray, "      ");
+    Label(s, 70, 25, kWhite, "BRIK");
+    Label(s, 75, 24, kLightGray, "   ");
   }
   NormalColours(s);
 }
@@ -55,20 +55,20 @@ void SetCqMode(Program& p, bool on) {
 
 void ShowSenderMode(Program& p, bool keyboard) {
   if (keyboard) {
-    Label(p.screen, 55, 22, 15, " KeyBoard sender:");
+    Label(p.screen, 55, 22, kWhite, " KeyBoard sender:");
   } else {
-    Label(p.screen, 55, 22, 3, " FuncKeys sender:");
+    Label(p.screen, 55, 22, kCyan, " FuncKeys sender:");
   }
   NormalColours(p.screen);
 }
 
 void ChangeSpeed(Program& p, int direction) {
   uint8_t& speed = p.setup.SpeedIndex;
-  if (direction == 1 && speed > 1) --speed;
-  if (direction == 2 && speed < kSlowestStep) ++speed;
+  if (direction == kFaster && speed > 1) --speed;
+  if (direction == kSlower && speed < kSlowestStep) ++speed;
   if (speed < 1 || speed > kSlowestStep) speed = 14;
   TextScreen& s = p.screen;
-  ClearWindow(s, 73, 22, 80, 22, 0, 3);
+  ClearWindow(s, 73, 22, 80, 22, kBlack, kCyan);
   s.Write(std::string(kCwSpeedTable[speed].Label) + " WpM");
   NormalColours(s);
 }

@@ -10,6 +10,7 @@ void ShowEnterStyle(Program& p);
 void SetCqMode(Program& p, bool on);
 void ShowSenderMode(Program& p, bool keyboard);
 void ShowAutoLabel(Program& p, bool running);
-void ChangeSpeed(Program& p, int direction);  // 1 faster, 2 slower, 0 show only
+enum SpeedStep : int { kShowSpeed = 0, kFaster = 1, kSlower = 2 };
+void ChangeSpeed(Program& p, int direction);
 
 }  // namespace kolvarn

@@ -52,12 +52,12 @@ void DrawOperatingScreen(Program& p) {
   DrawScreenFrame(p, p.setup.ContestName, p.setup.LoggingMode);
   ShowMode(p, p.setup.Mode);
   DrawScoreTable(p);
-  ClearWindow(s, 55, 21, 80, 21, 0, 11);
+  ClearWindow(s, 55, 21, 80, 21, kBlack, kLightCyan);
   if (p.setup.LoggingMode == kOperating) s.Write(" Ctrl+C for \"needed mult:");
   s.Window(80, 21, 80, 22);
   s.ClrScr();
   s.WriteChar(static_cast<uint8_t>(glyph::kUpArrow));
-  ClearWindow(s, 3, 21, 53, 21, 7, 1);
+  ClearWindow(s, 3, 21, 53, 21, kLightGray, kBlue);
   s.Write(" ");
   s.Write(PaddedBandLabel(p.setup.Band));
   s.Write(" ");
@@ -71,16 +71,16 @@ void DrawOperatingScreen(Program& p) {
 void DrawScreenFrame(Program& p, std::string_view title, int logging_mode) {
   TextScreen& s = p.screen;
   title = title.substr(0, 64);
-  ClearWindow(s, 1, 1, 80, 3, 0, 3);
+  ClearWindow(s, 1, 1, 80, 3, kBlack, kCyan);
   s.GotoXY(30, 1);
   s.Write(title);
-  s.TextColor(7);
+  s.TextColor(kLightGray);
   WriteAt(s, 68, 1, "Alt+H = HELP");
   s.Window(2, 2, 80, 22);
-  s.TextBackground(1);
+  s.TextBackground(kBlue);
   s.ClrScr();
   s.Window(1, 1, 80, 25);
-  DrawFrame(s, 23, 2, 54, 12, 7);
+  DrawFrame(s, 23, 2, 54, 12, kLightGray);
   WriteAt(s, 25, 3, "Band    QSOs:   Pts  DXCC Obl");
   WriteAt(s, 32, 4, "CW  SSB");
   for (int band = 1; band <= kBandCount; ++band) WriteAt(s, 25, 4 + band, PaddedBandLabel(band));
@@ -89,17 +89,17 @@ void DrawScreenFrame(Program& p, std::string_view title, int logging_mode) {
   if (logging_mode == kOperating) {
     WriteAt(s, 3, 4, "Rate:     QSOs/Hour");
   } else {
-    s.TextColor(15);
+    s.TextColor(kWhite);
     WriteAt(s, 6, 7, "WRITELOG mode");
   }
   s.Window(1, 1, 80, 25);
-  DrawFrame(s, 2, 12, 54, 22, 7);
+  DrawFrame(s, 2, 12, 54, 22, kLightGray);
   WriteAt(s, 4, 13, "Mc  Md  UT      Station      Sent Rec Pts DXCC Obl");
   WriteAt(s, 7, 12, " " + p.setup.OwnCall + " log: ");
-  ClearWindow(s, 24, 11, 29, 11, 7, 1);
+  ClearWindow(s, 24, 11, 29, 11, kLightGray, kBlue);
   s.Write("TOTAL");
   s.Window(1, 1, 12, 4);
-  const int colours[3] = {15, 9, 12};
+  const int colours[3] = {kWhite, kLightBlue, kLightRed};
   for (int row = 0; row < 3; ++row) {
     s.TextColor(colours[row]);
     s.GotoXY(1, row + 1);
@@ -112,28 +112,28 @@ void ShowMode(Program& p, int mode) {
   p.setup.Mode = static_cast<uint8_t>(mode == kSsb ? kSsb : kCw);
   s.Window(8, 21, 11, 21);
   s.Write(ModeLabel(mode));
-  ClearWindow(s, 55, 21, 79, 22, 0, 1);
-  ClearWindow(s, 1, 23, 80, 25, 0, 7);
+  ClearWindow(s, 55, 21, 79, 22, kBlack, kBlue);
+  ClearWindow(s, 1, 23, 80, 25, kBlack, kLightGray);
   if (p.setup.Mode == kCw) {
     DrawFunctionKeyBar(s, true);
     ShowEnterStyle(p);
     ShowSenderMode(p, false);
-    if (p.setup.LoggingMode == kOperating) ChangeSpeed(p, 0);
+    if (p.setup.LoggingMode == kOperating) ChangeSpeed(p, kShowSpeed);
   } else {
     p.keyer.HalfBaud = false;
   }
-  s.TextBackground(7);
+  s.TextBackground(kLightGray);
   p.op.LoopState = kRefresh;
 }
 
 void StepBand(Program& p, int direction) {
   uint8_t& band = p.setup.Band;
-  if (direction == 2) band = static_cast<uint8_t>(band >= kBandCount ? 1 : band + 1);
-  if (direction == 1) band = static_cast<uint8_t>(band <= 1 ? kBandCount : band - 1);
+  if (direction == kBandUp) band = static_cast<uint8_t>(band >= kBandCount ? 1 : band + 1);
+  if (direction == kBandDown) band = static_cast<uint8_t>(band <= 1 ? kBandCount : band - 1);
   TextScreen& s = p.screen;
   if (p.op.OblastWindowShown) {
     DrawOblastWindow(p);
-    s.TextColor(1);
+    s.TextColor(kBlue);
   }
   s.Window(4, 21, 7, 21);
   s.Write(PaddedBandLabel(band));
@@ -146,21 +146,21 @@ void DrawScoreTable(Program& p) {
   s.Window(29, 5, 53, 11);
   for (int band = 1; band <= kBandCount; ++band) {
     const bool current = band == p.setup.Band;
-    s.TextBackground(current ? 7 : 1);
-    s.TextColor(current ? 1 : 7);
+    s.TextBackground(current ? kLightGray : kBlue);
+    s.TextColor(current ? kBlue : kLightGray);
     const BandCounters& b = score[static_cast<size_t>(band)];
     s.GotoXY(1, band);
     s.Write(RightAligned(b.QsosCw, 5) + RightAligned(b.QsosSsb, 5) + RightAligned(b.Points, 6) +
             RightAligned(b.DxccMults, 4) + RightAligned(b.OblastMults, 4) + " ");
   }
   const BandCounters& t = score[7];
-  ClearWindow(s, 14, 2, 18, 2, 1, 7);
+  ClearWindow(s, 14, 2, 18, 2, kBlue, kLightGray);
   const long mults = long{t.DxccMults} + t.OblastMults;
   const long q = mults > 0 ? (long{t.QsosCw} + t.QsosSsb) * 10 / mults : 0;
   s.Write((RightAligned(q / 10, 2) + "." + std::to_string(q % 10)).substr(0, 4));
   s.Window(30, 11, 54, 11);
-  s.TextBackground(7);
-  s.TextColor(1);
+  s.TextBackground(kLightGray);
+  s.TextColor(kBlue);
   s.Write(RightAligned(t.QsosCw, 4) + RightAligned(t.QsosSsb, 5) + RightAligned(t.Points, 6) +
           RightAligned(t.DxccMults, 4) + RightAligned(t.OblastMults, 4) + " ");
 }
@@ -168,26 +168,26 @@ void DrawScoreTable(Program& p) {
 void DrawOblastWindow(Program& p) {
   TextScreen& s = p.screen;
   const int band = p.setup.Band;
-  ClearWindow(s, 55, 2, 80, 14, 7, 1);
+  ClearWindow(s, 55, 2, 80, 14, kLightGray, kBlue);
   s.Write("  KOLVARN OBLASTs on ");
   s.Write(ShortBandLabel(band));
   s.Write(":");
   s.NewLine();
   for (int i = 0; i < kOblastCount; ++i) {
     const bool worked = p.contest.OblastMultFlags[static_cast<size_t>(i + 1)][static_cast<size_t>(band)];
-    s.TextColor(worked ? 0 : 15);
+    s.TextColor(worked ? kBlack : kWhite);
     s.GotoXY((i / 12) * 3 + 3, (i % 12) + 2);
     s.Write(p.ref.OblastList[static_cast<size_t>(i + 1)]);
     s.Write(" ");
   }
-  s.TextBackground(7);
-  s.TextColor(1);
+  s.TextBackground(kLightGray);
+  s.TextColor(kBlue);
 }
 
 void DrawRecentQsos(Program& p) {
   TextScreen& s = p.screen;
   const auto& list = p.contest.QsoSummaryList;
-  ClearWindow(s, 4, 14, 53, 20, 1, 7);
+  ClearWindow(s, 4, 14, 53, 20, kBlue, kLightGray);
   const size_t n = list.size();
   size_t first = 0;
   if (n < 7) {
@@ -214,7 +214,7 @@ void DrawRateGraph(Program& p) {
   DrawRateBar(p, r.RateBlock, 6);
   if (r.LastRateBlock != 0 && r.LastRateBlock != r.RateBlock) DrawRateBar(p, r.LastRateBlock, 7);
   r.LastRateBlock = r.RateBlock;
-  s.TextColor(7);
+  s.TextColor(kLightGray);
   s.Window(4, 11, 22, 11);
   s.Write("0");
   s.WriteChar(static_cast<uint8_t>(glyph::kLeftArrow));

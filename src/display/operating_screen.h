@@ -10,7 +10,8 @@ namespace kolvarn {
 void DrawOperatingScreen(Program& p);
 void DrawScreenFrame(Program& p, std::string_view title, int logging_mode);
 void ShowMode(Program& p, int mode);
-void StepBand(Program& p, int direction);  // 2 up, 1 down, 0 no step
+enum BandStep : int { kSameBand = 0, kBandDown = 1, kBandUp = 2 };
+void StepBand(Program& p, int direction);
 void DrawScoreTable(Program& p);
 void DrawOblastWindow(Program& p);
 void DrawRecentQsos(Program& p);

@@ -54,7 +54,7 @@ struct Editor {
 
   void DrawAll() {
     TextScreen& s = p.screen;
-    ClearWindow(s, 3, kFirstRow, 53, kFirstRow + kRows - 1, 7, 0);
+    ClearWindow(s, 3, kFirstRow, 53, kFirstRow + kRows - 1, kLightGray, kBlack);
     for (int k = 0; k < kRows; ++k) {
       const int i = Top + k;
       if (i < 1 || i > Count()) continue;
@@ -73,8 +73,8 @@ struct Editor {
     TextScreen& s = p.screen;
     const int y = kFirstRow + Row;
     s.Window(4, y, 42, y);
-    s.TextBackground(7);
-    s.TextColor(0);
+    s.TextBackground(kLightGray);
+    s.TextColor(kBlack);
     s.ClrScr();
     s.GotoXY(1, 1);
     s.Write(std::string_view(Line).substr(0, std::min(Line.size(), kEditWidth)));
@@ -206,7 +206,7 @@ struct Editor {
         TextScreen& s = p.screen;
         const int y = kFirstRow + Row;
         s.Window(4, y, 53, y);
-        s.TextBackground(7);
+        s.TextBackground(kLightGray);
         s.ClrScr();
         LineModified = true;
         break;
@@ -224,7 +224,7 @@ struct Editor {
   void Close() {
     Commit();
     TextScreen& s = p.screen;
-    s.TextBackground(1);
+    s.TextBackground(kBlue);
     s.Window(3, kFirstRow, 3, kFirstRow + kRows - 1);
     s.ClrScr();
     s.Window(1, 1, 80, 25);
@@ -245,8 +245,8 @@ struct Editor {
       DrawScoreTable(p);
     }
     DrawRecentQsos(p);
-    s.TextColor(1);
-    s.TextBackground(7);
+    s.TextColor(kBlue);
+    s.TextBackground(kLightGray);
     if (LastDeleted) StepSentNumber(p, -1);
   }
 
@@ -331,7 +331,7 @@ bool RefuseEditOfUnlistedQsos(Program& p) {
   const int outside = QsosOutsideSummaryList(p.contest);
   if (outside <= 0) return false;
   TextScreen& s = p.screen;
-  ClearWindow(s, 3, kFirstRow, 53, kFirstRow + kRows - 1, 4, 15);
+  ClearWindow(s, 3, kFirstRow, 53, kFirstRow + kRows - 1, kRed, kWhite);
   s.GotoXY(2, 2);
   s.Write(std::to_string(outside) + (outside == 1 ? " QSO is" : " QSOs are") +
           " in the log file only: the list");
@@ -343,13 +343,13 @@ bool RefuseEditOfUnlistedQsos(Program& p) {
   s.Write("Press any key.");
   ErrorTone(p.platform, false);
   if (p.platform.keyboard.ReadKey() == 0) p.platform.keyboard.ReadKey();
-  s.TextBackground(1);
+  s.TextBackground(kBlue);
   s.Window(3, kFirstRow, 3, kFirstRow + kRows - 1);
   s.ClrScr();
   s.Window(1, 1, 80, 25);
   DrawRecentQsos(p);
-  s.TextColor(1);
-  s.TextBackground(7);
+  s.TextColor(kBlue);
+  s.TextBackground(kLightGray);
   return true;
 }
 
@@ -365,7 +365,7 @@ void DeleteLastQso(Program& p) {
   if (list.empty()) return;
   if (RefuseEditOfUnlistedQsos(p)) return;
   list.pop_back();
-  p.screen.TextBackground(1);
+  p.screen.TextBackground(kBlue);
   QsoFields fields;
   RewriteLog(p, fields);
   if (!list.empty()) {
@@ -377,9 +377,9 @@ void DeleteLastQso(Program& p) {
   p.clock.ShownMinute = 60;
   DrawScoreTable(p);
   DrawRecentQsos(p);
-  p.screen.TextColor(1);
-  p.screen.TextBackground(7);
-  StepBand(p, 0);
+  p.screen.TextColor(kBlue);
+  p.screen.TextBackground(kLightGray);
+  StepBand(p, kSameBand);
   StepSentNumber(p, -1);
 }
 

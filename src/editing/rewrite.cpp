@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "rules/bands.h"
 #include "rules/scoring.h"
+#include "screen/screen_kit.h"
 
 namespace kolvarn {
 
@@ -114,7 +115,7 @@ void RewriteLog(Program& p, QsoFields& last) {
   TextScreen& s = p.screen;
   s.Window(3, 14, 53, 20);
   s.ClrScr();
-  s.TextColor(7);
+  s.TextColor(kLightGray);
   s.GotoXY(15, 3);
   s.Write("Rewriting Log:      QSOs");
   const std::string text = RewriteLogContent(p, last, [&s](int i) {

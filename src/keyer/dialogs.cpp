@@ -24,7 +24,7 @@ void RestoreStatusLine(TextScreen& s, int x1, int foreground, bool half_baud,
 void DigitDialog(Program& p, char digit, std::string_view accepted, char& setting,
                  bool half_baud) {
   TextScreen& s = p.screen;
-  s.TextColor(0);
+  s.TextColor(kBlack);
   s.Window(55, 21, 79, 21);
   s.ClrScr();
   s.Write(std::string(" Send \"") + digit + "\" as \" \" (+Esc)");
@@ -81,7 +81,7 @@ void SendNineAsDialog(Program& p, bool half_baud) {
 void PttDelayDialog(Program& p, bool half_baud) {
   TextScreen& s = p.screen;
   Keyboard& kb = p.platform.keyboard;
-  ClearWindow(s, 56, 21, 79, 21, 0, 15);
+  ClearWindow(s, 56, 21, 79, 21, kBlack, kWhite);
   s.Write("  PTT delay =    Ms");
   std::string text = std::to_string(p.setup.PttDelay);
   size_t cursor = text.size() + 1;
@@ -113,7 +113,7 @@ void PttDelayDialog(Program& p, bool half_baud) {
 void AutoCqPauseDialog(Program& p, bool half_baud) {
   TextScreen& s = p.screen;
   Keyboard& kb = p.platform.keyboard;
-  ClearWindow(s, 56, 21, 79, 21, 0, 15);
+  ClearWindow(s, 56, 21, 79, 21, kBlack, kWhite);
   s.Write("AUTO-CQ pause =   Sec");
   std::string text = std::to_string(p.keyer.AutoCqPause / 10);
   for (bool done = false; !done;) {
@@ -137,7 +137,7 @@ void AutoCqPauseDialog(Program& p, bool half_baud) {
 void SentNumberDialog(Program& p) {
   TextScreen& s = p.screen;
   Keyboard& kb = p.platform.keyboard;
-  s.TextColor(4);
+  s.TextColor(kRed);
   std::string text = p.setup.SentNumber;
   size_t cursor = text.size() + 1;
   for (;;) {
@@ -181,7 +181,7 @@ void SentNumberDialog(Program& p) {
   for (char ch : text) numeric = numeric && IsDigit(static_cast<uint8_t>(ch));
   if (numeric) serial = static_cast<uint16_t>(std::stoi(text));
   p.op.SentSerial = serial;
-  s.TextColor(1);
+  s.TextColor(kBlue);
 }
 
 void EditSpeed(Program& p) {
@@ -190,8 +190,8 @@ void EditSpeed(Program& p) {
   const std::string old_label(kCwSpeedTable[p.setup.SpeedIndex].Label);
   std::string text = old_label;
   size_t cursor = 1;
-  s.TextColor(11);
-  s.TextBackground(0);
+  s.TextColor(kLightCyan);
+  s.TextBackground(kBlack);
   s.Window(73, 22, 75, 22);
   for (bool done = false; !done;) {
     s.ClrScr();
@@ -231,7 +231,7 @@ void EditSpeed(Program& p) {
     }
   }
   // Redisplayed in every case, so an abandoned edit leaves no half text behind.
-  ChangeSpeed(p, 0);
+  ChangeSpeed(p, kShowSpeed);
 }
 
 }  // namespace kolvarn

@@ -40,9 +40,9 @@ std::string_view MorsePattern(const MorseTable& table, uint8_t ch) {
 }
 
 void DeriveInsMessage(CwMessages& messages) {
-  std::string ins = messages.Slot[5] + " " + messages.Slot[2];
+  std::string ins = messages.Slot[msg::kF5] + " " + messages.Slot[msg::kF2];
   if (ins.size() > kMessageMax) ins.resize(kMessageMax);
-  messages.Slot[15] = std::move(ins);
+  messages.Slot[msg::kIns] = std::move(ins);
 }
 
 void ParseCwMessages(std::string_view content, CwMessages& messages) {
@@ -68,11 +68,11 @@ std::string FormatCwMessages(const CwMessages& m) {
     out.append("\r\n");
   };
   for (int k = 1; k <= 9; ++k) line(std::string("F").append(std::to_string(k)).append(":  "), m.Slot[k]);
-  line("F10: ", m.Slot[10]);
-  line(" + : ", m.Slot[11]);
-  line(" - : ", m.Slot[12]);
-  line(" \\ : ", m.Slot[13]);
-  line(" ~ : ", m.Slot[14]);
+  line("F10: ", m.Slot[msg::kF10]);
+  line(" + : ", m.Slot[msg::kPlus]);
+  line(" - : ", m.Slot[msg::kMinus]);
+  line(" \\ : ", m.Slot[msg::kBackslash]);
+  line(" ~ : ", m.Slot[msg::kTilde]);
   line("Ins = F5 + F2", "");
   const std::string rule(56, '_');
   line(rule, "");
@@ -86,13 +86,13 @@ void LoadCwMessages(Program& p) {
   const std::optional<std::string> content = ReadWholeFile(kTextsFile);
   if (!content) {
     TextScreen& s = p.screen;
-    ClearWindow(s, 42, 5, 72, 8, 0, 14);
+    ClearWindow(s, 42, 5, 72, 8, kBlack, kYellow);
     s.WriteLn("FILE \"Texts.lst\" IS NOT FOUND");
     s.WriteLn("(needed only for  CW sending)");
     s.WriteLn(" OK ?    Any key to continue,");
     s.Write("        \"Alt+X\" to EXIT...");
     ErrorTone(p.platform, true);
-    ClearWindow(s, 40, 5, 72, 8, 0, 0);
+    ClearWindow(s, 40, 5, 72, 8, kBlack, kBlack);
     return;
   }
   ParseCwMessages(*content, p.messages);
@@ -108,10 +108,10 @@ bool EditorAccepts(uint8_t c) {
 
 void DrawEditor(Program& p) {
   TextScreen& s = p.screen;
-  ClearWindow(s, 55, 1, 80, 20, 7, 0);
+  ClearWindow(s, 55, 1, 80, 20, kLightGray, kBlack);
   s.Write("  SENDING TEXTs EDITION:");
-  DrawFrame(s, 1, 2, 26, 18, 15);
-  s.TextColor(0);
+  DrawFrame(s, 1, 2, 26, 18, kWhite);
+  s.TextColor(kBlack);
   s.GotoXY(1, 19);
   s.Write("      $ = Own Call,");
   s.GotoXY(1, 20);
@@ -143,7 +143,7 @@ void EditCwMessages(Program& p) {
   DrawEditor(p);
 
   int line = 1;
-  size_t x = p.messages.Slot[1].size() + 1;
+  size_t x = p.messages.Slot[msg::kF1].size() + 1;
   bool finished = false;
   while (!finished) {
     std::string w = p.messages.Slot[line];
@@ -197,7 +197,7 @@ void EditCwMessages(Program& p) {
   ReplaceFileDurably(kTextsFile, FormatCwMessages(p.messages));
 
   p.help.HelpVisible = false;
-  ClearWindow(s, 55, 1, 80, 1, 0, 7);
+  ClearWindow(s, 55, 1, 80, 1, kBlack, kLightGray);
   s.GotoXY(14, 1);
   s.Write("Alt+H = Help");
   p.op.CheckListTop = 2;

@@ -101,8 +101,8 @@ void RedrawField(Program& p) {
   } else {
     s.Window(38, 21, 42, 21);
   }
-  s.TextBackground(7);
-  s.TextColor(1);
+  s.TextBackground(kLightGray);
+  s.TextColor(kBlue);
   s.ClrScr();
   s.Write(p.entry.ActiveField == 1 ? p.entry.Call : p.entry.Rcvd);
 }
@@ -111,10 +111,10 @@ void ShowPortNotice(Program& p, int choice, const std::string& error) {
   TextScreen& s = p.screen;
   const std::string label = choice <= 4 ? "COM" + std::to_string(choice)
                                         : "LPT" + std::to_string(choice - 4);
-  ClearWindow(s, 12, 9, 69, 16, 4, 15);
+  ClearWindow(s, 12, 9, 69, 16, kRed, kWhite);
   s.GotoXY(2, 1);
   s.Write("CW port " + label + " cannot be opened:");
-  s.TextColor(14);
+  s.TextColor(kYellow);
   // The reason on up to three rows, broken at blanks so that paths and words stay whole.
   constexpr size_t kWidth = 56;
   size_t start = 0;
@@ -129,7 +129,7 @@ void ShowPortNotice(Program& p, int choice, const std::string& error) {
     start = end;
     while (start < error.size() && error[start] == ' ') ++start;
   }
-  s.TextColor(15);
+  s.TextColor(kWhite);
   s.GotoXY(2, 6);
   s.Write("CW keying is off for this run (as with port NONE).");
   s.GotoXY(2, 7);
@@ -248,7 +248,7 @@ void SendMessage(Program& p, std::string_view text, bool allow_type_ahead) {
 
   ToneOff(p);
   const uint8_t queued = p.keyer.PendingCommand;
-  if (queued == 0 || (queued == 20 && p.keyer.EnterStyle == kBrik)) PttOff(p);
+  if (queued == 0 || (queued == msg::kQueuedEnter && p.keyer.EnterStyle == kBrik)) PttOff(p);
 }
 
 void SendCharacter(Program& p, uint8_t ch) {
@@ -310,8 +310,8 @@ void HandleKeyWhileSending(Program& p) {
     case key::kAltW:
       e.Call.clear();
       e.Rcvd.clear();
-      ClearWindow(p.screen, 38, 21, 50, 21, 7, 1);
-      ClearWindow(p.screen, 20, 21, 31, 21, 7, 1);
+      ClearWindow(p.screen, 38, 21, 50, 21, kLightGray, kBlue);
+      ClearWindow(p.screen, 20, 21, 31, 21, kLightGray, kBlue);
       e.ActiveField = 1;
       e.Cursor = 1;
       e.CallChanged = true;
@@ -320,11 +320,11 @@ void HandleKeyWhileSending(Program& p) {
       break;
     case key::kF1: case key::kF2: case key::kF3: case key::kF4: case key::kF5:
     case key::kF6: case key::kF7: case key::kF8: case key::kF9: case key::kF10:
-      p.keyer.PendingCommand = static_cast<uint8_t>(scan - key::kF1 + 1);
+      p.keyer.PendingCommand = static_cast<uint8_t>(scan - key::kF1 + msg::kF1);
       ends_auto_cq = true;
       break;
     case key::kIns:
-      p.keyer.PendingCommand = 15;
+      p.keyer.PendingCommand = msg::kIns;
       ends_auto_cq = true;
       break;
     case key::kHome:
@@ -345,13 +345,13 @@ void HandleKeyWhileSending(Program& p) {
       break;
     case key::kUp:
     case key::kAltF10:
-      ChangeSpeed(p, 1);
+      ChangeSpeed(p, kFaster);
       p.sender.Step = p.setup.SpeedIndex;
       RestoreEntryCursor(p);
       break;
     case key::kDown:
     case key::kAltF9:
-      ChangeSpeed(p, 2);
+      ChangeSpeed(p, kSlower);
       p.sender.Step = p.setup.SpeedIndex;
       RestoreEntryCursor(p);
       break;

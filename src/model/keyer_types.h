@@ -16,6 +16,20 @@ struct MorseTable {
   std::array<std::string, 91> Pattern;
 };
 
+// The message slots, named by the key that sends them: 1..10 the function
+// keys, then the keys of the entry line. A queued PendingCommand names the slot
+// it sends, or is kQueuedEnter.
+namespace msg {
+inline constexpr int kF1 = 1, kF2 = 2, kF3 = 3, kF4 = 4, kF5 = 5;
+inline constexpr int kF6 = 6, kF7 = 7, kF8 = 8, kF9 = 9, kF10 = 10;
+inline constexpr int kPlus = 11;       // "+" and "=": TU and log
+inline constexpr int kMinus = 12;      // "-" and "_"
+inline constexpr int kBackslash = 13;  // "\" and "|"
+inline constexpr int kTilde = 14;      // "`" and "~"; queued by "," and the double quote
+inline constexpr int kIns = 15;        // F5 and F2 together
+inline constexpr uint8_t kQueuedEnter = 20;
+}  // namespace msg
+
 // Slots 1..15 (slot 15 derived from 5 and 2); at most 18 characters each.
 struct CwMessages {
   std::array<std::string, 16> Slot;

@@ -18,7 +18,7 @@ void ReadLogHeader(Program& p) {
   TextScreen& s = p.screen;
   if (!content) {
     s.Window(16, 6, 54, 6);
-    s.TextColor(7);
+    s.TextColor(kLightGray);
     s.Write(p.setup.OwnCall);
     s.Write(" log is not found. OK?");
     Keyboard& kb = p.platform.keyboard;
@@ -47,9 +47,9 @@ void AskSentExchange(Program& p) {
   Keyboard& kb = p.platform.keyboard;
   const bool fixed = p.contest.FixedExchange;
   std::string text = p.setup.SentNumber.substr(0, p.setup.SentNumber.find(' '));
-  ClearWindow(s, 5, 14, 38, 14, 0, 7);
+  ClearWindow(s, 5, 14, 38, 14, kBlack, kLightGray);
   s.Write("Sent Nr:");
-  ClearWindow(s, 15, 14, 20, 14, 7, 0);
+  ClearWindow(s, 15, 14, 20, 14, kLightGray, kBlack);
   s.Window(16, 14, 20, 14);
   size_t cursor = text.size();  // 0-based: the character the cursor stands on
   for (;;) {

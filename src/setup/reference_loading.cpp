@@ -12,7 +12,7 @@ namespace kolvarn {
 
 void CheckFreeMemory(Platform& p, ContestState& contest) {
   TextScreen& s = p.screen;
-  ClearWindow(s, 28, 10, 54, 14, 0, 7);
+  ClearWindow(s, 28, 10, 54, 14, kBlack, kLightGray);
   // The machine may have gigabytes; the figure shown is what the logger can use.
   const uint32_t free_bytes = std::min(p.memory.LargestFreeBlock(), kMemoryFigureCap);
   if (free_bytes < kReservedBytes) {
@@ -35,7 +35,7 @@ void CheckFreeMemory(Platform& p, ContestState& contest) {
       ExitProgram(0);
     }
   }
-  ClearWindow(s, 28, 10, 54, 14, 0, 7);
+  ClearWindow(s, 28, 10, 54, 14, kBlack, kLightGray);
 }
 
 void LoadDxccList(Platform& p, ReferenceTables& ref) {
@@ -44,7 +44,7 @@ void LoadDxccList(Platform& p, ReferenceTables& ref) {
   if (content) return;
 
   TextScreen& s = p.screen;
-  ClearWindow(s, 40, 5, 72, 10, 0, 14);
+  ClearWindow(s, 40, 5, 72, 10, kBlack, kYellow);
   s.WriteLn("  FILE \"DXCC.lst\" IS NOT FOUND");
   s.WriteLn("     (needed for detecting");
   s.WriteLn("   QSO points and multipliers");
@@ -52,7 +52,7 @@ void LoadDxccList(Platform& p, ReferenceTables& ref) {
   s.WriteLn("  OK ?     Any key to continue,");
   s.Write("           \"Alt+X\" to EXIT...");
   ErrorTone(p, true);
-  ClearWindow(s, 40, 5, 72, 10, 0, 0);
+  ClearWindow(s, 40, 5, 72, 10, kBlack, kBlack);
 }
 
 void LoadKnownStations(Platform& p, ContestState& contest) {

@@ -57,7 +57,7 @@ bool EmailChar(uint8_t c) { return c >= '!' && c <= '~'; }
 bool AddressChar(uint8_t c) { return c >= ' ' && c <= 254; }
 
 void DrawField(TextScreen& s, const TextField& f, const std::string& text, size_t cursor) {
-  ClearWindow(s, f.x1, f.y, f.x2, f.y, 7, 0);
+  ClearWindow(s, f.x1, f.y, f.x2, f.y, kLightGray, kBlack);
   const size_t lead = f.leading_blank ? 1 : 0;
   // Never write the field's last cell: a one-row window would scroll.
   const size_t visible = static_cast<size_t>(f.x2 - f.x1) - lead;
@@ -110,7 +110,7 @@ FieldKey EditFieldKey(Program& p, const TextField& f, std::string& text, size_t&
 
 // Leaves the accepted text on the screen in white on black.
 void ShowAccepted(TextScreen& s, int x1, int y, int x2, std::string_view text) {
-  ClearWindow(s, x1, y, x2, y, 0, 15);
+  ClearWindow(s, x1, y, x2, y, kBlack, kWhite);
   s.Write(" ");
   s.Write(text.substr(0, static_cast<size_t>(x2 - x1) - 1));
 }
@@ -119,9 +119,9 @@ void ShowAccepted(TextScreen& s, int x1, int y, int x2, std::string_view text) {
 
 void DrawChoice(TextScreen& s, int x1, int y, int x2, std::string_view text, bool current) {
   if (current) {
-    ClearWindow(s, x1, y, x2, y, 7, 0);
+    ClearWindow(s, x1, y, x2, y, kLightGray, kBlack);
   } else {
-    ClearWindow(s, x1, y, x2, y, 0, 7);
+    ClearWindow(s, x1, y, x2, y, kBlack, kLightGray);
   }
   s.Write(text);
 }
@@ -146,7 +146,7 @@ bool ScoreAllowsPrevious(const Program& p) { return p.progress.SetupScore > 4; }
 void ShowTitleScreen(Program& p) {
   p.platform.speaker.ToneOff();
   TextScreen& s = p.screen;
-  ClearWindow(s, 1, 1, 80, 25, 0, 15);
+  ClearWindow(s, 1, 1, 80, 25, kBlack, kWhite);
   for (int row = 1; row <= 3; ++row) {
     const int colour = row == 1 ? 15 : row == 2 ? 9 : 12;
     s.TextColor(colour);
@@ -159,7 +159,7 @@ void ShowTitleScreen(Program& p) {
 
 void ShowGreeting(Program& p) {
   TextScreen& s = p.screen;
-  ClearWindow(s, 53, 22, 80, 25, 0, 15);
+  ClearWindow(s, 53, 22, 80, 25, kBlack, kWhite);
   s.WriteLn("GOOD LUCK IN THE CONTEST !");
   s.NewLine();
   s.Write(" \"MOLV\" Contest Committee");
@@ -192,7 +192,7 @@ void StationScreen(Program& p) {
 void EntryScreen(Program& p) {
   TextScreen& s = p.screen;
   SetupProgress& g = p.progress;
-  ClearWindow(s, 7, 6, 14, 7, 0, 7);
+  ClearWindow(s, 7, 6, 14, 7, kBlack, kLightGray);
   s.Write("Entry:");
   s.GotoXY(1, 2);
   s.Write(" \x18 \x19");
@@ -221,7 +221,7 @@ void EntryScreen(Program& p) {
   }
   p.setup.EntryCategoryIndex = static_cast<uint8_t>(index);
   p.setup.EntryCategory = std::string(kEntryCategories[index - 1]);
-  ClearWindow(s, 15, 7, 27, 21, 0, 0);
+  ClearWindow(s, 15, 7, 27, 21, kBlack, kBlack);
   ShowAccepted(s, 15, 6, 62, p.setup.EntryCategory);
 }
 
@@ -241,7 +241,7 @@ void NameScreen(Program& p) {
       g.SetupState = kPreviousSetup;
     if (k == FieldKey::kBack) {
       p.setup.OperatorName = name;
-      ClearWindow(s, 8, 6, 62, 12, 0, 7);
+      ClearWindow(s, 8, 6, 62, 12, kBlack, kLightGray);
       g.SetupState = 2;
       return;
     }
@@ -276,9 +276,9 @@ void AddressScreen(Program& p) {
   TextScreen& s = p.screen;
   SetupProgress& g = p.progress;
   auto& lines = p.setup.Address;
-  ClearWindow(s, 5, 9, 14, 9, 0, 7);
+  ClearWindow(s, 5, 9, 14, 9, kBlack, kLightGray);
   s.Write("Address:");
-  ClearWindow(s, 15, 9, 80, 11, 7, 0);
+  ClearWindow(s, 15, 9, 80, 11, kLightGray, kBlack);
   for (int i = 2; i <= 3; ++i) {
     s.GotoXY(1, i);
     s.Write(" ");
@@ -311,7 +311,7 @@ void AddressScreen(Program& p) {
       default: break;
     }
   }
-  ClearWindow(s, 15, 9, 80, 12, 0, 15);
+  ClearWindow(s, 15, 9, 80, 12, kBlack, kWhite);
   for (int i = 1; i <= 3; ++i) {
     s.GotoXY(1, i);
     s.Write(" ");
@@ -322,7 +322,7 @@ void AddressScreen(Program& p) {
 void LoggingScreen(Program& p) {
   TextScreen& s = p.screen;
   SetupProgress& g = p.progress;
-  ClearWindow(s, 5, 12, 14, 13, 0, 7);
+  ClearWindow(s, 5, 12, 14, 13, kBlack, kLightGray);
   s.Write("Logging:");
   s.GotoXY(4, 2);
   s.Write("\x18 \x19");
@@ -349,15 +349,15 @@ void LoggingScreen(Program& p) {
     }
   }
   p.setup.LoggingMode = static_cast<uint8_t>(mode);
-  ClearWindow(s, 1, 13, 25, 13, 0, 15);
-  ClearWindow(s, 15, 12, 26, 12, 0, 15);
+  ClearWindow(s, 1, 13, 25, 13, kBlack, kWhite);
+  ClearWindow(s, 15, 12, 26, 12, kBlack, kWhite);
   s.Write(kLoggingModeTexts[mode - 1]);
 }
 
 void CwPortScreen(Program& p) {
   TextScreen& s = p.screen;
   SetupProgress& g = p.progress;
-  ClearWindow(s, 5, 13, 13, 14, 0, 7);
+  ClearWindow(s, 5, 13, 13, 14, kBlack, kLightGray);
   s.Write("CW port:");
   s.GotoXY(1, 2);
   s.Write("   \x18 \x19");
@@ -386,8 +386,8 @@ void CwPortScreen(Program& p) {
     }
   }
   p.setup.CwPort = static_cast<uint8_t>(port);
-  ClearWindow(s, 5, 14, 20, 19, 0, 15);
-  ClearWindow(s, 15, 13, 20, 13, 0, 15);
+  ClearWindow(s, 5, 14, 20, 19, kBlack, kWhite);
+  ClearWindow(s, 15, 13, 20, 13, kBlack, kWhite);
   s.Write(kCwPortTexts[port - 1]);
 }
 
