@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/dispatch.h"
+#include "core/entry_line.h"
 #include "fake_platform.h"
 #include "keyer/morse.h"
 #include "keyer/sender.h"

@@ -7,6 +7,7 @@
 
 #include "contest_fixture.h"
 #include "core/dispatch.h"
+#include "core/entry_line.h"
 #include "fake_platform.h"
 #include "keyer/morse.h"
 #include "keyer/sender.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dispatch.h"
+#include "core/entry_line.h"
 #include "display/help_panel.h"
 #include "display/keyer_labels.h"
 #include "fake_platform.h"

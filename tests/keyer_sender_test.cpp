@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dispatch.h"
+#include "core/entry_line.h"
 #include "fake_platform.h"
 #include "keyer/morse.h"
 #include "keyer/sender.h"

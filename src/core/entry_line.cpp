@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/dispatch.h"
 #include "core/logging.h"
 #include "core/sending_loops.h"
 #include "display/call_checks.h"

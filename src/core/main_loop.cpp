@@ -2,6 +2,7 @@
 
 #include "core/date_time_entry.h"
 #include "core/dispatch.h"
+#include "core/entry_line.h"
 #include "core/logging.h"
 #include "display/call_checks.h"
 #include "display/clock_line.h"

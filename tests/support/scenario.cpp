@@ -11,6 +11,7 @@
 
 #include "core/date_time_entry.h"
 #include "core/dispatch.h"
+#include "core/entry_line.h"
 #include "core/main_loop.h"
 #include "display/operating_screen.h"
 #include "keyer/morse.h"
