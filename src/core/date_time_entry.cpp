@@ -16,6 +16,7 @@
 #include "editing/log_editor.h"
 #include "platform/keys.h"
 #include "platform/text.h"
+#include "screen/line_editor.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -27,11 +28,12 @@ uint8_t ReadUpperKey(Program& p) {
   return k;
 }
 
-size_t Index(int cursor) { return static_cast<size_t>(cursor - 1); }
+// The hour and the minute: two digits each.
+constexpr LineField kTimeField{kTimeFieldMax};
 
 // text with ch inserted before the 1-based cursor (at the end when beyond it).
-std::string WithInserted(const std::string& text, int cursor, char ch) {
-  const size_t at = std::min(Index(cursor), text.size());
+std::string WithInserted(const std::string& text, size_t cursor, char ch) {
+  const size_t at = std::min(cursor - 1, text.size());
   std::string out;
   out.reserve(text.size() + 1);
   out.append(text, 0, at);
@@ -100,13 +102,9 @@ void TimeEntryExtendedKey(Program& p, TimeEntry& t, std::string& text, bool hour
       if (p.help.HelpVisible) HelpPageDown(p.screen, p.help);
       break;
     case key::kLeft:
-      if (t.cursor > 1) --t.cursor;
-      break;
     case key::kRight:
-      if (Index(t.cursor) < text.size()) ++t.cursor;
-      break;
     case key::kDel:
-      if (Index(t.cursor) < text.size()) text.erase(Index(t.cursor), 1);
+      EditCursorKey(kTimeField, text, t.cursor, scan);
       break;
     default:
       break;
@@ -127,9 +125,9 @@ void CompleteCutShortTime(Program& p) {
   DrawMinute(p);
 }
 
-void PlaceTimeCursor(Program& p, int left, int cursor) {
+void PlaceTimeCursor(Program& p, int left, size_t cursor) {
   p.screen.Window(left, kEntryRow, left + 2, kEntryRow);
-  p.screen.GotoXY(cursor, 1);
+  p.screen.GotoXY(static_cast<int>(cursor), 1);
 }
 
 }  // namespace
@@ -141,27 +139,20 @@ void EnterDate(Program& p) {
   ClearWindow(s, 57, kEntryRow, 64, kEntryRow, kRed, kWhite);
   s.Write(" Date :");
   s.Window(65, kEntryRow, 77, kEntryRow);
-  int cursor = 12;
-  auto insert = [&](uint8_t ch) {
-    work = WithInserted(work, cursor, static_cast<char>(ch));
-    if (work.size() > kDateLength) work.resize(kDateLength);
-    if (cursor < 12) ++cursor;
-  };
+  // A full date takes a typed character and loses its last one; the dots stay.
+  const LineField field{kDateLength, false, "."};
+  size_t cursor = 12;
+  auto insert = [&](uint8_t ch) { InsertAtCursor(field, work, cursor, static_cast<char>(ch)); };
   for (;;) {
     s.ClrScr();
     s.Write(work);
-    s.GotoXY(cursor, 1);
+    s.GotoXY(static_cast<int>(cursor), 1);
     const uint8_t k = ReadUpperKey(p);
     bool confirm = false;
     if (k == key::kEnter || k == key::kEsc) {
       confirm = true;
     } else if (k == key::kBackspace) {
-      if (cursor > 1) {
-        if (Index(cursor - 1) < work.size() && work[Index(cursor - 1)] != '.') {
-          work.erase(Index(cursor - 1), 1);
-        }
-        --cursor;
-      }
+      EraseLeft(field, work, cursor);
     } else if (k == ',' || k == '.') {
       if (cursor == 4 || cursor == 7) insert('.');
     } else if (IsDigit(k)) {
@@ -169,33 +160,13 @@ void EnterDate(Program& p) {
     } else if (IsLetter(k)) {
       if (cursor <= 3) insert(k);
     } else if (k == 0) {
-      switch (p.platform.keyboard.ReadKey()) {
-        case key::kAltX:
-          ClearScreen(s);
-          ExitProgram(0);
-        case key::kAltN:
-          confirm = true;
-          break;
-        case key::kHome:
-          cursor = 1;
-          break;
-        case key::kLeft:
-          if (cursor > 1) --cursor;
-          break;
-        case key::kRight:
-          if (Index(cursor) < work.size()) ++cursor;
-          break;
-        case key::kEnd:
-          cursor = static_cast<int>(work.size()) + 1;
-          break;
-        case key::kDel:
-          if (Index(cursor) < work.size() && work[Index(cursor)] != '.') {
-            work.erase(Index(cursor), 1);
-          }
-          break;
-        default:
-          break;
+      const uint8_t scan = p.platform.keyboard.ReadKey();
+      if (scan == key::kAltX) {
+        ClearScreen(s);
+        ExitProgram(0);
       }
+      if (scan == key::kAltN) confirm = true;
+      EditCursorKey(field, work, cursor, scan);
     }
     if (confirm && work.size() == kDateLength) break;
   }
@@ -203,7 +174,7 @@ void EnterDate(Program& p) {
   const size_t dot = work.find('.');
   if (dot != std::string::npos && dot + 2 < work.size() && work[dot + 1] != '0' &&
       work[dot + 2] == '.') {
-    work = WithInserted(work, static_cast<int>(dot) + 2, '0');
+    work = WithInserted(work, dot + 2, '0');
     work.resize(kDateLength);
   }
   p.clock.DateText = work.substr(0, 6);
@@ -220,17 +191,14 @@ void CloseDatePrompt(Program& p) {
 
 void EnterHour(Program& p, TimeEntry& t) {
   std::string& hour = p.clock.HourText;
-  t.cursor = static_cast<int>(hour.size()) + 1;
+  t.cursor = hour.size() + 1;
   while (!t.minute_active && !t.done && p.op.LoopState == kEditing) {
     DrawHour(p);
     PlaceTimeCursor(p, kHourLeft, t.cursor);
     const uint8_t k = ReadUpperKey(p);
     p.LastKey = k;
     if (k == key::kBackspace) {
-      if (t.cursor > 1) {
-        --t.cursor;
-        if (Index(t.cursor) < hour.size()) hour.erase(Index(t.cursor), 1);
-      }
+      EraseLeft(kTimeField, hour, t.cursor);
     } else if (k == key::kTab || k == key::kEnter || k == ' ') {
       if (!hour.empty()) {
         if (hour.size() == 1) hour = WithInserted(hour, 1, '0');
@@ -261,7 +229,7 @@ void EnterHour(Program& p, TimeEntry& t) {
 
 void EnterMinute(Program& p, TimeEntry& t) {
   std::string& minute = p.clock.MinuteText;
-  t.cursor = static_cast<int>(minute.size()) + 1;
+  t.cursor = minute.size() + 1;
   auto finish = [&] {
     DrawMinute(p);
     ApplyHourRule(p);
@@ -274,8 +242,7 @@ void EnterMinute(Program& p, TimeEntry& t) {
     p.LastKey = k;
     if (k == key::kBackspace) {
       if (t.cursor > 1) {
-        --t.cursor;
-        if (Index(t.cursor) < minute.size()) minute.erase(Index(t.cursor), 1);
+        EraseLeft(kTimeField, minute, t.cursor);
       } else {
         t.minute_active = false;
       }

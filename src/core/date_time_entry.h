@@ -1,6 +1,8 @@
 // Typing the contest date (Alt+N, WRITELOG start) and the WRITELOG time entry.
 #pragma once
 
+#include <cstddef>
+
 #include "model/program.h"
 
 namespace kolvarn {
@@ -12,7 +14,7 @@ void EnterTime(Program& p);
 struct TimeEntry {
   bool minute_active = true;
   bool done = false;
-  int cursor = 1;
+  size_t cursor = 1;
 };
 void EnterHour(Program& p, TimeEntry& t);
 void EnterMinute(Program& p, TimeEntry& t);

@@ -8,6 +8,7 @@
 #include "display/entry_fields.h"
 #include "display/help_panel.h"
 #include "display/keyer_labels.h"
+#include "platform/keys.h"
 #include "keyer/sender.h"
 #include "rules/call_analysis.h"
 #include "screen/screen_kit.h"
@@ -15,20 +16,22 @@
 namespace kolvarn {
 namespace {
 
-std::string& ActiveText(Program& p) {
-  return p.entry.ActiveField == 1 ? p.entry.Call : p.entry.Rcvd;
-}
-
 uint8_t AfterEnd(const std::string& text) { return static_cast<uint8_t>(text.size() + 1); }
 
 bool FillsBoth(int code) { return code == kFillBoth || code == kFillCqBoth; }
 bool FillsCallOnly(int code) { return code == kFillCall || code == kFillCqCall; }
 
-// Inserts ch before the 1-based position, keeping at most max characters.
-void InsertKeepingAtMost(std::string& text, uint8_t position, char ch, size_t max) {
-  const size_t at = std::min<size_t>(position - 1u, text.size());
-  text.insert(at, 1, ch);
-  if (text.size() > max) text.resize(max);
+void EraseLeftInField(EntryLine& e, const LineField& field, std::string& text) {
+  size_t cursor = e.Cursor;
+  EraseLeft(field, text, cursor);
+  e.Cursor = static_cast<uint8_t>(cursor);
+}
+
+bool InsertInField(EntryLine& e, const LineField& field, std::string& text, char ch) {
+  size_t cursor = e.Cursor;
+  const bool taken = InsertAtCursor(field, text, cursor, ch);
+  e.Cursor = static_cast<uint8_t>(cursor);
+  return taken;
 }
 
 void SendStoredMessage(Program& p, int slot) { SendMessage(p, p.messages.Slot[slot], true); }
@@ -59,15 +62,13 @@ void DeleteLeft(Program& p) {
   EntryLine& e = p.entry;
   if (e.ActiveField == 1) {
     if (e.Cursor > 1) {
-      --e.Cursor;
-      if (e.Cursor <= e.Call.size()) e.Call.erase(e.Cursor - 1u, 1);
+      EraseLeftInField(e, kCallField, e.Call);
       DrawCallField(p);
       e.CallChanged = true;
       RefreshCallChecks(p);
     }
   } else if (e.Cursor > 1) {
-    --e.Cursor;
-    if (e.Cursor <= e.Rcvd.size()) e.Rcvd.erase(e.Cursor - 1u, 1);
+    EraseLeftInField(e, kRcvdField, e.Rcvd);
     DrawRcvdField(p);
     e.RcvdAutoFill = false;
   } else {
@@ -113,15 +114,11 @@ void InsertChar(Program& p) {
   EntryLine& e = p.entry;
   const char ch = static_cast<char>(p.LastKey);
   if (e.ActiveField == 1) {
-    if (e.Cursor > kCallMax) return;
-    InsertKeepingAtMost(e.Call, e.Cursor, ch, kCallMax);
-    ++e.Cursor;
+    if (!InsertInField(e, kCallField, e.Call, ch)) return;
     DrawCallField(p);
     e.CallChanged = true;
   } else {
-    if (e.Cursor > kRcvdMax) return;
-    InsertKeepingAtMost(e.Rcvd, e.Cursor, ch, kRcvdMax);
-    ++e.Cursor;
+    if (!InsertInField(e, kRcvdField, e.Rcvd, ch)) return;
     DrawRcvdField(p);
     RestoreEntryCursor(p);
     e.RcvdAutoFill = false;
@@ -179,8 +176,7 @@ void EmptyBothFields(Program& p) {
 
 void DeleteAtCursor(Program& p) {
   EntryLine& e = p.entry;
-  std::string& text = ActiveText(p);
-  if (e.Cursor >= 1 && e.Cursor <= text.size()) text.erase(e.Cursor - 1u, 1);
+  EraseAtCursor(ActiveLineField(e), ActiveText(e), e.Cursor);
   if (e.ActiveField == 1) {
     DrawCallField(p);
     RefreshCallChecks(p);
@@ -275,17 +271,10 @@ void LogOrMoveWithoutSending(Program& p) {
   }
 }
 
-void CursorHome(Program& p) { p.entry.Cursor = 1; }
-
-void CursorLeft(Program& p) {
-  if (p.entry.Cursor > 1) --p.entry.Cursor;
-}
-
-void CursorRight(Program& p) {
-  if (p.entry.Cursor <= ActiveText(p).size()) ++p.entry.Cursor;
-}
-
-void CursorEnd(Program& p) { p.entry.Cursor = AfterEnd(ActiveText(p)); }
+void CursorHome(Program& p) { EditEntryField(p.entry, key::kHome); }
+void CursorLeft(Program& p) { EditEntryField(p.entry, key::kLeft); }
+void CursorRight(Program& p) { EditEntryField(p.entry, key::kRight); }
+void CursorEnd(Program& p) { EditEntryField(p.entry, key::kEnd); }
 
 namespace {
 

@@ -33,6 +33,19 @@ void AnalyseEntryCall(Program& p) {
   AnalyseAndShowNeededMults(p.screen, p.contest, p.ref, p.entry.Call, p.op.NeededMultOn);
 }
 
+const LineField& ActiveLineField(const EntryLine& e) {
+  return e.ActiveField == 1 ? kCallField : kRcvdField;
+}
+
+std::string& ActiveText(EntryLine& e) { return e.ActiveField == 1 ? e.Call : e.Rcvd; }
+
+bool EditEntryField(EntryLine& e, uint8_t scan) {
+  size_t cursor = e.Cursor;
+  const bool handled = EditCursorKey(ActiveLineField(e), ActiveText(e), cursor, scan);
+  e.Cursor = static_cast<uint8_t>(cursor);
+  return handled;
+}
+
 void RestoreEntryCursor(Program& p) {
   if (p.entry.ActiveField == 1) {
     p.screen.Window(kCallLeft, kEntryRow, kCallRight, kEntryRow);

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "model/program.h"
+#include "screen/line_editor.h"
 
 namespace kolvarn {
 
@@ -28,6 +29,15 @@ void DrawRcvdField(Program& p);
 void ClearPartialCheckArea(Program& p);
 
 void AnalyseEntryCall(Program& p);
+
+// The two fields as the line editor sees them: a full field takes a typed
+// character at the cursor and loses its last one.
+inline constexpr LineField kCallField{kCallMax, false};
+inline constexpr LineField kRcvdField{kRcvdMax, false};
+const LineField& ActiveLineField(const EntryLine& e);
+std::string& ActiveText(EntryLine& e);
+// Home, End, Left, Right or Del on the active field; false for other scan codes.
+bool EditEntryField(EntryLine& e, uint8_t scan);
 
 void RestoreEntryCursor(Program& p);
 // What the entry line holds, as the Enter and log keys read it: the sum of

@@ -7,6 +7,7 @@
 #include "display/keyer_labels.h"
 #include "platform/keys.h"
 #include "platform/text.h"
+#include "screen/line_editor.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -45,24 +46,9 @@ void DigitDialog(Program& p, char digit, std::string_view accepted, char& settin
   RestoreStatusLine(s, 55, 3, half_baud, " Half-baud sending");
 }
 
-// Cursor movement shared by the two text dialogs; true when the key was one of them.
-bool MoveCursor(uint8_t scan, std::string& text, size_t& cursor) {
-  switch (scan) {
-    case key::kHome: cursor = 1; return true;
-    case key::kLeft: if (cursor > 1) --cursor; return true;
-    case key::kRight: if (cursor <= text.size()) ++cursor; return true;
-    case key::kEnd: cursor = text.size() + 1; return true;
-    case key::kDel: if (cursor <= text.size()) text.erase(cursor - 1, 1); return true;
-    default: return false;
-  }
-}
-
-void Backspace(std::string& text, size_t& cursor) {
-  if (cursor > 1) {
-    --cursor;
-    text.erase(cursor - 1, 1);
-  }
-}
+constexpr LineField kPttDelayField{2};
+constexpr LineField kSerialField{4};
+constexpr LineField kOblastField{2};  // a letter exchange is a two-letter oblast code
 
 }  // namespace
 
@@ -92,18 +78,15 @@ void PttDelayDialog(Program& p, bool half_baud) {
     s.GotoXY(static_cast<int>(cursor), 1);
     const uint8_t c = kb.ReadKey();
     if (IsDigit(c)) {
-      if (text.size() < 2) {
-        text.insert(cursor - 1, 1, static_cast<char>(c));
-        ++cursor;
-      }
+      InsertAtCursor(kPttDelayField, text, cursor, static_cast<char>(c));
     } else if (c == key::kBackspace) {
-      Backspace(text, cursor);
+      EraseLeft(kPttDelayField, text, cursor);
     } else if (c == key::kEnter || c == key::kEsc) {
       done = true;
     } else if (c == 0) {
       const uint8_t scan = kb.ReadKey();
       if (scan == key::kAltX) done = true;
-      else MoveCursor(scan, text, cursor);
+      else EditCursorKey(kPttDelayField, text, cursor, scan);
     }
   }
   p.setup.PttDelay = text.empty() ? 0 : static_cast<uint8_t>(std::stoi(text));
@@ -148,18 +131,11 @@ void SentNumberDialog(Program& p) {
     const uint8_t c = ToUpper(kb.ReadKey());
     bool finish = false;
     if (IsDigit(c)) {
-      if (text.size() < 4 && cursor <= 4) {
-        text.insert(cursor - 1, 1, static_cast<char>(c));
-        ++cursor;
-      }
-    } else if (c >= 'A' && c <= 'Z') {
-      // A letter exchange is a two-letter oblast code.
-      if (text.size() < 2 && cursor <= 2) {
-        text.insert(cursor - 1, 1, static_cast<char>(c));
-        ++cursor;
-      }
+      InsertAtCursor(kSerialField, text, cursor, static_cast<char>(c));
+    } else if (IsLetter(c)) {
+      InsertAtCursor(kOblastField, text, cursor, static_cast<char>(c));
     } else if (c == key::kBackspace) {
-      Backspace(text, cursor);
+      EraseLeft(kSerialField, text, cursor);
     } else if (c == key::kEsc) {
       if (text.empty()) text = p.setup.SentNumber;
       finish = true;
@@ -170,7 +146,7 @@ void SentNumberDialog(Program& p) {
       if (scan == key::kAltX || scan == key::kIns || scan == key::kAltIns) {
         finish = true;
       } else {
-        MoveCursor(scan, text, cursor);
+        EditCursorKey(kSerialField, text, cursor, scan);
       }
     }
     if (finish && !text.empty()) break;

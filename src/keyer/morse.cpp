@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/text.h"
+#include "screen/line_editor.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -101,6 +102,8 @@ void LoadCwMessages(Program& p) {
 
 namespace {
 
+constexpr LineField kMessageField{kMessageMax};
+
 bool EditorAccepts(uint8_t c) {
   return c == ' ' || c == '#' || c == '$' || c == '+' || c == '-' || (c >= '/' && c <= '9') ||
          (c >= '?' && c <= 'Z');
@@ -157,27 +160,19 @@ void EditCwMessages(Program& p) {
       const uint8_t c = ToUpper(kb.ReadKey());
       if (c != 0) {
         if (EditorAccepts(c)) {
-          if (w.size() < kMessageMax) {
-            w.insert(x - 1, 1, static_cast<char>(c));
-            ++x;
-          }
+          InsertAtCursor(kMessageField, w, x, static_cast<char>(c));
         } else if (c == key::kBackspace) {
-          if (!w.empty() && x > 1) {
-            --x;
-            w.erase(x - 1, 1);
-          }
+          EraseLeft(kMessageField, w, x);
         } else if (c == key::kEnter || c == key::kEsc) {
           finished = true;
         }
         continue;
       }
-      switch (kb.ReadKey()) {
+      const uint8_t scan = kb.ReadKey();
+      if (EditCursorKey(kMessageField, w, x, scan)) continue;
+      switch (scan) {
         case key::kAltT:
         case key::kAltX: finished = true; break;
-        case key::kHome: x = 1; break;
-        case key::kEnd: x = w.size() + 1; break;
-        case key::kLeft: if (x > 1) --x; break;
-        case key::kRight: if (x < w.size() + 1) ++x; break;
         case key::kUp: if (line > 1) --line; break;
         case key::kDown: if (line < 14) ++line; break;
         case key::kPgUp:
@@ -186,7 +181,6 @@ void EditCwMessages(Program& p) {
         case key::kPgDn:
         case key::kCtrlEnd:
         case key::kCtrlPgDn: line = 14; break;
-        case key::kDel: if (x <= w.size()) w.erase(x - 1, 1); break;
         default: break;
       }
     }

@@ -94,19 +94,6 @@ void InsertAfter(std::string& text, size_t i, std::string_view what) {
   if (text.size() > kTextMax) text.resize(kTextMax);
 }
 
-void RedrawField(Program& p) {
-  TextScreen& s = p.screen;
-  if (p.entry.ActiveField == 1) {
-    s.Window(20, 21, 32, 21);
-  } else {
-    s.Window(38, 21, 42, 21);
-  }
-  s.TextBackground(kLightGray);
-  s.TextColor(kBlue);
-  s.ClrScr();
-  s.Write(p.entry.ActiveField == 1 ? p.entry.Call : p.entry.Rcvd);
-}
-
 void ShowPortNotice(Program& p, int choice, const std::string& error) {
   TextScreen& s = p.screen;
   const std::string label = choice <= 4 ? "COM" + std::to_string(choice)
@@ -304,7 +291,6 @@ void HandleKeyWhileSending(Program& p) {
   }
   const uint8_t scan = kb.ReadKey();
   EntryLine& e = p.entry;
-  std::string& field = e.ActiveField == 1 ? e.Call : e.Rcvd;
   bool ends_auto_cq = false;
   switch (scan) {
     case key::kAltW:
@@ -328,19 +314,10 @@ void HandleKeyWhileSending(Program& p) {
       ends_auto_cq = true;
       break;
     case key::kHome:
-      e.Cursor = 1;
-      RestoreEntryCursor(p);
-      break;
     case key::kLeft:
-      if (e.Cursor > 1) --e.Cursor;
-      RestoreEntryCursor(p);
-      break;
     case key::kRight:
-      if (e.Cursor <= field.size()) ++e.Cursor;
-      RestoreEntryCursor(p);
-      break;
     case key::kEnd:
-      e.Cursor = static_cast<uint8_t>(field.size() + 1);
+      EditEntryField(e, scan);
       RestoreEntryCursor(p);
       break;
     case key::kUp:
@@ -356,8 +333,12 @@ void HandleKeyWhileSending(Program& p) {
       RestoreEntryCursor(p);
       break;
     case key::kDel:
-      if (e.Cursor >= 1 && e.Cursor <= field.size()) field.erase(e.Cursor - 1, 1);
-      RedrawField(p);
+      EditEntryField(e, scan);
+      if (e.ActiveField == 1) {
+        DrawCallField(p);
+      } else {
+        DrawRcvdField(p);
+      }
       if (e.ActiveField == 1) e.CallChanged = true;
       RestoreEntryCursor(p);
       break;

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/text.h"
+#include "screen/line_editor.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -51,55 +52,36 @@ void AskSentExchange(Program& p) {
   s.Write("Sent Nr:");
   ClearWindow(s, 15, 14, 20, 14, kLightGray, kBlack);
   s.Window(16, 14, 20, 14);
-  size_t cursor = text.size();  // 0-based: the character the cursor stands on
+  // Digits of a serial, or the two letters of an oblast code.
+  const LineField field{fixed ? size_t{2} : size_t{4}};
+  size_t cursor = text.size() + 1;
   for (;;) {
     s.ClrScr();
     s.Write(text);
-    s.GotoXY(static_cast<int>(cursor) + 1, 1);
+    s.GotoXY(static_cast<int>(cursor), 1);
     uint8_t c = kb.ReadKey();
     if (c == 0) {
-      switch (kb.ReadKey()) {
-        case key::kAltX:
-          ClearScreen(s);
-          ExitProgram(0);
-        case key::kDel:
-          if (cursor < text.size()) text.erase(cursor, 1);
-          break;
-        case key::kLeft:
-          if (cursor > 0) --cursor;
-          break;
-        case key::kRight:
-          if (cursor < text.size()) ++cursor;
-          break;
-        case key::kHome:
-          cursor = 0;
-          break;
-        case key::kEnd:
-          cursor = text.size();
-          break;
-        case key::kDown:
-          if (!text.empty()) goto finished;
-          break;
-        default:
-          break;
+      const uint8_t scan = kb.ReadKey();
+      if (scan == key::kAltX) {
+        ClearScreen(s);
+        ExitProgram(0);
       }
+      if (scan == key::kDown && !text.empty()) break;
+      EditCursorKey(field, text, cursor, scan);
       continue;
     }
     c = ToUpper(c);
-    if (c >= '0' && c <= '9') {
-      if (!fixed && text.size() < 4) text.insert(cursor++, 1, static_cast<char>(c));
-    } else if (c >= 'A' && c <= 'Z') {
-      if (fixed && text.size() < 2) text.insert(cursor++, 1, static_cast<char>(c));
+    if (IsDigit(c) ? !fixed : IsLetter(c) && fixed) {
+      InsertAtCursor(field, text, cursor, static_cast<char>(c));
     } else if (c == key::kBackspace) {
-      if (cursor > 0) text.erase(--cursor, 1);
+      EraseLeft(field, text, cursor);
     } else if (c == key::kEsc) {
       text.clear();
-      cursor = 0;
+      cursor = 1;
     } else if (c == key::kEnter) {
       if (!text.empty()) break;
     }
   }
-finished:
   if (const size_t blank = text.find(' '); blank != std::string::npos) text.resize(blank);
   if (fixed) {
     p.setup.SentNumber = text;

@@ -5,6 +5,7 @@
 
 #include "platform/keys.h"
 #include "platform/text.h"
+#include "screen/line_editor.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -68,16 +69,22 @@ void DrawField(TextScreen& s, const TextField& f, const std::string& text, size_
 
 // Reads one key: editing keys change text and cursor, navigation keys are
 // returned, Alt+X ends the program.
+// cursor is 0-based here: the character it stands on.
 FieldKey EditFieldKey(Program& p, const TextField& f, std::string& text, size_t& cursor) {
   Keyboard& kb = p.platform.keyboard;
+  // A full field takes a typed character at the cursor and loses its last one.
+  const LineField field{f.max_length, false};
+  size_t column = cursor + 1;
+  struct Back {
+    size_t& cursor;
+    const size_t& column;
+    ~Back() { cursor = column - 1; }
+  } back{cursor, column};
   uint8_t c = kb.ReadKey();
   if (c == 0) {
-    switch (kb.ReadKey()) {
-      case key::kHome: cursor = 0; break;
-      case key::kEnd: cursor = text.size(); break;
-      case key::kLeft: if (cursor > 0) --cursor; break;
-      case key::kRight: if (cursor < text.size()) ++cursor; break;
-      case key::kDel: if (cursor < text.size()) text.erase(cursor, 1); break;
+    const uint8_t scan = kb.ReadKey();
+    if (EditCursorKey(field, text, column, scan)) return FieldKey::kNone;
+    switch (scan) {
       case key::kUp: return FieldKey::kUp;
       case key::kDown: return FieldKey::kDown;
       case key::kShiftTab: return FieldKey::kBack;
@@ -88,23 +95,19 @@ FieldKey EditFieldKey(Program& p, const TextField& f, std::string& text, size_t&
   }
   switch (c) {
     case key::kBackspace:
-      if (cursor > 0) text.erase(--cursor, 1);
+      EraseLeft(field, text, column);
       return FieldKey::kNone;
     case key::kTab:
     case key::kEnter: return FieldKey::kForward;
     case key::kCtrlEnter: return FieldKey::kPrevious;
     case key::kEsc:
       text.clear();
-      cursor = 0;
+      column = 1;
       return FieldKey::kNone;
     default: break;
   }
   if (f.upper_case) c = ToUpper(c);
-  if (f.allowed(c) && cursor < f.max_length) {
-    const size_t old_size = text.size();
-    text.insert(cursor++, 1, static_cast<char>(c));
-    if (old_size >= f.max_length) text.pop_back();
-  }
+  if (f.allowed(c)) InsertAtCursor(field, text, column, static_cast<char>(c));
   return FieldKey::kNone;
 }
 
