@@ -136,9 +136,7 @@ void ToggleOblastWindow(Program& p) {
   OperatingState& op = p.op;
   if (op.OblastWindowShown) {
     op.OblastWindowShown = false;
-    op.CheckListTop = 2;
-    op.CheckListCapacity = 33;
-    op.CheckListRows = 17;
+    UseFullCheckList(op);
     RefreshCallChecks(p);
     return;
   }
@@ -147,9 +145,7 @@ void ToggleOblastWindow(Program& p) {
     ClearWindow(p.screen, 55, 15, 80, 19, kBlue, kBlue);
   }
   op.OblastWindowShown = true;
-  op.CheckListTop = 15;
-  op.CheckListCapacity = 7;
-  op.CheckListRows = 4;
+  UseCheckListUnderOblasts(op);
   DrawOblastWindow(p);
   // The window stays up for reading: the next key only closes the wait.
   if (p.setup.LoggingMode == kOperating) {

@@ -34,17 +34,6 @@ void MoveToRcvd(Program& p) {
 
 void Send(Program& p, int slot) { SendMessage(p, p.messages.Slot[slot], true); }
 
-void HideHelp(Program& p) {
-  TextScreen& s = p.screen;
-  p.help.HelpVisible = false;
-  // From column 55, where the panel starts: clearing from 57 would leave two
-  // columns of it standing.
-  ClearWindow(s, 55, 1, 80, 1, kBlack, kLightGray);
-  s.GotoXY(68 - 55 + 1, 1);
-  s.Write("Alt+H = HELP");
-  ClearWindow(s, 55, 2, 80, 18, kBlue, kBlue);
-}
-
 }  // namespace
 
 void HandleEnterKey(Program& p) {
@@ -172,7 +161,6 @@ void RunAutoCq(Program& p) {
 void RunKeyboardSender(Program& p) {
   Keyboard& kb = p.platform.keyboard;
   Timer& timer = p.platform.timer;
-  TextScreen& s = p.screen;
   KeyUp(p);  // PTT on for as long as the sender runs
   ShowSenderMode(p, true);
   bool finished = false;
@@ -208,15 +196,7 @@ void RunKeyboardSender(Program& p) {
     }
     const uint8_t scan = kb.ReadKey();
     switch (scan) {
-      case key::kAltH:
-        if (p.help.HelpVisible) {
-          HideHelp(p);
-        } else {
-          p.help.HelpVisible = true;
-          p.help.HelpScroll = 0;
-          ShowHelpPanel(s, p.help);
-        }
-        break;
+      case key::kAltH: ToggleHelpPanelInKeyboardSender(p); break;
       case key::kAltK: finished = true; break;
       case key::kAltQ:
       case key::kAltX: ConfirmQuit(p); break;
@@ -228,18 +208,8 @@ void RunKeyboardSender(Program& p) {
       case key::kAltF10: ChangeSpeed(p, kFaster); break;
       case key::kDown:
       case key::kAltF9: ChangeSpeed(p, kSlower); break;
-      case key::kPgUp:
-        if (p.help.HelpVisible && p.help.HelpScroll > 14) {
-          p.help.HelpScroll -= 15;
-          ShowHelpPanel(s, p.help);
-        }
-        break;
-      case key::kPgDn:
-        if (p.help.HelpVisible && p.help.HelpScroll < 16) {
-          p.help.HelpScroll += 15;
-          ShowHelpPanel(s, p.help);
-        }
-        break;
+      case key::kPgUp: ScrollHelpPanelInKeyboardSender(p, true); break;
+      case key::kPgDn: ScrollHelpPanelInKeyboardSender(p, false); break;
       default: break;
     }
   }

@@ -46,6 +46,18 @@ void WriteLoggedQso(TextScreen& s, std::string_view line) {
 
 }  // namespace
 
+void UseFullCheckList(OperatingState& op) {
+  op.CheckListTop = 2;
+  op.CheckListCapacity = 33;
+  op.CheckListRows = 17;
+}
+
+void UseCheckListUnderOblasts(OperatingState& op) {
+  op.CheckListTop = 15;
+  op.CheckListCapacity = 7;
+  op.CheckListRows = 4;
+}
+
 void RefreshCallChecks(Program& p) {
   TextScreen& s = p.screen;
   EntryLine& e = p.entry;

@@ -87,16 +87,23 @@ void HelpPageDown(TextScreen& s, HelpState& help) {
   ShowHelpPanel(s, help);
 }
 
+void WriteHelpKeyLine(TextScreen& s, std::string_view text) {
+  ClearWindow(s, 55, 1, 80, 1, kBlack, kLightGray);
+  s.GotoXY(68 - 55 + 1, 1);
+  s.Write(text);
+}
+
 void HideHelpPanel(Program& p) {
   p.help.HelpVisible = false;
-  ClearWindow(p.screen, 55, 1, 80, 1, kBlack, kLightGray);
-  p.screen.GotoXY(68 - 55 + 1, 1);
-  p.screen.Write("Alt+H = Help");
-  p.op.CheckListTop = 2;
-  p.op.CheckListCapacity = 33;
-  p.op.CheckListRows = 17;
-  p.screen.TextBackground(kEntryBackground);
-  p.screen.TextColor(kEntryText);
+  WriteHelpKeyLine(p.screen, "Alt+H = Help");
+  UseFullCheckList(p.op);
+  NormalColours(p.screen);
+}
+
+void ShowHelpPanelFromTop(Program& p) {
+  p.help.HelpVisible = true;
+  p.help.HelpScroll = 0;
+  ShowHelpPanel(p.screen, p.help);
 }
 
 void ToggleHelpPanel(Program& p) {
@@ -106,9 +113,30 @@ void ToggleHelpPanel(Program& p) {
     return;
   }
   p.op.OblastWindowShown = false;
-  p.help.HelpVisible = true;
-  p.help.HelpScroll = 0;
-  ShowHelpPanel(p.screen, p.help);
+  ShowHelpPanelFromTop(p);
+}
+
+void ToggleHelpPanelInKeyboardSender(Program& p) {
+  if (!p.help.HelpVisible) {
+    ShowHelpPanelFromTop(p);
+    return;
+  }
+  p.help.HelpVisible = false;
+  WriteHelpKeyLine(p.screen, "Alt+H = HELP");
+  ClearWindow(p.screen, 55, 2, 80, 18, kBlue, kBlue);
+}
+
+void ScrollHelpPanelInKeyboardSender(Program& p, bool up) {
+  HelpState& h = p.help;
+  if (!h.HelpVisible) return;
+  if (up && h.HelpScroll > 14) {
+    h.HelpScroll -= 15;
+  } else if (!up && h.HelpScroll < 16) {
+    h.HelpScroll += 15;
+  } else {
+    return;
+  }
+  ShowHelpPanel(p.screen, h);
 }
 
 }  // namespace kolvarn

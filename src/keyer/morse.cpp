@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "display/call_checks.h"
+#include "display/help_panel.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/text.h"
@@ -190,13 +191,7 @@ void EditCwMessages(Program& p) {
   DeriveInsMessage(p.messages);
   ReplaceFileDurably(kTextsFile, FormatCwMessages(p.messages));
 
-  p.help.HelpVisible = false;
-  ClearWindow(s, 55, 1, 80, 1, kBlack, kLightGray);
-  s.GotoXY(14, 1);
-  s.Write("Alt+H = Help");
-  p.op.CheckListTop = 2;
-  p.op.CheckListCapacity = 33;
-  p.op.CheckListRows = 17;
+  HideHelpPanel(p);
   RefreshCallChecks(p);
 }
 
