@@ -73,7 +73,7 @@ void ClearEntry(Program& p) { p.op.LoopState = kClear; }
 void SendQuote(Program& p) { SendMessage(p, "\"", true); }
 
 void ToggleHalfBaud(Program& p) {
-  ClearWindow(p.screen, 56, 21, 79, 21, kBlack, kCyan);
+  ClearWindow(p.screen, area::kStatusDialog, kBlack, kCyan);
   p.keyer.HalfBaud = !p.keyer.HalfBaud;
   if (p.keyer.HalfBaud) p.screen.Write("Half-baud sending");
   p.screen.TextBackground(kLightGray);
@@ -126,7 +126,7 @@ void AltT(Program& p) {
   } else if (p.setup.Mode == kCw) {
     if (p.help.HelpVisible) {
       p.help.HelpVisible = false;
-      ClearWindow(p.screen, 55, 1, 80, 1, kBlack, kBlack);
+      ClearWindow(p.screen, area::kHelpKeyLine, kBlack, kBlack);
     }
     EditCwMessages(p);
   }
@@ -161,7 +161,7 @@ void ToggleOblastWindow(Program& p) {
 void CheckCallKey(Program& p) {
   if (p.help.HelpVisible) {
     HideHelpPanel(p);
-    ClearWindow(p.screen, 55, 2, 80, 18, kBlue, kLightGray);
+    ClearWindow(p.screen, area::kRightPanel, kBlue, kLightGray);
     p.screen.Write(" " + p.entry.Call);
   }
   CheckCall(p);

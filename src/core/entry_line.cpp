@@ -44,7 +44,7 @@ void IgnoreKey(Program&) {}
 
 void ToggleNeededMult(Program& p) {
   TextScreen& s = p.screen;
-  s.Window(80, 21, 80, 22);
+  SetWindow(s, area::kNeededMultMark);
   s.TextBackground(kBlack);
   if (p.op.NeededMultOn) {
     p.op.NeededMultOn = false;

@@ -78,7 +78,7 @@ void PrepareEntry(Program& p) {
     p.entry.Cursor = 1;
     s.Window(38, 21, 53, 21);
     s.ClrScr();
-    s.Window(20, 21, 32, 21);
+    SetWindow(s, area::kCallWindow);
     s.ClrScr();
     if (p.setup.LoggingMode == kWritelog) EnterTime(p);
   }

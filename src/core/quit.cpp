@@ -33,7 +33,7 @@ void ConfirmQuit(Program& p) {
   if (key == 'y') key = 'Y';
   if (key == 'Y') {
     SaveConfiguration(p.setup);
-    ClearWindow(s, 1, 1, 80, 25, kBlack, kLightCyan);
+    ClearWindow(s, area::kScreen, kBlack, kLightCyan);
     std::minstd_rand random(p.platform.clock.RandomSeed());
     const int x = static_cast<int>(random() % 40) + 1;
     const int y = static_cast<int>(random() % 20) + 1;

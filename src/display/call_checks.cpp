@@ -64,7 +64,7 @@ void RefreshCallChecks(Program& p) {
   const OperatingState& op = p.op;
   const ContestState& c = p.contest;
 
-  s.Window(44, 21, 53, 21);
+  SetWindow(s, area::kDupeWindow);
   s.TextBackground(kLightGray);
   s.ClrScr();
   p.contest.Analysis.PredictedOblast.clear();
@@ -103,7 +103,7 @@ void RefreshCallChecks(Program& p) {
     }
     if (exact != nullptr && (*exact)[mark] == '1') {
       e.IsDupe = true;
-      ClearWindow(s, 55, 19, 80, 20, kBlue, kLightGray);
+      ClearWindow(s, area::kNeededMults, kBlue, kLightGray);
       s.Write(" Mc  MD  UT   Sent Rcvd");
       s.NewLine();
       s.TextColor(kWhite);
@@ -119,7 +119,7 @@ void RefreshCallChecks(Program& p) {
           break;
         }
       }
-      s.Window(44, 21, 53, 21);
+      SetWindow(s, area::kDupeWindow);
       s.TextBackground(kRed);
       s.TextColor(kYellow);
       s.Write(" DUPE ");
@@ -127,7 +127,7 @@ void RefreshCallChecks(Program& p) {
   }
   s.TextBackground(kLightGray);
   s.TextColor(kBlue);
-  s.Window(20, 21, 32, 21);
+  SetWindow(s, area::kCallWindow);
   s.GotoXY(e.Cursor, 1);
 }
 
@@ -167,7 +167,7 @@ void ShowNeededMults(TextScreen& s, const ContestState& contest) {
   int first = 1;
   while (first <= kBandCount && flags[static_cast<size_t>(first)]) ++first;
   if (first > kBandCount) return;
-  ClearWindow(s, 55, 19, 80, 20, kBlue, kLightGreen);
+  ClearWindow(s, area::kNeededMults, kBlue, kLightGreen);
   s.WriteLn("Needed MULT on:");
   for (int b = first; b <= kBandCount; ++b) {
     if (flags[static_cast<size_t>(b)]) continue;

@@ -68,7 +68,7 @@ void StepSentNumber(Program& p, int delta) {
     p.setup.SentNumber = ZeroFilledNumber(std::to_string(op.SentSerial)).substr(0, 4);
   }
   TextScreen& s = p.screen;
-  s.Window(33, 21, 37, 21);
+  SetWindow(s, area::kSentWindow);
   s.TextBackground(kLightGray);
   s.TextColor(kBlue);
   s.ClrScr();

@@ -65,7 +65,7 @@ void ShowHelpPanel(TextScreen& s, const HelpState& help) {
   ClearWindow(s, 56, 1, 80, 1, kBlack, kYellow);
   s.Write("PgUp \x18           PgDwn \x19");
   s.TextBackground(kLightGray);
-  s.Window(55, 2, 80, 18);
+  SetWindow(s, area::kRightPanel);
   s.ClrScr();
   for (int i = 1; i <= 17; ++i) {
     const int k = help.HelpScroll + i;
@@ -88,7 +88,7 @@ void HelpPageDown(TextScreen& s, HelpState& help) {
 }
 
 void WriteHelpKeyLine(TextScreen& s, std::string_view text) {
-  ClearWindow(s, 55, 1, 80, 1, kBlack, kLightGray);
+  ClearWindow(s, area::kHelpKeyLine, kBlack, kLightGray);
   s.GotoXY(68 - 55 + 1, 1);
   s.Write(text);
 }
@@ -123,7 +123,7 @@ void ToggleHelpPanelInKeyboardSender(Program& p) {
   }
   p.help.HelpVisible = false;
   WriteHelpKeyLine(p.screen, "Alt+H = HELP");
-  ClearWindow(p.screen, 55, 2, 80, 18, kBlue, kBlue);
+  ClearWindow(p.screen, area::kRightPanel, kBlue, kBlue);
 }
 
 void ScrollHelpPanelInKeyboardSender(Program& p, bool up) {

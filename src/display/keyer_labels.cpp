@@ -10,7 +10,7 @@ namespace {
 
 // Writes a label at a screen position in the given colour on black.
 void Label(TextScreen& s, int x, int y, int colour, std::string_view text) {
-  s.Window(1, 1, 80, 25);
+  SetWindow(s, area::kScreen);
   s.TextBackground(kBlack);
   s.TextColor(colour);
   s.GotoXY(x, y);

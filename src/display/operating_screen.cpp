@@ -54,7 +54,7 @@ void DrawOperatingScreen(Program& p) {
   DrawScoreTable(p);
   ClearWindow(s, 55, 21, 80, 21, kBlack, kLightCyan);
   if (p.setup.LoggingMode == kOperating) s.Write(" Ctrl+C for \"needed mult:");
-  s.Window(80, 21, 80, 22);
+  SetWindow(s, area::kNeededMultMark);
   s.ClrScr();
   s.WriteChar(static_cast<uint8_t>(glyph::kUpArrow));
   ClearWindow(s, 3, 21, 53, 21, kLightGray, kBlue);
@@ -79,7 +79,7 @@ void DrawScreenFrame(Program& p, std::string_view title, int logging_mode) {
   s.Window(2, 2, 80, 22);
   s.TextBackground(kBlue);
   s.ClrScr();
-  s.Window(1, 1, 80, 25);
+  SetWindow(s, area::kScreen);
   DrawFrame(s, 23, 2, 54, 12, kLightGray);
   WriteAt(s, 25, 3, "Band    QSOs:   Pts  DXCC Obl");
   WriteAt(s, 32, 4, "CW  SSB");
@@ -92,7 +92,7 @@ void DrawScreenFrame(Program& p, std::string_view title, int logging_mode) {
     s.TextColor(kWhite);
     WriteAt(s, 6, 7, "WRITELOG mode");
   }
-  s.Window(1, 1, 80, 25);
+  SetWindow(s, area::kScreen);
   DrawFrame(s, 2, 12, 54, 22, kLightGray);
   WriteAt(s, 4, 13, "Mc  Md  UT      Station      Sent Rec Pts DXCC Obl");
   WriteAt(s, 7, 12, " " + p.setup.OwnCall + " log: ");
@@ -113,7 +113,7 @@ void ShowMode(Program& p, int mode) {
   s.Window(8, 21, 11, 21);
   s.Write(ModeLabel(mode));
   ClearWindow(s, 55, 21, 79, 22, kBlack, kBlue);
-  ClearWindow(s, 1, 23, 80, 25, kBlack, kLightGray);
+  ClearWindow(s, area::kFunctionKeyRows, kBlack, kLightGray);
   if (p.setup.Mode == kCw) {
     DrawFunctionKeyBar(s, true);
     ShowEnterStyle(p);

@@ -227,7 +227,7 @@ struct Editor {
     s.TextBackground(kBlue);
     s.Window(3, kFirstRow, 3, kFirstRow + kRows - 1);
     s.ClrScr();
-    s.Window(1, 1, 80, 25);
+    SetWindow(s, area::kScreen);
     if (Changed) {
       RewriteLog(p, Fields);
       if (p.setup.LoggingMode == kOperating) {
@@ -346,7 +346,7 @@ bool RefuseEditOfUnlistedQsos(Program& p) {
   s.TextBackground(kBlue);
   s.Window(3, kFirstRow, 3, kFirstRow + kRows - 1);
   s.ClrScr();
-  s.Window(1, 1, 80, 25);
+  SetWindow(s, area::kScreen);
   DrawRecentQsos(p);
   s.TextColor(kBlue);
   s.TextBackground(kLightGray);

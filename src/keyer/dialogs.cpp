@@ -67,7 +67,7 @@ void SendNineAsDialog(Program& p, bool half_baud) {
 void PttDelayDialog(Program& p, bool half_baud) {
   TextScreen& s = p.screen;
   Keyboard& kb = p.platform.keyboard;
-  ClearWindow(s, 56, 21, 79, 21, kBlack, kWhite);
+  ClearWindow(s, area::kStatusDialog, kBlack, kWhite);
   s.Write("  PTT delay =    Ms");
   std::string text = std::to_string(p.setup.PttDelay);
   size_t cursor = text.size() + 1;
@@ -96,7 +96,7 @@ void PttDelayDialog(Program& p, bool half_baud) {
 void AutoCqPauseDialog(Program& p, bool half_baud) {
   TextScreen& s = p.screen;
   Keyboard& kb = p.platform.keyboard;
-  ClearWindow(s, 56, 21, 79, 21, kBlack, kWhite);
+  ClearWindow(s, area::kStatusDialog, kBlack, kWhite);
   s.Write("AUTO-CQ pause =   Sec");
   std::string text = std::to_string(p.keyer.AutoCqPause / 10);
   for (bool done = false; !done;) {
@@ -124,7 +124,7 @@ void SentNumberDialog(Program& p) {
   std::string text = p.setup.SentNumber;
   size_t cursor = text.size() + 1;
   for (;;) {
-    s.Window(33, 21, 37, 21);
+    SetWindow(s, area::kSentWindow);
     s.ClrScr();
     s.Write(text);
     s.GotoXY(static_cast<int>(cursor), 1);

@@ -25,7 +25,7 @@ void ClearWindow(TextScreen& s, int x1, int y1, int x2, int y2, int background, 
   s.ClrScr();
 }
 
-void ClearScreen(TextScreen& s) { ClearWindow(s, 1, 1, 80, 25, kBlack, kLightGray); }
+void ClearScreen(TextScreen& s) { ClearWindow(s, area::kScreen, kBlack, kLightGray); }
 
 void DrawFrame(TextScreen& s, int x1, int y1, int x2, int y2, int colour) {
   s.TextColor(colour);
@@ -61,7 +61,7 @@ void DrawKeyBox(TextScreen& s, int inner_width) {
 }
 
 void DrawFunctionKeyBar(TextScreen& s, bool show) {
-  ClearWindow(s, 1, 23, 80, 25, kBlack, kCyan);
+  ClearWindow(s, area::kFunctionKeyRows, kBlack, kCyan);
   if (!show) return;
   for (const auto& key : kFunctionKeyLabels) {
     s.Window(key.x, 23, key.x + 6, 25);

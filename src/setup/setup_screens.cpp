@@ -29,7 +29,7 @@ constexpr std::string_view kPreviousSetupHint = "CTRL+ENTER for previous setup";
 
 // Writes text at a screen position in the given colours, on the whole screen.
 void WriteAt(TextScreen& s, int x, int y, std::string_view text, int fg, int bg = 0) {
-  s.Window(1, 1, 80, 25);
+  SetWindow(s, area::kScreen);
   s.TextColor(fg);
   s.TextBackground(bg);
   s.GotoXY(x, y);
@@ -149,7 +149,7 @@ bool ScoreAllowsPrevious(const Program& p) { return p.progress.SetupScore > 4; }
 void ShowTitleScreen(Program& p) {
   p.platform.speaker.ToneOff();
   TextScreen& s = p.screen;
-  ClearWindow(s, 1, 1, 80, 25, kBlack, kWhite);
+  ClearWindow(s, area::kScreen, kBlack, kWhite);
   for (int row = 1; row <= 3; ++row) {
     const int colour = row == 1 ? 15 : row == 2 ? 9 : 12;
     s.TextColor(colour);
