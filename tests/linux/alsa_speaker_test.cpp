@@ -49,10 +49,23 @@ TEST(AlsaSpeaker, NoDeviceMeansSilenceNotAnError) {
   AlsaSpeaker none("none");
   none.ToneOn(588);
   none.ToneOff();
+  EXPECT_EQ(none.Problem(), "") << "silence asked for is no problem";
   AlsaSpeaker missing("hw:99,0");
   missing.ToneOn(540);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   missing.ToneOff();
+}
+
+// A device that cannot be opened is named, with the reason, from the start.
+TEST(AlsaSpeaker, UnopenableDeviceSaysWhichAndWhy) {
+  for (const char* name : {"kolvarn-no-such-pcm", "hw:99,0"}) {
+    AlsaSpeaker speaker(name);
+    const std::string problem = speaker.Problem();
+    EXPECT_NE(problem.find(std::string("AUDIO = ") + name + " cannot be opened: "), std::string::npos) << problem;
+    const std::string why = problem.substr(problem.find("opened: ") + 8);
+    EXPECT_NE(why.substr(0, 1), ";") << "a reason follows: " << problem;
+    EXPECT_NE(problem.find("silent"), std::string::npos) << problem;
+  }
 }
 
 // Through ALSA's file plug-in, which does not keep real time: the tone's length
@@ -63,8 +76,10 @@ TEST(AlsaSpeaker, FileDeviceGetsTheToneAtTheRealRate) {
   const std::string path = std::string(dir) + "/tone.raw";
   using Clock = std::chrono::steady_clock;
   double gap_ms = 0;
+  std::string problem;
   {
     AlsaSpeaker speaker("file:FILE=" + path + ",FORMAT=raw");
+    problem = speaker.Problem();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));  // device opened
     const auto on = Clock::now();
     speaker.ToneOn(588);
@@ -79,6 +94,7 @@ TEST(AlsaSpeaker, FileDeviceGetsTheToneAtTheRealRate) {
   unlink(path.c_str());
   rmdir(dir);
   if (bytes.empty()) GTEST_SKIP() << "ALSA's file plug-in is not usable here";
+  EXPECT_EQ(problem, "") << "a device that plays is no problem";
   const auto* s = reinterpret_cast<const int16_t*>(bytes.data());
   const size_t n = bytes.size() / 2;
   size_t first = n, last = 0;

@@ -35,10 +35,14 @@ void SleepUntilUs(uint64_t t) {
 // ALSA's own messages would land on the operator's screen.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-snd_pcm_t* OpenPcm(const std::string& device) {
+// The device ready for 48 kHz 16-bit mono, or nullptr and why not.
+snd_pcm_t* OpenPcm(const std::string& device, std::string& why) {
   snd_lib_error_set_handler(QuietAlsa);
   snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
+  if (const int err = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, 0); err < 0) {
+    why = snd_strerror(err);
+    return nullptr;
+  }
   snd_pcm_hw_params_t* hw = nullptr;
   snd_pcm_hw_params_alloca(&hw);
   unsigned rate = ToneShaper::kRate;
@@ -52,6 +56,7 @@ snd_pcm_t* OpenPcm(const std::string& device) {
       snd_pcm_hw_params_set_rate(pcm, hw, rate, 0) < 0 ||
       snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, &dir) < 0 ||
       snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &buffer) < 0 || snd_pcm_hw_params(pcm, hw) < 0) {
+    why = "it does not play 48000 Hz 16-bit mono";
     snd_pcm_close(pcm);
     return nullptr;
   }
@@ -88,7 +93,25 @@ AlsaSpeaker::AlsaSpeaker(std::string device) : device_(std::move(device)) {
     dead_ = true;
     return;
   }
-  thread_ = std::thread([this] { Run(); });
+  std::string why;
+  snd_pcm_t* pcm = OpenPcm(device_, why);
+  if (!pcm) {
+    Die("cannot be opened: " + why);
+    return;
+  }
+  thread_ = std::thread([this, pcm] { Run(pcm); });
+}
+
+void AlsaSpeaker::Die(const std::string& problem) {
+  dead_ = true;
+  changes_.clear();
+  problem_ = "sound device AUDIO = " + device_ + " " + problem +
+             "; the sidetone and beeps were silent (as with AUDIO = none)";
+}
+
+std::string AlsaSpeaker::Problem() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return problem_;
 }
 
 AlsaSpeaker::~AlsaSpeaker() {
@@ -113,14 +136,8 @@ void AlsaSpeaker::Push(unsigned hz) {
 void AlsaSpeaker::ToneOn(unsigned hz) { Push(hz); }
 void AlsaSpeaker::ToneOff() { Push(0); }
 
-void AlsaSpeaker::Run() {
-  snd_pcm_t* pcm = OpenPcm(device_);
-  if (!pcm) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    dead_ = true;
-    changes_.clear();
-    return;
-  }
+void AlsaSpeaker::Run(void* device) {
+  snd_pcm_t* pcm = static_cast<snd_pcm_t*>(device);
   ToneShaper shaper;
   std::vector<int16_t> buf(kPeriod);
   std::unique_lock<std::mutex> lock(mutex_);
@@ -148,8 +165,7 @@ void AlsaSpeaker::Run() {
       if (n < 0) n = snd_pcm_recover(pcm, static_cast<int>(n), 1);
       lock.lock();
       if (n < 0) {  // the device went away: silence from now on
-        dead_ = true;
-        changes_.clear();
+        Die(std::string("stopped playing: ") + snd_strerror(static_cast<int>(n)));
         snd_pcm_close(pcm);
         return;
       }

@@ -4,7 +4,8 @@
 // keep real time (a file or null plug-in) still gets samples at the real rate.
 // Tone changes take effect a fixed few milliseconds after they are asked for,
 // on the exact sample. With no usable device the speaker is silent, never an
-// error. When nothing has sounded for a while the thread sleeps.
+// error: Problem() says why, for the program to tell the operator once. When
+// nothing has sounded for a while the thread sleeps.
 #pragma once
 
 #include <condition_variable>
@@ -39,7 +40,7 @@ class ToneShaper {
 class AlsaSpeaker : public Speaker {
  public:
   // device: an ALSA PCM name ("default", "plughw:0", "file:FILE=x.raw,FORMAT=raw"),
-  // or "none" for silence.
+  // or "none" for silence. The device is opened here, so a problem is known at once.
   explicit AlsaSpeaker(std::string device);
   ~AlsaSpeaker() override;
   AlsaSpeaker(const AlsaSpeaker&) = delete;
@@ -48,20 +49,26 @@ class AlsaSpeaker : public Speaker {
   void ToneOn(unsigned hz) override;
   void ToneOff() override;
 
+  // Empty while the device plays (or with "none"); otherwise which device failed,
+  // why, and that the tones are silent from then on.
+  std::string Problem() const;
+
  private:
   struct Change {
     uint64_t at_us;
     unsigned hz;
   };
-  void Run();
+  void Run(void* device);  // ALSA's snd_pcm_t, kept out of this header
   void Push(unsigned hz);
+  void Die(const std::string& problem);  // with mutex_ held
 
   std::string device_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Change> changes_;
   bool stop_ = false;
   bool dead_ = false;  // no device: tone requests are dropped
+  std::string problem_;
   std::thread thread_;
 };
 

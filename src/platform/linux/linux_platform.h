@@ -25,6 +25,8 @@ class LinuxPlatform {
   Platform& platform() { return platform_; }
   // Puts the terminal back (also done by the destructor).
   void RestoreTerminal();
+  // Why the sidetone and beeps are silent, empty when they sound (or AUDIO = none).
+  std::string SoundProblem() const { return speaker_.Problem(); }
 
  private:
   LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<Terminal> terminal,
