@@ -1,38 +1,105 @@
-// The program entry: builds the Linux platform, runs the logger, puts the
-// terminal back and reports how the run ended.
+// The program entry: reads the command line, builds the Linux platform, runs
+// the logger, puts the terminal back and reports how the run ended.
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/main_loop.h"
 #include "model/program.h"
+#include "platform/linux/installed_data.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/system_services.h"
 
-int main() {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: kolvarn [-C DIR]\n"
+    "The KOLVARN DX CONTEST logger, full screen in an 80 x 25 terminal.\n"
+    "It works in the contest folder: the current directory, or DIR.\n"
+    "\n"
+    "Options:\n"
+    "  -C DIR     use DIR as the contest folder (log, MOLV.ini, data files)\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "A folder without Texts.lst, DXCC.lst or Stns.dta gets the installed\n"
+    "defaults copied in. See kolvarn(1).\n";
+
+constexpr int kUsageError = 2;
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "kolvarn: %s\nTry 'kolvarn --help' for more information.\n", message.c_str());
+  return kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("kolvarn %s\n", KOLVARN_VERSION);
+      return 0;
+    }
+    if (arg.starts_with("-C")) {
+      if (arg.size() > 2) {
+        folder = std::string(arg.substr(2));
+      } else if (i + 1 < argc) {
+        folder = argv[++i];
+      } else {
+        return UsageError("option -C needs a folder");
+      }
+      if (folder.empty()) return UsageError("option -C needs a folder");
+      continue;
+    }
+    if (arg.starts_with("-")) return UsageError("unknown option " + std::string(arg));
+    return UsageError("unexpected argument " + std::string(arg) + " (a contest folder is given with -C)");
+  }
+  // Every file the program uses is named relative to the contest folder.
+  if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
+    std::fprintf(stderr, "kolvarn: cannot use %s as the contest folder: %s\n", folder.c_str(),
+                 std::strerror(errno));
+    return kUsageError;
+  }
+
   std::setlocale(LC_ALL, "");
   using kolvarn::ProgramExit;
   namespace lp = kolvarn::linux_platform;
 
   // Before any thread starts, so the sidetone thread runs at the same priority.
   lp::RequestRealTimeScheduling();
-  // Entries that were ignored are told after the run, once the terminal is back:
-  // a misspelt port line would otherwise leave the default device in use unseen.
-  std::vector<std::string> setting_problems;
-  const lp::PlatformSettings settings = lp::LoadPlatformSettings(&setting_problems);
-  const auto tell_problems = [&setting_problems] {
-    for (const std::string& problem : setting_problems) {
-      std::fprintf(stderr, "kolvarn: %s\n", problem.c_str());
+  // What the operator should know but that must not stop the run is told after
+  // it, once the terminal is back: a misspelt port line would otherwise leave
+  // the default device in use unseen, and a sound device that failed to open
+  // would pass for a quiet one.
+  std::vector<std::string> notices;
+  if (const std::string defaults = lp::InstalledDataDir(); !defaults.empty()) {
+    notices = lp::CopyMissingDefaults(defaults, ".");
+  }
+  const lp::PlatformSettings settings = lp::LoadPlatformSettings(&notices);
+  const auto tell_notices = [&notices] {
+    for (const std::string& notice : notices) {
+      std::fprintf(stderr, "kolvarn: %s\n", notice.c_str());
     }
   };
   std::string error;
   std::unique_ptr<lp::LinuxPlatform> platform = lp::LinuxPlatform::Create(settings, error);
   if (!platform) {
     std::fprintf(stderr, "kolvarn: %s\n", error.c_str());
-    tell_problems();
+    tell_notices();
     return 1;
   }
   ProgramExit result;
@@ -47,6 +114,7 @@ int main() {
   }
   platform->RestoreTerminal();
   if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
-  tell_problems();
+  if (const std::string sound = platform->SoundProblem(); !sound.empty()) notices.push_back(sound);
+  tell_notices();
   return result.code;
 }

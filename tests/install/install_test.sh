@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch prefix installs the two programs, the
 # default contest data and the manual pages, and the installed programs run
-# from there. The manual pages are also checked for roff warnings when groff
+# from there, filling an empty contest folder with the default data. The manual pages are also checked for roff warnings when groff
 # is at hand.
 set -uo pipefail
 build=$1
@@ -45,6 +45,36 @@ if command -v setsid >/dev/null 2>&1; then
   status=$?
   [ $status -eq 1 ] || fail "installed kolvarn without a terminal: exit status $status, expected 1"
   case "$out" in *"needs a terminal"*) ;; *) fail "installed kolvarn without a terminal said: $out" ;; esac
+fi
+
+# The command line: --help and --version print and exit, a wrong option is told.
+bin=$tmp/prefix/bin/kolvarn
+out=$("$bin" --help) || fail "installed kolvarn --help: exit status $?"
+case "$out" in "Usage: kolvarn [-C DIR]"*) ;; *) fail "kolvarn --help printed: $out" ;; esac
+out=$("$bin" --version) || fail "installed kolvarn --version: exit status $?"
+echo "$out" | grep -qx 'kolvarn [0-9][0-9.]*' || fail "kolvarn --version printed: $out"
+"$bin" --no-such-option >/dev/null 2>&1
+[ $? -eq 2 ] || fail "kolvarn --no-such-option: expected exit status 2"
+
+# Started on an empty contest folder (named with -C, from elsewhere), the
+# installed program copies the default data in and says so; a file that is
+# there is never overwritten. Without a terminal it then stops, as above.
+if command -v setsid >/dev/null 2>&1; then
+  mkdir -p "$tmp/empty" "$tmp/own"
+  printf 'F1: my own CQ\r\n' >"$tmp/own/Texts.lst"
+  out=$(cd / && setsid "$bin" -C "$tmp/empty" </dev/null 2>&1)
+  for f in Texts.lst DXCC.lst Stns.dta; do
+    cmp -s "$src/data/$f" "$tmp/empty/$f" || fail "the empty folder did not get $f"
+    echo "$out" | grep -qxF "kolvarn: $f was missing here: copied the default from $tmp/prefix/share/kolvarn" ||
+      fail "copying $f was not told: $out"
+  done
+  out=$(cd "$tmp/own" && setsid "$bin" </dev/null 2>&1)
+  [ "$(cat "$tmp/own/Texts.lst")" = $'F1: my own CQ\r' ] || fail "an existing Texts.lst was overwritten"
+  case "$out" in *"Texts.lst was missing"*) fail "an existing Texts.lst was told as copied: $out" ;; esac
+  [ -f "$tmp/own/DXCC.lst" ] || fail "a folder with its own Texts.lst did not get DXCC.lst"
+  out=$(setsid "$bin" -C "$tmp/nowhere" </dev/null 2>&1)
+  [ $? -eq 2 ] || fail "kolvarn -C a missing folder: expected exit status 2"
+  case "$out" in *"cannot use $tmp/nowhere as the contest folder"*) ;; *) fail "kolvarn -C a missing folder said: $out" ;; esac
 fi
 
 if command -v groff >/dev/null 2>&1; then
