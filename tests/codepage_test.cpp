@@ -54,6 +54,16 @@ TEST(CodePage, Utf8OfGlyphs) {
   EXPECT_EQ(out, "x\xc3\xa9\xe2\x95\x94");
 }
 
+// Whole texts: ASCII (control bytes included) passes through, letters follow the page.
+TEST(CodePage, TextToUtf8KeepsAsciiAndConvertsByPage) {
+  EXPECT_EQ(TextToUtf8(CodePage::k437, "Hauptstra\xe1" "e 1\r\n"), "Hauptstra\xc3\x9f" "e 1\r\n");  // ß
+  EXPECT_EQ(TextToUtf8(CodePage::k866, "\x8c\xae\xe1\xaa\xa2\xa0"),
+            "\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0");  // Москва
+  EXPECT_EQ(TextToUtf8(CodePage::k437, "\xe1"), "\xc3\x9f");
+  EXPECT_EQ(TextToUtf8(CodePage::k866, "\xe1"), "\xd1\x81") << "the same byte is another letter in 866";
+  EXPECT_EQ(TextToUtf8(CodePage::k437, std::string("a\0b\x7f", 4)), std::string("a\0b\x7f", 4));
+}
+
 TEST(CodePage, LettersMapBackToTheirByteOnlyInTheirPage) {
   EXPECT_EQ(ByteOfLetter(CodePage::k437, U'é'), 0x82);
   EXPECT_EQ(ByteOfLetter(CodePage::k437, U'ß'), 0xE1);

@@ -89,6 +89,20 @@ void AppendGlyphUtf8(CodePage page, uint8_t byte, std::string& out) {
   }
 }
 
+std::string TextToUtf8(CodePage page, std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      AppendGlyphUtf8(page, byte, out);
+    }
+  }
+  return out;
+}
+
 int ByteOfLetter(CodePage page, char32_t letter) {
   if (letter < 0x80) return -1;
   const auto& table = TableOf(page);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kolvarn {
 
@@ -15,6 +16,10 @@ char32_t GlyphOf(CodePage page, uint8_t byte);
 
 // The glyph as UTF-8, appended to out.
 void AppendGlyphUtf8(CodePage page, uint8_t byte, std::string& out);
+
+// Text of the code page as UTF-8: ASCII bytes stay as they are, bytes from
+// 128 up become their glyphs, so a file leaves the program readable anywhere.
+std::string TextToUtf8(CodePage page, std::string_view text);
 
 // The byte of a typed national letter (128-241 outside the box-drawing range),
 // or -1 when the code page has no such letter.
