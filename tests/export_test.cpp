@@ -439,7 +439,9 @@ TEST_F(ExportCommand, ExportsBothFormatsAndSaysWhenDxccListIsMissing) {
   WriteFileBytes("contest/DXCC.lst", "2 K,W,N,AA,\r\n");
   r = Run({"cabrillo", "contest/DL1ABC.log"});
   EXPECT_EQ(r.status, kExportOk);
-  EXPECT_TRUE(r.err.empty()) << r.err;
+  // The fixture's CW entry holds SSB QSOs: that alone is told.
+  EXPECT_EQ(r.err, "kolvarn-export: contest/DL1ABC.log: entry category SOMB-CW-LP is CW only, "
+                   "but 2 QSOs are SSB (the first on line 19)\n");
   r = Run({"adif", "--", "contest/DL1ABC.log"});
   EXPECT_EQ(r.status, kExportOk);
   EXPECT_NE(r.out.find("<CALL:6>JA1ABC"), std::string::npos);

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <optional>
 
+#include "logfile/export_checks.h"
 #include "logfile/export_formats.h"
 #include "logfile/export_log.h"
 #include "logfile/export_score.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -17,7 +19,7 @@ namespace kolvarn {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: kolvarn-export [--dxcc FILE] FORMAT LOGFILE\n"
+    "Usage: kolvarn-export [--dxcc FILE] [--codepage 437|866] FORMAT LOGFILE\n"
     "Writes a KOLVARN DX CONTEST log to standard output in another format.\n"
     "\n"
     "Formats:\n"
@@ -27,6 +29,10 @@ constexpr std::string_view kUsage =
     "Options:\n"
     "  --dxcc FILE  the DXCC entity list to score with (default: DXCC.lst\n"
     "               in the log's directory)\n"
+    "  --codepage 437|866\n"
+    "               the code page the log's text is in, for the UTF-8\n"
+    "               of the Cabrillo file (default: CODEPAGE of kolvarn.cfg\n"
+    "               in the log's directory, else 437)\n"
     "  --help       show this text and exit\n"
     "  --version    show the version and exit\n"
     "\n"
@@ -38,7 +44,43 @@ struct Arguments {
   std::string Format;
   std::string LogPath;
   std::optional<std::string> DxccPath;
+  std::optional<CodePage> Page;
 };
+
+std::optional<CodePage> CodePageNamed(std::string_view name) {
+  if (name == "437") return CodePage::k437;
+  if (name == "866") return CodePage::k866;
+  return std::nullopt;
+}
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// The CODEPAGE line of the program's kolvarn.cfg beside the log: the page the
+// logger showed, and so the one the operator typed the head's text in.
+CodePage CodePageOfFolder(const std::string& dir) {
+  std::optional<std::string> cfg;
+  try {
+    cfg = ReadWholeFile(dir + "/kolvarn.cfg");
+  } catch (const ProgramExit&) {
+  }
+  CodePage page = CodePage::k437;
+  if (!cfg) return page;
+  std::string_view rest = *cfg;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    line = line.substr(0, line.find('#'));
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos || Trimmed(line.substr(0, eq)) != "CODEPAGE") continue;
+    if (const std::optional<CodePage> named = CodePageNamed(Trimmed(line.substr(eq + 1)))) page = *named;
+  }
+  return page;
+}
 
 int UsageError(std::ostream& err, std::string_view message) {
   err << "kolvarn-export: " << message << "\n"
@@ -100,6 +142,17 @@ int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, st
       parsed.DxccPath = args[++i];
     } else if (arg.rfind("--dxcc=", 0) == 0) {
       parsed.DxccPath = arg.substr(7);
+    } else if (arg == "--codepage" || arg.rfind("--codepage=", 0) == 0) {
+      std::string name;
+      if (arg.size() > 10) {
+        name = arg.substr(11);
+      } else if (i + 1 < args.size()) {
+        name = args[++i];
+      } else {
+        return UsageError(err, "option '--codepage' needs 437 or 866");
+      }
+      parsed.Page = CodePageNamed(name);
+      if (!parsed.Page) return UsageError(err, "unknown code page '" + name + "' (437 or 866)");
     } else {
       return UsageError(err, "unknown option '" + arg + "'");
     }
@@ -125,9 +178,13 @@ int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, st
         << ": not a contest log (no \"Station  :\" line in its head)\n";
     return kExportFileError;
   }
-  for (const std::string& warning : log.Warnings) {
-    err << "kolvarn-export: " << parsed.LogPath << ": " << warning << "\n";
-  }
+  const auto warn = [&](const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) {
+      err << "kolvarn-export: " << parsed.LogPath << ": " << warning << "\n";
+    }
+  };
+  warn(log.Warnings);
+  warn(DateWarnings(log));
 
   std::string text;
   if (parsed.Format == "cabrillo") {
@@ -146,10 +203,14 @@ int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, st
       err << "kolvarn-export: entry category \"" << log.Head.Entry
           << "\" is not one of the contest's categories: no CATEGORY lines written\n";
     }
+    warn(CategoryWarnings(log));
     const ReferenceTables ref = ExportReferenceTables(dxcc);
     const int32_t claimed = ClaimedScore(*content, log.Head.Station, ref);
-    text = FormatCabrillo(log, claimed);
+    // The log keeps the PC's 8-bit text; the committee's robot and any editor read UTF-8.
+    const CodePage page = parsed.Page.value_or(CodePageOfFolder(DirectoryOf(parsed.LogPath)));
+    text = TextToUtf8(page, FormatCabrillo(log, claimed));
   } else {
+    warn(AdifTextWarnings(log));
     text = FormatAdif(log);
   }
   out << text;

@@ -75,13 +75,19 @@ std::string IsoDate(const ExportQso& qso, bool dashes) {
   return text;
 }
 
+// ADIF's text fields are printable ASCII; anything else goes out as '?'
+// (and is warned about before), never as bytes a logbook would misread.
+void AppendAdifText(std::string& out, std::string_view text) {
+  for (const char c : text) out += c >= 32 && c <= 126 ? c : '?';
+}
+
 void AppendAdifField(std::string& out, std::string_view name, std::string_view value) {
   out += '<';
   out += name;
   out += ':';
   AppendDigits(out, static_cast<int>(value.size()), 1);
   out += '>';
-  out += value;
+  AppendAdifText(out, value);
   out += ' ';
 }
 
@@ -231,7 +237,7 @@ std::string FormatAdif(const ExportLog& log) {
   std::string out;
   out.reserve(256 + log.Qsos.size() * 220);
   out += "KOLVARN DX CONTEST log of ";
-  out += log.Head.Station;
+  AppendAdifText(out, log.Head.Station);
   out += ", exported by kolvarn";
   out += kCrLf;
   AppendAdifField(out, "ADIF_VER", "3.1.4");

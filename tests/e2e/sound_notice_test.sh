@@ -14,7 +14,8 @@ start_shell
 start_kolvarn
 wait_for "kB free memory" 10
 keys Space
-wait_for "Alt\+X" 10
+wait_gone "kB free memory" 10
+wait_for "Station:" 10
 keys M-x
 wait_exit 0
 notice="kolvarn: sound device AUDIO = kolvarn-no-such-pcm cannot be opened: "
@@ -28,7 +29,8 @@ sed -i 's/^AUDIO = .*$/AUDIO = none/' "$CONTEST/kolvarn.cfg"
 start_kolvarn
 wait_for "kB free memory" 10
 keys Space
-wait_for "Alt\+X" 10
+wait_gone "kB free memory" 10
+wait_for "Station:" 10
 keys M-x
 wait_exit 0
 told=$(joined | grep -cF "sound device" || true)

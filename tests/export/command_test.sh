@@ -45,6 +45,14 @@ grep -q "DXCC.lst not found" "$tmp/err" || { echo "FAIL: missing DXCC.lst not re
 check "--dxcc" 0 $?
 cmp -s "$tmp/out" "$data/DL1ABC.cbr" || { echo "FAIL: --dxcc does not score like DXCC.lst beside the log"; failed=1; }
 
+# National letters of the head: the Cabrillo file is valid UTF-8 that reads
+# as the operator typed them (code page 437 here).
+sed 's/^Address  : .*/Address  : Hauptstra\xe1e 1/' "$data/DL1ABC.log" >"$tmp/DL1ABC.log"
+"$exe" cabrillo --dxcc "$data/DXCC.lst" "$tmp/DL1ABC.log" >"$tmp/out" 2>"$tmp/err"
+check "cabrillo of a head with national letters" 0 $?
+iconv -f UTF-8 -t UTF-8 "$tmp/out" >/dev/null 2>&1 || { echo "FAIL: the Cabrillo file is not valid UTF-8"; failed=1; }
+grep -q "^ADDRESS: Hauptstraße 1" "$tmp/out" || { echo "FAIL: the address does not read Hauptstraße"; failed=1; }
+
 if [ -w /dev/full ]; then
   "$exe" adif "$data/DL1ABC.log" >/dev/full 2>"$tmp/err"
   check "full disk" 1 $?

@@ -52,7 +52,8 @@ TEST_F(InstalledDefaults, CopiesOnlyWhatIsMissingAndSaysSo) {
   EXPECT_EQ(Read(folder_ / "Texts.lst"), "my own texts\r\n") << "an existing file is never overwritten";
   EXPECT_EQ(Read(folder_ / "DXCC.lst"), "default dxcc\r\n");
   EXPECT_EQ(Read(folder_ / "Stns.dta"), "default stations\r\n");
-  EXPECT_TRUE(CopyMissingDefaults(share_.string(), folder_.string()).empty()) << "a second start copies nothing";
+  EXPECT_TRUE(CopyMissingDefaults(share_.string(), folder_.string()).empty())
+      << "a second start copies nothing";
 }
 
 // A dangling link counts as a file that is there: the operator's own business.

@@ -1,0 +1,28 @@
+// What in a log a contest committee or a logbook would stumble over, found
+// before export: QSOs that contradict the entry category, dates that do not
+// exist, ADIF text fields that are not plain ASCII. Each finding is one
+// sentence for standard error; the export is written all the same.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "logfile/export_log.h"
+
+namespace kolvarn {
+
+// A CW or SSB entry with QSOs in the other mode, a single-band entry with
+// QSOs on other bands: one sentence per contradiction, counting its QSOs.
+std::vector<std::string> CategoryWarnings(const ExportLog& log);
+
+// One sentence per QSO whose day is beyond its month ("FEB.30.2001").
+std::vector<std::string> DateWarnings(const ExportLog& log);
+
+// One sentence per QSO (and for the station call) with bytes outside
+// printable ASCII in an ADIF field, which the ADIF file carries as '?'.
+std::vector<std::string> AdifTextWarnings(const ExportLog& log);
+
+// Whether the Gregorian calendar has this day.
+bool IsRealDate(int year, int month, int day);
+
+}  // namespace kolvarn
