@@ -59,5 +59,11 @@ lint: lint-deps build
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
+# The Debian package, in $(BUILD)/deb/ (install it with `sudo apt install ./$(BUILD)/deb/kolvarn_*.deb`).
+deb: build
+	@cpack --config $(BUILD)/CPackConfig.cmake -B $(abspath $(BUILD))/deb >/dev/null
+	@rm -rf $(BUILD)/deb/_CPack_Packages
+	@ls $(BUILD)/deb/*.deb
+
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

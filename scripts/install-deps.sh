@@ -4,10 +4,11 @@
 set -euo pipefail
 
 # libcw-dev: the unixcw generator, the keyer timing benchmark's reference.
+# For the tests: dpkg-dev (dpkg-shlibdeps) builds the Debian package, lintian checks it.
 packages=(build-essential cmake pkg-config libncurses-dev libasound2-dev
           libgtest-dev libgmock-dev libbenchmark-dev libcw-dev tmux)
 case "${1:-}" in
-  --test) packages+=(clang libclang-rt-14-dev nodejs npm) ;;
+  --test) packages+=(clang libclang-rt-14-dev nodejs npm dpkg-dev lintian) ;;
   --lint) packages+=(clang-tidy cppcheck) ;;
 esac
 
