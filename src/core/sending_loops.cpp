@@ -167,7 +167,10 @@ void RunKeyboardSender(Program& p) {
   while (!finished) {
     timer.WaitMs(10);
     UpdateClock(p);
-    if (!kb.KeyPressed()) continue;
+    if (!kb.KeyPressed()) {
+      ShowSendingSign(p, false);  // typed-ahead text keeps it lit from one character to the next
+      continue;
+    }
     const uint8_t c = ToUpper(kb.ReadKey());
     if (c != 0) {
       if (c == key::kEnter) {
@@ -214,6 +217,7 @@ void RunKeyboardSender(Program& p) {
     }
   }
   PttOff(p);
+  p.sender.SignLit = false;
   ShowSenderMode(p, false);
 }
 

@@ -8,13 +8,22 @@
 namespace kolvarn {
 namespace {
 
-// Writes a label at a screen position in the given colour on black.
-void Label(TextScreen& s, int x, int y, int colour, std::string_view text) {
+// Writes a label at a screen position in the given colour (on black).
+void Label(TextScreen& s, int x, int y, int colour, std::string_view text, int background = kBlack) {
   SetWindow(s, area::kScreen);
-  s.TextBackground(kBlack);
+  s.TextBackground(background);
   s.TextColor(colour);
   s.GotoXY(x, y);
   s.Write(text);
+}
+
+void DrawSenderLabel(Program& p) {
+  const std::string_view text = p.sender.KeyboardLabel ? " KeyBoard sender:" : " FuncKeys sender:";
+  if (p.sender.SignLit) {
+    Label(p.screen, 55, 22, kYellow, text, kRed);
+  } else {
+    Label(p.screen, 55, 22, p.sender.KeyboardLabel ? kWhite : kCyan, text);
+  }
 }
 
 void ShowCqLabel(Program& p) {
@@ -54,12 +63,23 @@ void SetCqMode(Program& p, bool on) {
 }
 
 void ShowSenderMode(Program& p, bool keyboard) {
-  if (keyboard) {
-    Label(p.screen, 55, 22, kWhite, " KeyBoard sender:");
-  } else {
-    Label(p.screen, 55, 22, kCyan, " FuncKeys sender:");
-  }
+  p.sender.KeyboardLabel = keyboard;
+  DrawSenderLabel(p);
   NormalColours(p.screen);
+}
+
+void ShowSendingSign(Program& p, bool on) {
+  if (p.sender.SignLit == on) return;
+  p.sender.SignLit = on;
+  // Sending happens with the entry line's window and cursor in use.
+  TextScreen& s = p.screen;
+  const int x1 = s.WindowLeft(), y1 = s.WindowTop(), x2 = s.WindowRight(), y2 = s.WindowBottom();
+  const int cx = s.WhereX(), cy = s.WhereY(), fg = s.Foreground(), bg = s.Background();
+  DrawSenderLabel(p);
+  s.Window(x1, y1, x2, y2);
+  s.GotoXY(cx, cy);
+  s.TextColor(fg);
+  s.TextBackground(bg);
 }
 
 void ChangeSpeed(Program& p, int direction) {

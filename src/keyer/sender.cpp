@@ -177,6 +177,7 @@ void SendMessage(Program& p, std::string_view text, bool allow_type_ahead) {
   st.Active = true;
   st.TypeAhead = allow_type_ahead;
   Timer& timer = p.platform.timer;
+  ShowSendingSign(p, true);
 
   st.GridUs = timer.NowUs();
   PttOn(p);
@@ -236,6 +237,7 @@ void SendMessage(Program& p, std::string_view text, bool allow_type_ahead) {
   ToneOff(p);
   const uint8_t queued = p.keyer.PendingCommand;
   if (queued == 0 || (queued == msg::kQueuedEnter && p.keyer.EnterStyle == kBrik)) PttOff(p);
+  ShowSendingSign(p, false);
 }
 
 void SendCharacter(Program& p, uint8_t ch) {
@@ -262,6 +264,8 @@ void SendCharacter(Program& p, uint8_t ch) {
 
 void SendKeyboardCharacter(Program& p, uint8_t ch) {
   if (ch < 34 || ch > 90) return;
+  // Put out by the keyboard sender once nothing more is typed ahead.
+  ShowSendingSign(p, true);
   Timer& timer = p.platform.timer;
   const uint64_t dot = DotUs(p.setup.SpeedIndex);
   uint64_t grid = timer.NowUs();

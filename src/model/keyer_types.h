@@ -66,6 +66,8 @@ struct SenderState {
   uint8_t Step = 14;       // current speed step of the message
   uint64_t GridUs = 0;     // the ideal instant the last timed step ended
   bool ToneOn = false;
+  bool KeyboardLabel = false;  // the status line names the keyboard sender
+  bool SignLit = false;        // the sender label is lit: CW is going out
 };
 
 }  // namespace kolvarn
