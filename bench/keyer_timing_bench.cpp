@@ -65,6 +65,21 @@ class IdleKeyboard final : public Keyboard {
     return poll(&pfd, 1, 0) > 0;
   }
   uint8_t ReadKey() override { return 0; }
+  // As the terminal keyboard waits: asleep on the input until just before the
+  // deadline, then a short spin.
+  bool WaitForKeyUntilUs(uint64_t deadline) override {
+    for (;;) {
+      if (KeyPressed()) return true;
+      const uint64_t now = MonotonicUs();
+      if (now >= deadline) return false;
+      if (deadline - now > linux_platform::MonotonicTimer::kSpinUs) {
+        const uint64_t left = deadline - linux_platform::MonotonicTimer::kSpinUs - now;
+        timespec timeout{time_t(left / 1'000'000), long(left % 1'000'000) * 1000};
+        pollfd pfd{fds_[0], POLLIN, 0};
+        ppoll(&pfd, 1, &timeout, nullptr);
+      }
+    }
+  }
 
  private:
   int fds_[2];

@@ -62,7 +62,7 @@ struct PtyKeyboard {
     openpty(&master, &slave, nullptr, nullptr, &ws);
     std::string error;
     terminal = Terminal::OpenOn(slave, screen, CodePage::k437, error);
-    keyboard = std::make_unique<TerminalKeyboard>(*terminal, CodePage::k437);
+    keyboard = std::make_unique<TerminalKeyboard>(*terminal);
   }
   ~PtyKeyboard() {
     keyboard.reset();

@@ -108,8 +108,11 @@ const Case kCases[] = {
     {"alt_9", "\x1b" "9", E(key::kAlt9)},
     {"alt_0", "\x1b" "0", E(key::kAlt0)},
     {"alt_backspace", "\x1b\x7f", E(14)},
-    // xterm's default 8th-bit Alt, UTF-8 encoded: Alt+X is U+00F8.
-    {"alt_x_eighth_bit", "\xc3\xb8", E(key::kAltX)},
+    // Latin-1 letters the code page lacks are nothing, never 8th-bit Alt keys
+    // (unless the settings say the terminal sends those, below).
+    {"o_slash_not_alt_x", "\xc3\xb8", {}},
+    {"capital_o_slash_not_alt_x", "\xc3\x98", {}},
+    {"u_grave_capital_not_alt_y", "\xc3\x99", {}},
     // Ctrl+Enter and Ctrl+letters under modifyOtherKeys and CSI-u.
     {"ctrl_enter_csi_u", "\x1b[13;5u", C(key::kCtrlEnter)},
     {"ctrl_enter_modify_other_keys", "\x1b[27;5;13~", C(key::kCtrlEnter)},
@@ -119,6 +122,16 @@ const Case kCases[] = {
     {"ctrl_s_kitty", "\x1b[115;5u", C(19)},
     {"ctrl_t_modify_other_keys", "\x1b[27;5;116~", C(20)},
     {"ctrl_w_modify_other_keys", "\x1b[27;5;119~", C(23)},
+    {"ctrl_q_kitty", "\x1b[113;5u", C(17)},
+    {"ctrl_z_modify_other_keys", "\x1b[27;5;122~", C(26)},
+    {"ctrl_j_modify_other_keys", "\x1b[27;5;106~", C(key::kCtrlEnter)},
+    {"ctrl_shift_c_kitty", "\x1b[99;6u", C(3)},
+    {"tab_modify_other_keys", "\x1b[27;1;9~", C(key::kTab)},
+    {"shift_tab_modify_other_keys", "\x1b[27;2;9~", E(key::kShiftTab)},
+    {"shift_enter_modify_other_keys", "\x1b[27;2;13~", C(key::kEnter)},
+    {"backspace_modify_other_keys", "\x1b[27;5;127~", C(key::kBackspace)},
+    {"alt_x_modify_other_keys", "\x1b[27;3;120~", E(key::kAltX)},
+    {"alt_shift_y_csi_u", "\x1b[121;4u", E(key::kAltY)},
     {"ctrl_c_kitty_with_alternate_key", "\x1b[99:67;5u", C(3)},
     {"ctrl_c_kitty_press_event", "\x1b[99;5:1u", C(3)},
     {"key_release_swallowed", "\x1b[99;5:3u", {}},
@@ -177,7 +190,135 @@ INSTANTIATE_TEST_SUITE_P(Sequences, KeyDecoderTable, ::testing::ValuesIn(kCases)
 TEST(KeyDecoder, Cp866TakesCyrillicAndGivesNoEighthBitAlt) {
   EXPECT_EQ(DecodeKeys("\xd0\x96", CodePage::k866), C(0x86));   // Ж
   EXPECT_EQ(DecodeKeys("\xd1\x91", CodePage::k866), C(0xF1));   // ё
-  EXPECT_EQ(DecodeKeys("\xc3\xa9", CodePage::k866), E(key::kAltI));  // é: no letter, so 8th-bit Alt+i
+  EXPECT_EQ(DecodeKeys("\xc3\xa9", CodePage::k866), Codes{});    // é: no such letter, and no Alt
+  EXPECT_EQ(DecodeKeys("\xc3\xb6", CodePage::k866), Codes{});    // ö
+}
+
+// xterm without metaSendsEscape sets the 8th bit for Alt; only where the
+// settings say so is a Latin-1 character the code page lacks an Alt key. A
+// letter of the code page stays a letter either way.
+TEST(KeyDecoder, EighthBitAltOnlyWhenTheSettingsSaySo) {
+  struct Row {
+    const char* bytes;
+    CodePage page;
+    Codes with_setting, without;
+  };
+  const Row rows[] = {
+      {"\xc3\xb8", CodePage::k437, E(key::kAltX), {}},  // ø = Alt+x
+      {"\xc3\x99", CodePage::k437, E(key::kAltY), {}},  // Ù = Alt+Y
+      {"\xc3\xb6", CodePage::k866, E(key::kAltV), {}},  // ö = Alt+v under 866
+      {"\xc3\xa9", CodePage::k437, C(0x82), C(0x82)},   // é is a CP437 letter
+      {"\xc3\xb9", CodePage::k437, C(0x97), C(0x97)},   // ù too
+  };
+  for (const Row& r : rows) {
+    DecodeOptions eight{r.page};
+    eight.eight_bit_alt = true;
+    EXPECT_EQ(DecodeKeys(r.bytes, eight), r.with_setting) << r.bytes;
+    EXPECT_EQ(DecodeKeys(r.bytes, DecodeOptions{r.page}), r.without) << r.bytes;
+  }
+}
+
+// Once the terminal reports Alt in its own sequences, ESC and the keys after
+// it are separate keys even when they arrive in one piece (an ssh link after a
+// stall), while the reported keys decode as before.
+TEST(KeyDecoder, WithAltReportedEscAndKeysStayApart) {
+  DecodeOptions reported;
+  reported.escape_alt = false;
+  struct Row {
+    std::string bytes;
+    Codes expected;
+  };
+  const Row rows[] = {
+      {"\x1bYU1ABC", Codes{27, 'Y', 'U', '1', 'A', 'B', 'C'}},
+      {"\x1bx", Codes{27, 'x'}},
+      {"\x1bOK1", Codes{27, 'O', 'K', '1'}},
+      {"\x1bO", Codes{27, 'O'}},
+      {"\x1b\x7f", Codes{27, key::kBackspace}},
+      {"\x1b\xc3\xa9", Codes{27, 0x82}},
+      {"\x1bOP", E(key::kF1)},
+      {"\x1b[A", E(key::kUp)},
+      {"\x1b[120;3u", E(key::kAltX)},
+      {"\x1b[27;3;120~", E(key::kAltX)},
+      {"\x1b[27u", C(27)},
+      {"\x1b[99;5u", C(3)},
+  };
+  for (const Row& r : rows) EXPECT_EQ(DecodeKeys(r.bytes, reported), r.expected) << r.bytes;
+  EXPECT_EQ(DecodeKeys("\x1bYU1ABC", CodePage::k437), (Codes{0, key::kAltY, 'U', '1', 'A', 'B', 'C'}))
+      << "terminals that do not report Alt: ESC and a key is still Alt";
+}
+
+TEST(KeyDecoder, AnswersToTheStartUpQueriesAreReportsNotKeys) {
+  struct Row {
+    const char* bytes;
+    TerminalReport report;
+    long value;
+  };
+  const Row rows[] = {
+      {"\x1b[?1u", TerminalReport::kKeyboardFlags, 1},
+      {"\x1b[?0u", TerminalReport::kKeyboardFlags, 0},
+      {"\x1b[>4;2m", TerminalReport::kModifyOtherKeys, 2},
+      {"\x1b[>4m", TerminalReport::kModifyOtherKeys, 0},
+      {"\x1b[?62;22c", TerminalReport::kDeviceAttributes, 62},
+      {"\x1b[?1;2c", TerminalReport::kDeviceAttributes, 1},
+      {"\x1b[>1;2m", TerminalReport::kNone, 0},
+  };
+  for (const Row& r : rows) {
+    const DecodedKey d = DecodeKey(r.bytes, CodePage::k437, true);
+    EXPECT_EQ(d.consumed, std::string_view(r.bytes).size()) << r.bytes;
+    EXPECT_EQ(d.count, 0) << r.bytes;
+    EXPECT_EQ(d.report, r.report) << r.bytes;
+    EXPECT_EQ(d.report_value, r.value) << r.bytes;
+  }
+}
+
+// Pieces of input with their arrival times (ms): the Esc window is measured
+// between the arrivals, whenever the pieces are handed in.
+TEST(TimedKeyDecoder, TheGapBetweenArrivalsDecidesEscOrAlt) {
+  struct Piece {
+    const char* bytes;
+    uint64_t at_ms;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Piece> pieces;
+    Codes expected;
+  };
+  const Row rows[] = {
+      {"esc_then_letter_30ms_later", {{"\x1b", 0}, {"R", 30}}, Codes{27, 'R'}},
+      {"esc_then_letters_50ms_later", {{"\x1b", 0}, {"RO", 50}}, Codes{27, 'R', 'O'}},
+      {"esc_then_letter_just_past_window", {{"\x1b", 0}, {"x", 10}}, Codes{27, 'x'}},
+      {"alt_split_inside_window", {{"\x1b", 0}, {"x", 3}}, E(key::kAltX)},
+      {"alt_in_one_piece", {{"\x1bx", 0}}, E(key::kAltX)},
+      {"csi_split_inside_window", {{"\x1b[", 0}, {"2;5", 4}, {"~", 9}}, E(key::kCtrlIns)},
+      {"csi_window_runs_from_its_start", {{"\x1b[", 0}, {"2;5", 6}, {"~a", 12}}, Codes{'~', 'a'}},
+      {"utf8_split", {{"\xc3", 0}, {"\xa9", 2}}, C(0x82)},
+      {"keys_then_lone_esc_then_letter", {{"ab\x1b", 0}, {"c", 40}}, Codes{'a', 'b', 27, 'c'}},
+      {"two_escs_apart", {{"\x1b", 0}, {"\x1b", 20}}, Codes{27, 27}},
+  };
+  for (const Row& r : rows) {
+    TimedKeyDecoder decoder;
+    std::vector<DecodedKey> out;
+    // Handed in late on purpose: only at the next piece (as a busy program would).
+    for (const Piece& p : r.pieces) decoder.Feed(p.bytes, p.at_ms * 1000, out);
+    decoder.Expire(r.pieces.back().at_ms * 1000 + TimedKeyDecoder::kEscWindowUs, out);
+    EXPECT_EQ(decoder.DeadlineUs(), 0u) << r.name;
+    Codes got;
+    for (const DecodedKey& d : out) got.insert(got.end(), d.codes.begin(), d.codes.begin() + d.count);
+    EXPECT_EQ(got, r.expected) << r.name;
+  }
+}
+
+TEST(TimedKeyDecoder, ALoneEscWaitsOnlyItsWindow) {
+  TimedKeyDecoder decoder;
+  std::vector<DecodedKey> out;
+  decoder.Feed("\x1b", 1000, out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(decoder.DeadlineUs(), 1000 + TimedKeyDecoder::kEscWindowUs);
+  decoder.Expire(1000 + TimedKeyDecoder::kEscWindowUs - 1, out);
+  EXPECT_TRUE(out.empty()) << "not before its window is over";
+  decoder.Expire(1000 + TimedKeyDecoder::kEscWindowUs, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].codes[0], key::kEsc);
 }
 
 // Prefixes of longer sequences wait for more bytes while more may follow, and

@@ -210,8 +210,27 @@ DecodedKey TildeKey(size_t n, long number, unsigned mods) {
   }
 }
 
+DecodedKey Report(size_t n, TerminalReport what, long value) {
+  DecodedKey d = Swallow(n);
+  d.report = what;
+  d.report_value = value;
+  return d;
+}
+
+// Answers to the start-up queries; other private sequences (mouse, focus) are dropped.
+DecodedKey PrivateCsi(size_t n, std::string_view params, char final) {
+  const char lead = params[0];
+  const Params p = ParseParams(params.substr(1));
+  if (lead == '?' && final == 'u') return Report(n, TerminalReport::kKeyboardFlags, p.At(0, 0));
+  if (lead == '?' && final == 'c') return Report(n, TerminalReport::kDeviceAttributes, p.At(0, 0));
+  if (lead == '>' && final == 'm' && p.At(0, 0) == 4) {
+    return Report(n, TerminalReport::kModifyOtherKeys, p.At(1, 0));
+  }
+  return Swallow(n);
+}
+
 DecodedKey FinalCsi(size_t n, std::string_view params, char final, CodePage page) {
-  if (!params.empty() && params[0] >= '<' && params[0] <= '?') return Swallow(n);  // reports, mouse
+  if (!params.empty() && params[0] >= '<' && params[0] <= '?') return PrivateCsi(n, params, final);
   const Params p = ParseParams(params);
   const unsigned mods = ModifierBits(p.At(1, 1));
   switch (final) {
@@ -258,17 +277,21 @@ DecodedKey DecodeCsi(std::string_view in, CodePage page, bool more) {
 }
 
 // ESC O ...: application-mode cursor keys, F1-F4, keypad.
-DecodedKey DecodeSs3(std::string_view in, bool more) {
+// With escape_alt off, only F1-F4 are taken from it (the terminal reports the
+// other keys in CSI form); anything else is Esc and the keys typed after it.
+DecodedKey DecodeSs3(std::string_view in, bool more, bool escape_alt) {
   size_t i = 2;
   while (i < in.size() && i < 8 && ((in[i] >= '0' && in[i] <= '9') || in[i] == ';')) ++i;
   if (i >= in.size()) {
     if (more) return Incomplete();
+    if (!escape_alt) return Char(1, key::kEsc);
     return i == 2 ? Ext(2, key::kAltO) : Swallow(in.size());
   }
   const Params p = ParseParams(in.substr(2, i - 2));
   const unsigned mods = ModifierBits(p.count >= 2 ? p.At(1, 1) : p.At(0, 1));
   const char c = in[i];
   const size_t n = i + 1;
+  if (!escape_alt && (c < 'P' || c > 'S')) return Char(1, key::kEsc);
   switch (c) {
     case 'A': return NamedKey(n, Named::kUp, mods);
     case 'B': return NamedKey(n, Named::kDown, mods);
@@ -325,11 +348,12 @@ Utf8 ReadUtf8(std::string_view in, size_t at) {
   return r;
 }
 
-DecodedKey DecodeEscape(std::string_view in, CodePage page, bool more) {
+DecodedKey DecodeEscape(std::string_view in, const DecodeOptions& o, bool more) {
   if (in.size() == 1) return more ? Incomplete() : Char(1, key::kEsc);
   const auto c = static_cast<unsigned char>(in[1]);
-  if (c == '[') return DecodeCsi(in, page, more);
-  if (c == 'O') return DecodeSs3(in, more);
+  if (c == '[') return DecodeCsi(in, o.page, more);
+  if (c == 'O') return DecodeSs3(in, more, o.escape_alt);
+  if (!o.escape_alt) return Char(1, key::kEsc);  // Alt comes in the terminal's own reports
   if (c >= 0x80) {  // Alt with a national letter: no PC code
     const Utf8 u = ReadUtf8(in, 1);
     if (u.truncated) return more ? Incomplete() : Swallow(in.size());
@@ -348,10 +372,11 @@ DecodedKey DecodeEscape(std::string_view in, CodePage page, bool more) {
 
 }  // namespace
 
-DecodedKey DecodeKey(std::string_view in, CodePage page, bool more_may_follow) {
+DecodedKey DecodeKey(std::string_view in, const DecodeOptions& options, bool more_may_follow) {
   if (in.empty()) return DecodedKey{};
+  const CodePage page = options.page;
   const auto b = static_cast<unsigned char>(in[0]);
-  if (b == kEscByte) return DecodeEscape(in, page, more_may_follow);
+  if (b == kEscByte) return DecodeEscape(in, options, more_may_follow);
   if (b == 0x7F || b == 0x08) return Char(1, key::kBackspace);
   if (b == 0x00) return Ext(1, 3);  // Ctrl+Space / Ctrl+@: the PC's NUL key
   if (b < 0x80) return Char(1, b);
@@ -360,22 +385,46 @@ DecodedKey DecodeKey(std::string_view in, CodePage page, bool more_may_follow) {
   if (u.length == 0) return Swallow(1);
   const int byte = ByteOfLetter(page, u.code);
   if (byte >= 0) return Char(u.length, static_cast<uint8_t>(byte));
-  // xterm's default Alt sets the key's 8th bit; taken as Alt where the code page
-  // has no such letter.
-  if (u.code >= 0xA0 && u.code <= 0xFF) {
+  // xterm's default Alt sets the key's 8th bit; taken as Alt, where the
+  // settings say the terminal does that, when the code page has no such letter.
+  if (options.eight_bit_alt && u.code >= 0xA0 && u.code <= 0xFF) {
     if (const uint8_t scan = AltScanOf(u.code - 0x80)) return Ext(u.length, scan);
   }
   return Swallow(u.length);
 }
 
-std::vector<uint8_t> DecodeKeys(std::string_view input, CodePage page) {
+std::vector<uint8_t> DecodeKeys(std::string_view input, const DecodeOptions& options) {
   std::vector<uint8_t> out;
   while (!input.empty()) {
-    const DecodedKey d = DecodeKey(input, page, false);
+    const DecodedKey d = DecodeKey(input, options, false);
     for (uint8_t k = 0; k < d.count; ++k) out.push_back(d.codes[k]);
     input.remove_prefix(d.consumed);
   }
   return out;
+}
+
+void TimedKeyDecoder::Feed(std::string_view bytes, uint64_t at_us, std::vector<DecodedKey>& out) {
+  if (bytes.empty()) return;
+  // What waited past its window is settled alone, before the new bytes join.
+  if (!pending_.empty() && at_us >= DeadlineUs()) Decode(true, out);
+  pending_.append(bytes);
+  Decode(false, out);
+  // What is left of this read alone waits from its arrival; a sequence begun
+  // earlier keeps its own start.
+  if (pending_.size() <= bytes.size()) pending_since_us_ = at_us;
+}
+
+void TimedKeyDecoder::Expire(uint64_t now_us, std::vector<DecodedKey>& out) {
+  if (!pending_.empty() && now_us >= DeadlineUs()) Decode(true, out);
+}
+
+void TimedKeyDecoder::Decode(bool final, std::vector<DecodedKey>& out) {
+  while (!pending_.empty()) {
+    DecodedKey d = DecodeKey(pending_, options_, !final);
+    if (d.incomplete) break;
+    pending_.erase(0, d.consumed);
+    if (d.count > 0 || d.report != TerminalReport::kNone) out.push_back(d);
+  }
 }
 
 }  // namespace kolvarn

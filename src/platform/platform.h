@@ -27,6 +27,11 @@ class Keyboard {
   virtual ~Keyboard() = default;
   virtual bool KeyPressed() = 0;   // a byte is waiting; never blocks
   virtual uint8_t ReadKey() = 0;   // waits for the next byte
+  // Waits until a byte is waiting or the deadline (on the Timer's clock) has
+  // come, whichever is first, and says whether a byte is waiting. A key ends
+  // the wait the moment it arrives; otherwise it ends at the deadline as
+  // exactly as Timer::WaitUntilUs does.
+  virtual bool WaitForKeyUntilUs(uint64_t deadline) = 0;
 };
 
 class Speaker {

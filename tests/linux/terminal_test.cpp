@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/keys.h"
 #include "platform/linux/signals.h"
+#include "platform/linux/system_services.h"
 
 namespace kolvarn::linux_platform {
 namespace {
@@ -32,7 +34,7 @@ class PtyTerminal : public ::testing::Test {
     std::string error;
     terminal_ = Terminal::OpenOn(dup(slave_), screen_, CodePage::k437, error);
     ASSERT_TRUE(terminal_) << error;
-    keyboard_ = std::make_unique<TerminalKeyboard>(*terminal_, CodePage::k437);
+    keyboard_ = std::make_unique<TerminalKeyboard>(*terminal_);
   }
   void TearDown() override {
     keyboard_.reset();
@@ -41,6 +43,7 @@ class PtyTerminal : public ::testing::Test {
     close(master_);
     ClearTermination();
   }
+  static uint64_t Now() { return MonotonicTimer().NowUs(); }
   void Type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
   std::string Drain() {
     std::string out;
@@ -91,13 +94,71 @@ TEST_F(PtyTerminal, SequencesBecomePcCodes) {
 
 TEST_F(PtyTerminal, KeyPressedNeverWaitsForKeysAndALoneEscArrivesSoon) {
   EXPECT_FALSE(keyboard_->KeyPressed());
+  const uint64_t t0 = Now();
   Type("\x1b");
-  // KeyPressed waits out the short Esc window at most once, then reports it.
-  bool pressed = false;
-  for (int i = 0; i < 3 && !pressed; ++i) pressed = keyboard_->KeyPressed();
-  ASSERT_TRUE(pressed);
+  ASSERT_TRUE(keyboard_->WaitForKeyUntilUs(t0 + 500'000));
+  const uint64_t waited = Now() - t0;
+  EXPECT_GE(waited, TimedKeyDecoder::kEscWindowUs) << "a lone Esc waits out its window";
+  EXPECT_LT(waited, 200'000u);
   EXPECT_EQ(keyboard_->ReadKey(), key::kEsc);
   EXPECT_FALSE(keyboard_->KeyPressed());
+}
+
+TEST_F(PtyTerminal, AWaitEndsAtItsDeadlineOrTheMomentAKeyArrives) {
+  const uint64_t deadline = Now() + 30'000;
+  EXPECT_FALSE(keyboard_->WaitForKeyUntilUs(deadline));
+  const uint64_t late = Now() - deadline;
+  EXPECT_LT(late, 5'000u) << "the deadline is kept (loosely here: the machine is shared)";
+
+  const uint64_t t0 = Now();
+  std::thread typist([this] {
+    usleep(20'000);
+    Type("a");
+  });
+  const bool key = keyboard_->WaitForKeyUntilUs(t0 + 5'000'000);
+  const uint64_t waited = Now() - t0;
+  typist.join();
+  ASSERT_TRUE(key);
+  EXPECT_GE(waited, 19'000u);
+  EXPECT_LT(waited, 1'000'000u) << "woken by the key, not by the deadline";
+  EXPECT_EQ(keyboard_->ReadKey(), 'a');
+}
+
+// Keys typed while the program does not look at the keyboard (a tone, a
+// rewrite) keep the times they were typed at: Esc and a letter 30 ms apart
+// are Esc and the letter, not Alt+letter.
+TEST_F(PtyTerminal, EscAndALetterTypedApartStayApartWhileTheProgramIsBusy) {
+  Type("\x1b");
+  usleep(30'000);
+  Type("R");
+  usleep(30'000);  // busy: nothing read meanwhile
+  EXPECT_EQ(ReadKeys(2), (std::vector<uint8_t>{key::kEsc, 'R'}));
+}
+
+// A huge paste fills the type-ahead buffer; the rest is dropped with a beep,
+// and an Esc typed after it still gets in.
+TEST_F(PtyTerminal, TypeAheadIsBoundedAndEscAlwaysGetsIn) {
+  std::thread paster([this] {
+    const std::string paste(10'000, 'a');
+    for (size_t at = 0; at < paste.size(); at += 500) {
+      Type(paste.substr(at, 500));
+      usleep(1'000);
+    }
+    usleep(20'000);
+    Type("\x1b");
+  });
+  paster.join();
+  usleep(50'000);
+  ASSERT_TRUE(keyboard_->WaitForKeyUntilUs(Now() + 1'000'000));
+  size_t letters = 0;
+  uint8_t last = 0;
+  while (keyboard_->KeyPressed()) {
+    last = keyboard_->ReadKey();
+    if (last == 'a') ++letters;
+  }
+  EXPECT_EQ(letters, KeyQueue::kCapacity);
+  EXPECT_EQ(last, key::kEsc);
+  EXPECT_NE(Drain().find('\a'), std::string::npos) << "dropped keys beep";
 }
 
 TEST_F(PtyTerminal, DrawsTheScreenAndTheTooSmallMessage) {
@@ -114,7 +175,12 @@ TEST_F(PtyTerminal, DrawsTheScreenAndTheTooSmallMessage) {
   terminal_->BeforeWait();
   EXPECT_NE(Drain().find("80 x 25"), std::string::npos);
   Type("a");
+  usleep(20'000);
   EXPECT_FALSE(keyboard_->KeyPressed()) << "keys typed blind are not delivered";
+  Type("bc\x1b");
+  ASSERT_TRUE(keyboard_->WaitForKeyUntilUs(Now() + 1'000'000)) << "Esc still stops what is going on";
+  EXPECT_EQ(keyboard_->ReadKey(), key::kEsc);
+  EXPECT_FALSE(keyboard_->KeyPressed());
   winsize ok{};
   ok.ws_row = 25;
   ok.ws_col = 80;

@@ -1,5 +1,6 @@
 #include "fake_platform.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace kolvarn::testing {
@@ -23,6 +24,23 @@ class FakePlatform::FakeKeyboard final : public Keyboard {
     f_.keys_.pop_front();
     if (next.due_us > f_.now_us_) f_.now_us_ = next.due_us;  // a blocking read waits for it
     return next.byte;
+  }
+  // A key due before the deadline ends the wait at its own instant.
+  bool WaitForKeyUntilUs(uint64_t deadline) override {
+    const uint64_t until = std::max(deadline, f_.now_us_);
+    while (!f_.keys_.empty() && f_.keys_.front().action && f_.keys_.front().due_us <= until) {
+      f_.RunScriptedActions();
+    }
+    if (!f_.keys_.empty() && !f_.keys_.front().action && f_.keys_.front().due_us <= until) {
+      if (f_.keys_.front().due_us > f_.now_us_) f_.now_us_ = f_.keys_.front().due_us;
+      return true;
+    }
+    f_.now_us_ = until;
+    if (f_.keys_.empty()) {
+      f_.NoteScriptDrained();
+      f_.CheckIdle();
+    }
+    return false;
   }
 
  private:

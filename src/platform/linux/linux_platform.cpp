@@ -4,7 +4,7 @@ namespace kolvarn::linux_platform {
 
 std::unique_ptr<LinuxPlatform> LinuxPlatform::Create(const PlatformSettings& settings, std::string& error) {
   auto screen = std::make_unique<TextScreen>();
-  std::unique_ptr<Terminal> terminal = Terminal::Open(*screen, settings.code_page, error);
+  std::unique_ptr<Terminal> terminal = Terminal::Open(*screen, KeyboardSettings{settings.code_page, settings.eight_bit_alt}, error);
   if (!terminal) return nullptr;
   return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(settings, std::move(terminal), std::move(screen)));
 }
@@ -13,7 +13,7 @@ LinuxPlatform::LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<T
                              std::unique_ptr<TextScreen> screen)
     : screen_(std::move(screen)),
       terminal_(std::move(terminal)),
-      keyboard_(*terminal_, settings.code_page),
+      keyboard_(*terminal_),
       speaker_(settings.audio),
       timer_(terminal_.get()),
       ports_(settings.ports),

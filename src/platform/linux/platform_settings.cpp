@@ -71,6 +71,15 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
       } else {
         problem(number, "CODEPAGE must be 437 or 866, ignored");
       }
+    } else if (name == "ALT8BIT") {
+      const std::string v = Upper(value);
+      if (v == "YES") {
+        s.eight_bit_alt = true;
+      } else if (v == "NO") {
+        s.eight_bit_alt = false;
+      } else {
+        problem(number, "ALT8BIT must be YES or NO, ignored");
+      }
     } else {
       problem(number, "unknown name " + name + ", ignored");
     }

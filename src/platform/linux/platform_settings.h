@@ -1,5 +1,6 @@
 // The machine-level choices a DOS PC kept in its BIOS and set-up: which device
-// each COM and LPT port is, the audio device, the code page. Read from the
+// each COM and LPT port is, the audio device, the code page, how the keyboard
+// sends Alt. Read from the
 // optional kolvarn.cfg in the current directory, lines "NAME = value", "#"
 // comments; unknown names and bad values are ignored (the default stays).
 #pragma once
@@ -19,6 +20,9 @@ struct PlatformSettings {
   PortPaths ports = DefaultPortPaths();
   std::string audio = "default";  // ALSA PCM name, or "none"
   CodePage code_page = CodePage::k437;
+  // The terminal sends Alt+key as the key with its 8th bit set (xterm without
+  // metaSendsEscape). Off, a typed national letter is always a letter.
+  bool eight_bit_alt = false;
 };
 
 // Parses the file's text; `problems` (when given) gets one line per ignored entry.

@@ -12,6 +12,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/linux/signals.h"
+#include "platform/linux/system_services.h"
 
 namespace kolvarn::linux_platform {
 namespace {
@@ -41,16 +42,17 @@ ProgramExit SignalExit(int sig) {
   return ProgramExit{128 + sig, message};
 }
 
-std::unique_ptr<Terminal> Terminal::Open(TextScreen& screen, CodePage page, std::string& error) {
+std::unique_ptr<Terminal> Terminal::Open(TextScreen& screen, KeyboardSettings keys, std::string& error) {
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     error = std::string("kolvarn needs a terminal: /dev/tty: ") + std::strerror(errno);
     return nullptr;
   }
-  return OpenOn(fd, screen, page, error);
+  return OpenOn(fd, screen, keys, error);
 }
 
-std::unique_ptr<Terminal> Terminal::OpenOn(int fd, TextScreen& screen, CodePage page, std::string& error) {
+std::unique_ptr<Terminal> Terminal::OpenOn(int fd, TextScreen& screen, KeyboardSettings keys,
+                                           std::string& error) {
   termios saved{};
   if (tcgetattr(fd, &saved) != 0) {
     error = std::string("kolvarn needs a terminal: ") + std::strerror(errno);
@@ -61,17 +63,23 @@ std::unique_ptr<Terminal> Terminal::OpenOn(int fd, TextScreen& screen, CodePage 
   std::string caps_error;
   if (!TerminalCaps::Load(nullptr, caps, caps_error)) caps = TerminalCaps::Ansi16();
   const int wake_fd = InstallSignalHandlers();
-  return std::unique_ptr<Terminal>(new Terminal(fd, wake_fd, saved, std::move(caps), screen, page));
+  return std::unique_ptr<Terminal>(new Terminal(fd, wake_fd, saved, std::move(caps), screen, keys));
 }
 
 Terminal::Terminal(int fd, int wake_fd, const termios& saved, TerminalCaps caps, TextScreen& screen,
-                   CodePage page)
-    : fd_(fd), wake_fd_(wake_fd), saved_(saved), screen_(screen), renderer_(std::move(caps), page, fd) {
+                   KeyboardSettings keys)
+    : fd_(fd),
+      wake_fd_(wake_fd),
+      saved_(saved),
+      screen_(screen),
+      renderer_(std::move(caps), keys.page, fd),
+      input_(fd, DecodeOptions{keys.page, keys.eight_bit_alt, true}) {
   const termios raw = RawMode(saved_);
   tcsetattr(fd_, TCSAFLUSH, &raw);
   SetEmergencyTerminal(fd_, saved_, renderer_.StopBytes());
   renderer_.Start();
   UpdateSize();
+  input_.Start();
 }
 
 Terminal::~Terminal() {
@@ -82,6 +90,7 @@ Terminal::~Terminal() {
 void Terminal::Restore() {
   if (restored_) return;
   restored_ = true;
+  input_.Stop();
   ClearEmergencyTerminal();
   renderer_.Stop();
   tcsetattr(fd_, TCSAFLUSH, &saved_);  // also drops keys typed but not read
@@ -101,6 +110,7 @@ void Terminal::BeforeWait() {
     UpdateSize();
     renderer_.Invalidate();  // whatever the terminal did meanwhile, draw it all again
   }
+  if (input_.queue().TakeDropped() > 0) renderer_.Bell();
   renderer_.Render(screen_);
   if (renderer_.OutputFailed()) {
     NoteHangup();
@@ -108,83 +118,60 @@ void Terminal::BeforeWait() {
   }
 }
 
-TerminalKeyboard::TerminalKeyboard(Terminal& terminal, CodePage page) : terminal_(terminal), page_(page) {}
+TerminalKeyboard::TerminalKeyboard(Terminal& terminal) : terminal_(terminal) {}
 
 bool TerminalKeyboard::Deliverable() {
-  if (terminal_.TooSmall()) {
-    codes_.clear();  // typed blind: dropped rather than acted on later
-    return false;
-  }
-  return !codes_.empty();
+  KeyQueue& queue = terminal_.input().queue();
+  if (terminal_.TooSmall()) queue.KeepOnlyEsc();  // typed blind: dropped rather than acted on later
+  return !queue.Empty();
 }
 
 bool TerminalKeyboard::KeyPressed() {
   terminal_.BeforeWait();
-  if (codes_.empty()) Pump(0);
   return Deliverable();
 }
 
 uint8_t TerminalKeyboard::ReadKey() {
   for (;;) {
     terminal_.BeforeWait();
-    if (Deliverable()) {
-      const uint8_t c = codes_.front();
-      codes_.pop_front();
-      return c;
-    }
-    Pump(-1);
+    uint8_t code = 0;
+    if (Deliverable() && terminal_.input().queue().Pop(code)) return code;
+    Sleep(0);
   }
 }
 
-void TerminalKeyboard::Pump(int timeout_ms) {
+bool TerminalKeyboard::WaitForKeyUntilUs(uint64_t deadline) {
   for (;;) {
-    int wait = timeout_ms;
-    if (!bytes_.empty()) {  // the start of a sequence: give the rest a moment
-      const int64_t left =
-          int64_t{kEscWaitMs} * 1000 - static_cast<int64_t>(MonotonicUs() - incomplete_since_us_);
-      if (left <= 0) {
-        Decode(true);
-        return;
-      }
-      wait = static_cast<int>((left + 999) / 1000);
-    }
-    pollfd fds[2] = {{terminal_.InputFd(), POLLIN, 0}, {terminal_.WakeFd(), POLLIN, 0}};
-    const int n = poll(fds, terminal_.WakeFd() >= 0 ? 2 : 1, wait);
-    if (n < 0) return;  // a signal: the caller's next BeforeWait looks at it
-    if (n > 0 && (fds[1].revents & POLLIN)) {
-      DrainWakePipe();
-      return;
-    }
-    if (n > 0 && fds[0].revents) {
-      char buf[512];
-      const ssize_t got = read(terminal_.InputFd(), buf, sizeof buf);
-      if (got > 0) {
-        bytes_.append(buf, static_cast<size_t>(got));
-        Decode(false);
-        if (bytes_.empty()) return;
-        continue;
-      }
-      if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
-      NoteHangup();  // end of input or an error: the terminal is gone
-      return;
-    }
-    if (bytes_.empty()) return;  // nothing came in time
+    terminal_.BeforeWait();
+    if (Deliverable()) return true;
+    if (MonotonicUs() >= deadline) return false;
+    Sleep(deadline);
   }
 }
 
-void TerminalKeyboard::Decode(bool final) {
-  bool used = false;
-  while (!bytes_.empty()) {
-    const DecodedKey d = DecodeKey(bytes_, page_, !final);
-    if (d.incomplete) break;
-    for (uint8_t k = 0; k < d.count; ++k) codes_.push_back(d.codes[k]);
-    bytes_.erase(0, d.consumed);
-    used = true;
+void TerminalKeyboard::Sleep(uint64_t deadline) {
+  InputReader& input = terminal_.input();
+  uint64_t now = MonotonicUs();
+  if (deadline != 0 && now >= deadline) return;
+  if (deadline == 0 || deadline - now > MonotonicTimer::kSpinUs) {
+    timespec timeout{};
+    timespec* wait = nullptr;
+    if (deadline != 0) {
+      const uint64_t left = deadline - MonotonicTimer::kSpinUs - now;
+      timeout.tv_sec = static_cast<time_t>(left / 1000000u);
+      timeout.tv_nsec = static_cast<long>((left % 1000000u) * 1000u);
+      wait = &timeout;
+    }
+    pollfd fds[2] = {{input.ReadyFd(), POLLIN, 0}, {terminal_.WakeFd(), POLLIN, 0}};
+    const int n = ppoll(fds, terminal_.WakeFd() >= 0 ? 2 : 1, wait, nullptr);
+    if (n > 0 && (fds[0].revents & POLLIN)) input.ClearReady();
+    if (n > 0 && (fds[1].revents & POLLIN)) DrainWakePipe();
+    return;  // the caller looks at signals and the queue, then comes back
   }
-  if (bytes_.empty()) {
-    incomplete_since_us_ = 0;
-  } else if (used || incomplete_since_us_ == 0) {
-    incomplete_since_us_ = MonotonicUs();
+  // The last stretch: spin, since a sleep would overshoot; a key still ends it.
+  while (input.queue().Empty() && !input.Ended() && !TerminationSignal()) {
+    now = MonotonicUs();
+    if (now >= deadline) return;
   }
 }
 

@@ -6,11 +6,11 @@
 #include <termios.h>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/linux/input_reader.h"
 #include "platform/linux/terminal_renderer.h"
 #include "platform/platform.h"
 
@@ -24,13 +24,24 @@ class WaitHook {
   virtual void BeforeWait() = 0;
 };
 
+// How typed keys are read: the code page of typed letters and whether the
+// terminal sends Alt by setting the 8th bit (kolvarn.cfg ALT8BIT).
+struct KeyboardSettings {
+  CodePage page = CodePage::k437;
+  bool eight_bit_alt = false;
+};
+
 class Terminal : public WaitHook {
  public:
   // Takes over the controlling terminal (/dev/tty): raw input without signals
-  // or flow control, alternate screen. nullptr and a reason when there is none.
-  static std::unique_ptr<Terminal> Open(TextScreen& screen, CodePage page, std::string& error);
+  // or flow control, alternate screen, keys read as they arrive. nullptr and a
+  // reason when there is none.
+  static std::unique_ptr<Terminal> Open(TextScreen& screen, KeyboardSettings keys, std::string& error);
   // The same on a terminal already open (a pty in tests); takes over the fd.
-  static std::unique_ptr<Terminal> OpenOn(int fd, TextScreen& screen, CodePage page, std::string& error);
+  static std::unique_ptr<Terminal> OpenOn(int fd, TextScreen& screen, KeyboardSettings keys, std::string& error);
+  static std::unique_ptr<Terminal> OpenOn(int fd, TextScreen& screen, CodePage page, std::string& error) {
+    return OpenOn(fd, screen, KeyboardSettings{page}, error);
+  }
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -38,14 +49,16 @@ class Terminal : public WaitHook {
   // Puts the terminal back as it was; safe to call more than once.
   void Restore();
 
-  void BeforeWait() override;  // render, look at signals and size
+  void BeforeWait() override;  // render, look at signals and size; beeps for dropped keys
   int InputFd() const { return fd_; }
   int WakeFd() const { return wake_fd_; }
   bool TooSmall() const { return renderer_.TooSmall(); }
   TerminalRenderer& renderer() { return renderer_; }
+  InputReader& input() { return input_; }
 
  private:
-  Terminal(int fd, int wake_fd, const termios& saved, TerminalCaps caps, TextScreen& screen, CodePage page);
+  Terminal(int fd, int wake_fd, const termios& saved, TerminalCaps caps, TextScreen& screen,
+           KeyboardSettings keys);
   void UpdateSize();
 
   int fd_;
@@ -53,34 +66,30 @@ class Terminal : public WaitHook {
   termios saved_;
   TextScreen& screen_;
   TerminalRenderer renderer_;
+  InputReader input_;
   bool restored_ = false;
 };
 
 // The exit that a termination signal or a lost terminal asks for.
 ProgramExit SignalExit(int sig);
 
-// Decoded keys from the terminal. KeyPressed never blocks, except for the few
-// milliseconds that tell a lone Esc from the start of a key sequence.
+// Decoded keys from the terminal's type-ahead queue. KeyPressed never blocks;
+// the waits end the moment a key is queued. While the window is too small to
+// show the program, typed keys are dropped, all but Esc, which still stops
+// what is going on (a CW message).
 class TerminalKeyboard : public Keyboard {
  public:
-  static constexpr int kEscWaitMs = 10;
-
-  TerminalKeyboard(Terminal& terminal, CodePage page);
+  explicit TerminalKeyboard(Terminal& terminal);
   bool KeyPressed() override;
   uint8_t ReadKey() override;
+  bool WaitForKeyUntilUs(uint64_t deadline) override;
 
  private:
-  // Reads what is there, waiting up to timeout_ms (-1: until something
-  // happens) for the first byte; then decodes.
-  void Pump(int timeout_ms);
-  void Decode(bool final);
   bool Deliverable();
+  // Sleeps until a key is queued, a signal comes or the deadline (0: none).
+  void Sleep(uint64_t deadline);
 
   Terminal& terminal_;
-  CodePage page_;
-  std::string bytes_;
-  std::deque<uint8_t> codes_;
-  uint64_t incomplete_since_us_ = 0;
 };
 
 }  // namespace kolvarn::linux_platform

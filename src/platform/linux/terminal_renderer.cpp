@@ -77,9 +77,11 @@ bool TerminalCaps::Load(const char* term, TerminalCaps& caps, std::string& error
   for (int pc = 0; pc < 8 && !setab.empty(); ++pc) c.background[pc] = Param(setab, number(pc));
   c.safe_last_cell = !tigetflag(const_cast<char*>("am")) || tigetflag(const_cast<char*>("xenl")) > 0;
   const char* name = term ? term : getenv("TERM");
-  // xterm and tmux then report Ctrl+Enter distinctly, Ctrl+letters stay bytes.
-  c.extended_keys = name && (std::strncmp(name, "xterm", 5) == 0 || std::strncmp(name, "tmux", 4) == 0 ||
-                             std::strncmp(name, "screen", 6) == 0);
+  // Terminals of these families are asked to report modified keys distinctly.
+  c.extended_keys = false;
+  for (const char* family : {"xterm", "tmux", "screen", "foot", "wezterm", "alacritty"}) {
+    if (name && std::strncmp(name, family, std::strlen(family)) == 0) c.extended_keys = true;
+  }
   del_curterm(cur_term);
   caps = std::move(c);
   return true;
@@ -117,16 +119,31 @@ void TerminalRenderer::SetSize(int rows, int cols) {
   full_ = true;
 }
 
+// Keys reported unambiguously: xterm's modifyOtherKeys level 2 and the CSI-u
+// protocol's "disambiguate" flag (kitty, foot, WezTerm), each ignored where
+// unknown. Then the queries for both, and last the device attributes, which
+// every terminal answers: the input reader knows from the answers before it
+// whether Alt now comes only in the terminal's own reports.
+constexpr const char* kReportKeys = "\x1b[>4;2m\x1b[>1u";
+constexpr const char* kAskKeyReports = "\x1b[?u\x1b[?4m\x1b[c";
+// Pops the CSI-u flags pushed at start and puts modifyOtherKeys back.
+constexpr const char* kStopKeyReports = "\x1b[<u\x1b[>4m";
+
 std::string TerminalRenderer::StartBytes() const {
   std::string s = caps_.enter_ca + caps_.show_cursor;
-  if (caps_.extended_keys) s += "\x1b[>4;1m";
+  if (caps_.extended_keys) s += std::string(kReportKeys) + kAskKeyReports;
   return s;
 }
 
 std::string TerminalRenderer::StopBytes() const {
   std::string s = caps_.reset_attributes;
-  if (caps_.extended_keys) s += "\x1b[>4m";
+  if (caps_.extended_keys) s += kStopKeyReports;
   return s + caps_.clear + caps_.exit_ca + caps_.show_cursor;
+}
+
+void TerminalRenderer::Bell() {
+  out_ = "\a";
+  Send();
 }
 
 void TerminalRenderer::Start() {

@@ -29,7 +29,7 @@ struct TerminalCaps {
   std::array<bool, 16> foreground_bold{};  // bright colour shown as bold
   std::vector<std::string> cup;  // cursor_address for row * 80 + column (0-based)
   bool safe_last_cell = true;  // writing the bottom-right cell does not scroll
-  bool extended_keys = false;  // ask the terminal for xterm modifyOtherKeys level 1
+  bool extended_keys = false;  // ask the terminal to report modified keys (modifyOtherKeys, CSI-u)
 
   // Reads terminfo for `term` (nullptr: $TERM). False with a reason on failure.
   static bool Load(const char* term, TerminalCaps& caps, std::string& error);
@@ -50,6 +50,7 @@ class TerminalRenderer {
   std::string StopBytes() const;
   void Start();  // writes StartBytes and forces a full redraw
   void Stop();   // writes StopBytes
+  void Bell();   // the terminal's beep, between two renders
 
   // Pushes what changed since the last call (everything after a resize or
   // Invalidate), places the cursor at the model's cursor and writes the bytes
