@@ -94,6 +94,7 @@ class SilentSpeaker final : public Speaker {
 class FixedClock final : public Clock {
  public:
   DateTime NowUtc() override { return {}; }
+  uint32_t UsToNextSecond() override { return 1'000'000; }
   uint32_t RandomSeed() override { return 1; }
 };
 

@@ -364,13 +364,13 @@ TEST_F(EntryKeys, KeysTypedWhileSendingOnlyQueue) {
   EXPECT_EQ(fake.Tones().back().hz, 0u) << "Esc silences the sidetone at once";
 }
 
-TEST_F(EntryKeys, WaitingForAKeyKeepsTheClockGoingInFortyMillisecondRounds) {
-  fake.Pause(1010);
+TEST_F(EntryKeys, WaitingForAKeyKeepsTheClockGoingAndServesTheKeyAtOnce) {
+  fake.Pause(2010);
   Keys({'A'});
   DispatchKey(program);
   EXPECT_EQ(entry().Call, "A");
-  EXPECT_EQ(fake.NowMs(), 1040u) << "the key is seen at the end of the 40 ms round it came in";
-  EXPECT_EQ(fake.TextAt(11, 21, 2) + fake.TextAt(14, 21, 2) + fake.TextAt(17, 21, 2), "120001");
+  EXPECT_EQ(fake.NowUs(), 2'010'000u) << "the key is served the moment it is typed";
+  EXPECT_EQ(fake.TextAt(11, 21, 2) + fake.TextAt(14, 21, 2) + fake.TextAt(17, 21, 2), "120002");
 }
 
 TEST_F(EntryKeys, HelpPanelPagesOnlyWhileShown) {

@@ -139,8 +139,9 @@ TEST_F(ModesTest, KeyboardSenderBlankIsSixDotsAndPttHeld) {
   EXPECT_EQ(keying[1].value, 3);
   EXPECT_EQ(keying[2].value, 2);
   EXPECT_EQ(keying[3].value, 3);
-  // After E: its 1 + 2 dots, a 10 ms poll, the blank's 6 dots, another poll.
-  EXPECT_EQ(keying[3].at_us - keying[2].at_us, 3 * kDot14 + 10'000 + 6 * kDot14 + 10'000);
+  // After E: its 1 + 2 dots, then the blank's 6 dots; typed ahead, each key
+  // follows the one before it at once.
+  EXPECT_EQ(keying[3].at_us - keying[2].at_us, 3 * kDot14 + 6 * kDot14);
   EXPECT_EQ(keying[5].value, 0);  // "[" is not sent; Esc ends with PTT off
   EXPECT_EQ(fake.TextAt(55, 22, 17), " FuncKeys sender:");
 }

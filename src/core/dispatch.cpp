@@ -25,6 +25,14 @@
 namespace kolvarn {
 namespace {
 
+// Asleep until a key comes, waking only when the clock line's second changes.
+void WaitForKeyShowingTheClock(Program& p) {
+  do {
+    UpdateClock(p);
+  } while (!p.platform.keyboard.WaitForKeyUntilUs(NextClockChangeUs(p)));
+  UpdateClock(p);
+}
+
 // What a key needs before it acts; a key whose needs do not hold is ignored.
 enum Need : uint8_t {
   kAlways = 0,
@@ -148,12 +156,7 @@ void ToggleOblastWindow(Program& p) {
   UseCheckListUnderOblasts(op);
   DrawOblastWindow(p);
   // The window stays up for reading: the next key only closes the wait.
-  if (p.setup.LoggingMode == kOperating) {
-    while (!p.platform.keyboard.KeyPressed()) {
-      UpdateClock(p);
-      p.platform.timer.WaitMs(40);
-    }
-  }
+  if (p.setup.LoggingMode == kOperating) WaitForKeyShowingTheClock(p);
   if (p.platform.keyboard.ReadKey() == 0) p.platform.keyboard.ReadKey();
   RefreshCallChecks(p);
 }
@@ -317,11 +320,7 @@ void DispatchKey(Program& p) {
     p.entry.CallChanged = false;
     if (p.setup.Mode == kCw) ServeQueuedCommands(p);
     if (p.op.LoopState > kEditing) return;
-    for (;;) {
-      UpdateClock(p);
-      if (keyboard.KeyPressed()) break;
-      p.platform.timer.WaitMs(40);
-    }
+    WaitForKeyShowingTheClock(p);
     p.keyer.AutoCqRunning = false;
     p.keyer.StopSending = false;
   } else {

@@ -129,9 +129,9 @@ void RunAutoCq(Program& p) {
     uint64_t deadline = timer.NowUs();
     for (int i = 0; i < 100 && !k.StopSending; ++i) {
       deadline += uint64_t{k.AutoCqPause} * 1000;
-      timer.WaitUntilUs(deadline);
-      UpdateClock(p);
-      while (!k.StopSending && kb.KeyPressed()) {
+      // A key ends the pause the moment it comes; the steps keep their grid.
+      while (!k.StopSending && kb.WaitForKeyUntilUs(deadline)) {
+        UpdateClock(p);
         const uint8_t c = ToUpper(kb.ReadKey());
         if (c == 0) {
           const uint8_t scan = kb.ReadKey();
@@ -151,6 +151,7 @@ void RunAutoCq(Program& p) {
           if (KeyHandler handler = p.KeyHandlerTable[c]) handler(p);
         }
       }
+      UpdateClock(p);
     }
   } while (!k.StopSending);
   k.AutoCqRunning = false;
@@ -165,12 +166,11 @@ void RunKeyboardSender(Program& p) {
   ShowSenderMode(p, true);
   bool finished = false;
   while (!finished) {
-    timer.WaitMs(10);
     UpdateClock(p);
-    if (!kb.KeyPressed()) {
-      ShowSendingSign(p, false);  // typed-ahead text keeps it lit from one character to the next
-      continue;
-    }
+    // Typed-ahead text keeps the sign lit from one character to the next.
+    if (!kb.KeyPressed()) ShowSendingSign(p, false);
+    if (!kb.WaitForKeyUntilUs(NextClockChangeUs(p))) continue;
+    UpdateClock(p);
     const uint8_t c = ToUpper(kb.ReadKey());
     if (c != 0) {
       if (c == key::kEnter) {

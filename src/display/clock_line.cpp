@@ -64,6 +64,10 @@ void UpdateClock(Program& p) {
   RestoreEntryCursor(p);
 }
 
+uint64_t NextClockChangeUs(Program& p) {
+  return p.platform.timer.NowUs() + p.platform.clock.UsToNextSecond();
+}
+
 void SetDateFromClock(Program& p) {
   const DateTime now = p.platform.clock.NowUtc();
   std::string year = std::to_string(now.year);

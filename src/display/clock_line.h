@@ -22,6 +22,8 @@ void DrawHour(Program& p);
 void DrawMinute(Program& p);
 
 void UpdateClock(Program& p);
+// The timer's instant at which the clock line next changes: the next second.
+uint64_t NextClockChangeUs(Program& p);
 void SetDateFromClock(Program& p);
 
 }  // namespace kolvarn

@@ -21,9 +21,6 @@ constexpr size_t kTextMax = 255;
 // handler between two waits) restarts the grid at the present instead of
 // cutting the next element short to catch up.
 constexpr uint64_t kResyncUs = 2000;
-// Long waits are cut into slices so that Esc and typing are served within this
-// time even at the slowest speeds; the slices end on the same absolute grid.
-constexpr uint64_t kPollSliceUs = 10'000;
 
 void Write(Program& p, uint8_t value) {
   if (p.port.Line) p.port.Line->Write(value);
@@ -57,17 +54,16 @@ void Poll(Program& p) {
 
 // One dot time of the current step, measured from the end of the previous
 // step on the ideal grid, so that the time spent between waits never adds up.
+// With type-ahead a key is served the moment it is typed; the step still ends
+// on its grid.
 void WaitDot(Program& p) {
-  Timer& timer = p.platform.timer;
   p.sender.GridUs += DotUs(p.sender.Step);
   const uint64_t deadline = p.sender.GridUs;
   if (p.sender.TypeAhead) {
-    for (uint64_t now = timer.NowUs(); now + kPollSliceUs < deadline; now = timer.NowUs()) {
-      timer.WaitUntilUs(now + kPollSliceUs);
-      Poll(p);
-    }
+    while (p.platform.keyboard.WaitForKeyUntilUs(deadline)) Poll(p);
+  } else {
+    p.platform.timer.WaitUntilUs(deadline);
   }
-  timer.WaitUntilUs(deadline);
   Poll(p);
 }
 

@@ -59,6 +59,8 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual DateTime NowUtc() = 0;
+  // Microseconds until NowUtc's second changes (1 to 1,000,000).
+  virtual uint32_t UsToNextSecond() = 0;
   virtual uint32_t RandomSeed() = 0;
 };
 

@@ -90,6 +90,8 @@ class FakePlatform::FakeClock final : public Clock {
     return DateTime{out.tm_year + 1900, out.tm_mon + 1, out.tm_mday,
                     out.tm_hour,        out.tm_min,     out.tm_sec};
   }
+  // Virtual time 0 is a whole second of the clock.
+  uint32_t UsToNextSecond() override { return static_cast<uint32_t>(1'000'000 - f_.now_us_ % 1'000'000); }
   uint32_t RandomSeed() override { return 12345; }
 
  private:

@@ -72,6 +72,12 @@ DateTime SystemClock::NowUtc() {
   return d;
 }
 
+uint32_t SystemClock::UsToNextSecond() {
+  timespec real{};
+  clock_gettime(CLOCK_REALTIME, &real);
+  return static_cast<uint32_t>(1000000 - real.tv_nsec / 1000);
+}
+
 uint32_t SystemClock::RandomSeed() {
   timespec real{}, mono{};
   clock_gettime(CLOCK_REALTIME, &real);

@@ -38,6 +38,7 @@ bool RequestRealTimeScheduling();
 class SystemClock : public Clock {
  public:
   DateTime NowUtc() override;
+  uint32_t UsToNextSecond() override;
   uint32_t RandomSeed() override;
 };
 
