@@ -1,0 +1,76 @@
+// The real kolvarn binary on a pseudo-terminal of 80 x 25 in a contest folder
+// of its own, driven byte by byte: for latency tests and benchmarks that need
+// the program's own input path without a terminal multiplexer in between.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kolvarn::testing {
+
+// A fresh folder with the reference files, MOLV.ini of DL1ABC (14 MHz, CW,
+// OPERATING, CW port NONE), kolvarn.cfg without audio, and DL1ABC.log with
+// `qsos` QSOs. Removed by the destructor.
+class ContestFolder {
+ public:
+  explicit ContestFolder(int qsos);
+  ~ContestFolder();
+  ContestFolder(const ContestFolder&) = delete;
+  ContestFolder& operator=(const ContestFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+class PtyProgram {
+ public:
+  // Starts `binary` in `folder` with TERM=xterm-256color.
+  PtyProgram(const std::string& binary, const std::string& folder);
+  ~PtyProgram();  // ends the program (SIGTERM, then SIGKILL) if still running
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  void Write(std::string_view bytes);
+  // Reads output until its text (escape sequences left out) since the last
+  // Forget contains `text`; false after timeout_ms.
+  bool WaitForText(std::string_view text, int timeout_ms);
+  // Reads whatever comes for ms milliseconds.
+  void Settle(int ms);
+  void Forget() { text_.clear(); }
+  // Takes the program from the memory prompt to the operating screen with the
+  // previous setup.
+  bool ToOperatingScreen();
+  // Microseconds from writing `key` to the first output whose text holds
+  // `echo`; -1 when it did not come within a second.
+  int64_t TimeToEcho(std::string_view key, std::string_view echo);
+  // Waits for the program to end; its exit status, or -1 after timeout_ms.
+  int WaitExit(int timeout_ms);
+
+ private:
+  bool ReadSome(int timeout_ms);
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::string text_;
+  bool in_escape_ = false;
+  std::string escape_;
+};
+
+// Scheduler figures of a running process, summed over its threads.
+struct ProcessFigures {
+  uint64_t cpu_ns = 0;            // time on a CPU
+  uint64_t context_switches = 0;  // voluntary and forced: each is a wake-up or a preemption
+};
+ProcessFigures FiguresOf(pid_t pid);
+
+double Percentile(std::vector<double> values, double q);
+uint64_t MonotonicUs();
+
+}  // namespace kolvarn::testing
