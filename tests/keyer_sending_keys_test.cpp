@@ -2,6 +2,8 @@
 // in, Morse on the keying line and QSOs in the log out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "keying_trace.h"
@@ -200,6 +202,27 @@ TEST_F(KeyerScenario, EscStopsTheMessageAndTheCallTypedMeanwhileStays) {
   RunToEnd();
   EXPECT_EQ(Sent(), "K");
   EXPECT_EQ(CallField().substr(0, 3), "K1 ");
+}
+
+// Keys typed ahead are served the moment they come, so an Esc behind a
+// 10,000-character paste still silences the tone at its own instant.
+TEST_F(KeyerScenario, EscAfterAHugePasteStopsTheToneAtOnce) {
+  Key(key::kF9);  // C starts at 25 ms: dash, dot, dash (247..358 ms), dot
+  fake.At(100);
+  Type(std::string(10'000, 'k'));
+  fake.At(300);
+  Press(key::kEsc);
+  Wait(5000);
+  RunToEnd();
+  EXPECT_EQ(Sent(), "K");
+  const std::vector<ToneEvent>& tones = fake.Tones();
+  ASSERT_FALSE(tones.empty());
+  const auto off = std::find_if(tones.begin(), tones.end(), [](const ToneEvent& t) {
+    return t.hz == 0 && t.at_us >= 300'000;
+  });
+  ASSERT_NE(off, tones.end());
+  EXPECT_EQ(off->at_us, 300'000u) << "the tone stops when Esc is typed";
+  EXPECT_EQ(CallField().substr(0, 2), "KK");
 }
 
 TEST_F(KeyerScenario, AutoCqPauseLetterLandsInTheCallField) {

@@ -13,6 +13,7 @@ TEST(PlatformSettings, DefaultsWithoutAFile) {
   EXPECT_EQ(s.ports[5], "/dev/parport1");
   EXPECT_EQ(s.audio, "default");
   EXPECT_EQ(s.code_page, CodePage::k437);
+  EXPECT_FALSE(s.eight_bit_alt) << "a typed national letter is a letter";
 }
 
 TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
@@ -23,7 +24,8 @@ TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
       "  com3=/dev/serial/by-id/usb-FTDI_1   # the keyer box\n"
       "LPT2 = /dev/parport3\n"
       "AUDIO = file:FILE=/tmp/side tone.raw,FORMAT=raw\n"
-      "CODEPAGE = 866\n",
+      "CODEPAGE = 866\n"
+      "alt8bit = yes\n",
       &problems);
   EXPECT_EQ(s.ports[0], "/dev/ttyUSB0");
   EXPECT_EQ(s.ports[1], "/dev/ttyS1");
@@ -31,6 +33,7 @@ TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
   EXPECT_EQ(s.ports[5], "/dev/parport3");
   EXPECT_EQ(s.audio, "file:FILE=/tmp/side tone.raw,FORMAT=raw");
   EXPECT_EQ(s.code_page, CodePage::k866);
+  EXPECT_TRUE(s.eight_bit_alt);
   EXPECT_TRUE(problems.empty());
 }
 
@@ -44,6 +47,7 @@ TEST(PlatformSettings, BadLinesAreIgnoredAndReported) {
       {"\nAUDIO =\n", "line 2: empty value"},
       {"CODEPAGE = 850\n", "CODEPAGE must be 437 or 866"},
       {"SPEED = 9600\n", "unknown name SPEED"},
+      {"ALT8BIT = 1\n", "ALT8BIT must be YES or NO"},
       {"COM1 /dev/ttyUSB0\n", "not NAME = value"},
   };
   for (const Case& c : cases) {
