@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,50 @@ TEST_F(KeysOnPty, WithAltReportedAnEscBurstIsEscAndLetters) {
   EXPECT_EQ(SettledLines(), lines_) << "no QSO deleted";
   program_.Write("\x1b[121;3u");  // the terminal's own Alt+Y still is Alt+Y
   EXPECT_EQ(SettledLines(), lines_ - 1);
+}
+
+// The sidetone goes to ALSA's file plug-in (48 kHz, 16-bit mono). F1 sounds;
+// half a second in, 10,000 characters are pasted and then Esc is typed: the
+// paste fills the type-ahead queue (the rest is dropped) and Esc still stops
+// the tone within 50 ms, instead of after the whole message.
+TEST(SidetoneOnPty, EscAfterAHugePasteSilencesTheToneAtOnce) {
+  char dir_template[] = "/tmp/kolvarn-tone-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string tone = std::string(dir_template) + "/tone.raw";
+  {
+    ContestFolder folder(4500, "file:FILE=" + tone + ",FORMAT=raw");
+    PtyProgram program(KOLVARN_BINARY, folder.path());
+    ASSERT_TRUE(program.ToOperatingScreen());
+    const uint64_t f1 = MonotonicUs();
+    program.Write("\x1bOP");
+    program.Settle(500);
+    program.Write(std::string(10'000, 'k'));
+    const uint64_t esc = MonotonicUs();
+    program.Write("\x1b");
+    program.Settle(1500);
+    program.Write("\x1bx");
+    ASSERT_TRUE(program.WaitForText("quit?", 5000));
+    program.Write("y");
+    EXPECT_EQ(program.WaitExit(10000), 0);
+    std::ifstream in(tone, std::ios::binary);
+    std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(tone.c_str());
+    rmdir(dir_template);
+    if (raw.empty()) GTEST_SKIP() << "ALSA's file plug-in wrote nothing here";
+    long first = -1, last = -1;
+    for (size_t i = 0; i + 1 < raw.size(); i += 2) {
+      const int16_t sample = int16_t(uint8_t(raw[i]) | (uint8_t(raw[i + 1]) << 8));
+      if (sample == 0) continue;
+      if (first < 0) first = long(i / 2);
+      last = long(i / 2);
+    }
+    ASSERT_GE(first, 0) << "F1 made no sidetone";
+    const double span_ms = double(last - first) * 1000 / 48000;
+    const double esc_ms = double(esc - f1) / 1000;
+    std::printf("sidetone sounded %.1f ms; Esc came %.1f ms after F1\n", span_ms, esc_ms);
+    EXPECT_LT(span_ms, esc_ms + 50) << "the tone went on after Esc";
+    EXPECT_GT(span_ms, 100) << "F1 sounded";
+  }
 }
 
 }  // namespace

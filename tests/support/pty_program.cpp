@@ -34,7 +34,7 @@ double Percentile(std::vector<double> v, double q) {
   return v[i];
 }
 
-ContestFolder::ContestFolder(int qsos) {
+ContestFolder::ContestFolder(int qsos, const std::string& audio) {
   char tmpl[] = "/tmp/kolvarn-pty-XXXXXX";
   if (mkdtemp(tmpl) == nullptr) return;
   path_ = tmpl;
@@ -43,7 +43,7 @@ ContestFolder::ContestFolder(int qsos) {
     if (fs::exists(from)) fs::copy_file(from, fs::path(path_) / f);
   }
   std::ofstream(path_ + "/MOLV.ini", std::ios::binary) << "DL1ABC\r\n4117 3\r\n001\r\nT191425\r\n";
-  std::ofstream(path_ + "/kolvarn.cfg", std::ios::binary) << "AUDIO = none\n";
+  std::ofstream(path_ + "/kolvarn.cfg", std::ios::binary) << "AUDIO = " << audio << "\n";
   GeneratedLogOptions log;
   log.QsoCount = qsos;
   log.EndSection = false;
@@ -150,9 +150,32 @@ bool PtyProgram::ToOperatingScreen() {
   Forget();
   Write("\n");  // Ctrl+J, the same as Ctrl+Enter
   if (!WaitForText("DL1ABC log:", 30000)) return false;
-  Settle(300);
-  Forget();
-  return true;
+  // Keys typed while the log is replayed are dropped: the screen is ready
+  // once a letter typed into the call field comes back.
+  for (int tries = 0; tries < 100; ++tries) {
+    if (TimeToEcho("Z", "Z") >= 0) {
+      Write("\x7f");
+      Settle(200);
+      Forget();
+      return ToCw();
+    }
+  }
+  return false;
+}
+
+// The replayed log's last QSO sets the mode; Alt+M toggles it, and in CW the
+// key bar shows the sender's speed.
+bool PtyProgram::ToCw() {
+  for (int tries = 0; tries < 2; ++tries) {
+    Forget();
+    Write("\x1bm");
+    if (WaitForText("WpM", 500)) {
+      Settle(100);
+      Forget();
+      return true;
+    }
+  }
+  return false;
 }
 
 int64_t PtyProgram::TimeToEcho(std::string_view key, std::string_view echo) {

@@ -13,11 +13,11 @@
 namespace kolvarn::testing {
 
 // A fresh folder with the reference files, MOLV.ini of DL1ABC (14 MHz, CW,
-// OPERATING, CW port NONE), kolvarn.cfg without audio, and DL1ABC.log with
-// `qsos` QSOs. Removed by the destructor.
+// OPERATING, CW port NONE), kolvarn.cfg with the ALSA device `audio` (none:
+// silence), and DL1ABC.log with `qsos` QSOs. Removed by the destructor.
 class ContestFolder {
  public:
-  explicit ContestFolder(int qsos);
+  explicit ContestFolder(int qsos, const std::string& audio = "none");
   ~ContestFolder();
   ContestFolder(const ContestFolder&) = delete;
   ContestFolder& operator=(const ContestFolder&) = delete;
@@ -45,8 +45,9 @@ class PtyProgram {
   void Settle(int ms);
   void Forget() { text_.clear(); }
   // Takes the program from the memory prompt to the operating screen with the
-  // previous setup.
+  // previous setup, in CW.
   bool ToOperatingScreen();
+  bool ToCw();
   // Microseconds from writing `key` to the first output whose text holds
   // `echo`; -1 when it did not come within a second.
   int64_t TimeToEcho(std::string_view key, std::string_view echo);
