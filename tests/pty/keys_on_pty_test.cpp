@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -139,8 +140,8 @@ TEST(SidetoneOnPty, EscAfterAHugePasteSilencesTheToneAtOnce) {
     EXPECT_EQ(program.WaitExit(10000), 0);
     std::ifstream in(tone, std::ios::binary);
     std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::remove(tone.c_str());
-    rmdir(dir_template);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_template, ignored);
     if (raw.empty()) GTEST_SKIP() << "ALSA's file plug-in wrote nothing here";
     long first = -1, last = -1;
     for (size_t i = 0; i + 1 < raw.size(); i += 2) {
