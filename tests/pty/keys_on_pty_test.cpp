@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -115,33 +116,36 @@ TEST_F(KeysOnPty, WithAltReportedAnEscBurstIsEscAndLetters) {
   EXPECT_EQ(SettledLines(), lines_ - 1);
 }
 
-// The sidetone goes to ALSA's file plug-in (48 kHz, 16-bit mono). F1 sounds;
-// half a second in, 10,000 characters are pasted and then Esc is typed: the
-// paste fills the type-ahead queue (the rest is dropped) and Esc still stops
-// the tone within 50 ms, instead of after the whole message.
-TEST(SidetoneOnPty, EscAfterAHugePasteSilencesTheToneAtOnce) {
-  char dir_template[] = "/tmp/kolvarn-tone-XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  const std::string tone = std::string(dir_template) + "/tone.raw";
-  {
-    ContestFolder folder(4500, "file:FILE=" + tone + ",FORMAT=raw");
-    PtyProgram program(KOLVARN_BINARY, folder.path());
-    ASSERT_TRUE(program.ToOperatingScreen());
-    const uint64_t f1 = MonotonicUs();
-    program.Write("\x1bOP");
-    program.Settle(500);
-    program.Write(std::string(10'000, 'k'));
-    const uint64_t esc = MonotonicUs();
-    program.Write("\x1b");
-    program.Settle(1500);
-    program.Write("\x1bx");
-    ASSERT_TRUE(program.WaitForText("quit?", 5000));
-    program.Write("y");
-    EXPECT_EQ(program.WaitExit(10000), 0);
-    std::ifstream in(tone, std::ios::binary);
-    std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// The sidetone goes to ALSA's file plug-in (48 kHz, 16-bit mono); F1 sounds,
+// and then Esc must silence it within 50 ms instead of after the message.
+class SidetoneOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program_.Started());
+    ASSERT_TRUE(program_.ToOperatingScreen());
+  }
+  void TearDown() override {
     std::error_code ignored;
-    std::filesystem::remove_all(dir_template, ignored);
+    std::filesystem::remove_all(capture_, ignored);
+  }
+  // F1, `before` (the fault) half a second in, then Esc; the sound's span
+  // against the instant Esc was typed.
+  void ExpectEscSilencesAtOnce(const std::function<void()>& before) {
+    const uint64_t f1 = MonotonicUs();
+    program_.Write("\x1bOP");
+    program_.Settle(500);
+    before();
+    const uint64_t esc = MonotonicUs();
+    program_.Write("\x1b");
+    program_.Settle(1500);
+    program_.Resize(25, 80);
+    program_.Settle(200);
+    program_.Write("\x1bx");
+    ASSERT_TRUE(program_.WaitForText("quit?", 5000));
+    program_.Write("y");
+    ASSERT_EQ(program_.WaitExit(10000), 0);
+    std::ifstream in(capture_ + "/tone.raw", std::ios::binary);
+    std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (raw.empty()) GTEST_SKIP() << "ALSA's file plug-in wrote nothing here";
     long first = -1, last = -1;
     for (size_t i = 0; i + 1 < raw.size(); i += 2) {
@@ -157,6 +161,29 @@ TEST(SidetoneOnPty, EscAfterAHugePasteSilencesTheToneAtOnce) {
     EXPECT_LT(span_ms, esc_ms + 50) << "the tone went on after Esc";
     EXPECT_GT(span_ms, 100) << "F1 sounded";
   }
+
+  static std::string MakeCaptureFolder() {
+    char name[] = "/tmp/kolvarn-tone-XXXXXX";
+    return mkdtemp(name) ? name : "/tmp";
+  }
+
+  std::string capture_ = MakeCaptureFolder();
+  ContestFolder folder_{4500, "file:FILE=" + capture_ + "/tone.raw,FORMAT=raw"};
+  PtyProgram program_{KOLVARN_BINARY, folder_.path()};
+};
+
+// 10,000 characters pasted into the message fill the type-ahead queue (the
+// rest is dropped); Esc still gets in and stops the tone.
+TEST_F(SidetoneOnPty, EscAfterAHugePasteSilencesTheToneAtOnce) {
+  ExpectEscSilencesAtOnce([this] { program_.Write(std::string(10'000, 'k')); });
+}
+
+// In a window smaller than 80 x 25 typed keys are dropped, but not Esc.
+TEST_F(SidetoneOnPty, EscInATooSmallWindowSilencesTheToneAtOnce) {
+  ExpectEscSilencesAtOnce([this] {
+    program_.Resize(24, 80);
+    program_.WaitForText("enlarge", 2000);
+  });
 }
 
 }  // namespace

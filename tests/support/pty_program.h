@@ -38,6 +38,8 @@ class PtyProgram {
   bool Started() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
   void Write(std::string_view bytes);
+  // Changes the terminal's size (the program gets SIGWINCH).
+  void Resize(int rows, int cols);
   // Reads output until its text (escape sequences left out) since the last
   // Forget contains `text`; false after timeout_ms.
   bool WaitForText(std::string_view text, int timeout_ms);
