@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -15,7 +17,7 @@ void FatalIoError(std::string_view path, int error_number, std::string_view acti
   std::string message = "kolvarn: cannot ";
   message += action;
   message += " ";
-  message += path;
+  message += Printable(path);
   message += ": ";
   message += std::strerror(error_number);
   throw ProgramExit{2, message};
@@ -41,13 +43,65 @@ std::vector<std::string> SplitLines(std::string_view content) {
   return lines;
 }
 
+namespace {
+
+[[noreturn]] void RefuseInput(std::string_view path, std::string_view why) {
+  std::string message = "kolvarn: refusing to read ";
+  message += Printable(path);
+  message += ": ";
+  message += why;
+  throw ProgramExit{2, message};
+}
+
+std::string TooLarge() {
+  return "larger than " + std::to_string(kMaxInputBytes >> 20) + " MB";
+}
+
+// A FIFO, a device or a socket in place of a file is refused before it is
+// opened (opening a device can act on it), and again after, in case the name
+// was swapped in between.
+void RefuseUnlessRegular(std::string_view path, const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return;
+  if (S_ISFIFO(st.st_mode)) RefuseInput(path, "it is a FIFO, not a file");
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) RefuseInput(path, "it is a device, not a file");
+  if (S_ISSOCK(st.st_mode)) RefuseInput(path, "it is a socket, not a file");
+  RefuseInput(path, "it is not a regular file");
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text, bool keep_newlines) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && !(keep_newlines && c == '\n')) || b == 0x7F) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
   struct stat st{};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) return std::nullopt;
+  RefuseUnlessRegular(path, st);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return std::nullopt;
+    if (S_ISDIR(st.st_mode)) return std::nullopt;
+    RefuseUnlessRegular(path, st);
+  }
+  if (static_cast<uint64_t>(st.st_size) > kMaxInputBytes) {
+    ::close(fd);
+    RefuseInput(path, TooLarge());
   }
   std::string content;
   char buffer[65536];
@@ -61,6 +115,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
       FatalIoError(path, e, "read");
     }
     content.append(buffer, static_cast<size_t>(n));
+    if (content.size() > kMaxInputBytes) {  // grew while being read
+      ::close(fd);
+      RefuseInput(path, TooLarge());
+    }
   }
   ::close(fd);
   return content;
@@ -135,21 +193,38 @@ void AppendDurably(const std::string& path, std::string_view bytes) {
   SyncAndClose(fd, path);
 }
 
-void ReplaceFileDurably(const std::string& path, std::string_view content) {
+namespace {
+
+// Where a replacement must land: the name itself, or the file a symbolic link
+// names (renaming over the link would leave its target behind, stale).
+std::string ReplacementTarget(const std::string& path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) FatalIoError(path, errno, "write through the link");
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
+}  // namespace
+
+void ReplaceFileDurably(const std::string& name, std::string_view content) {
+  const std::string path = ReplacementTarget(name);
   // The temporary file is ours alone: the operator is told about the file he
   // knows, and a failed attempt leaves no half-written copy taking the space
   // that a full disk has left.
   const std::string temp = path + ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) FatalIoError(path, errno, "write");
+  if (fd < 0) FatalIoError(name, errno, "write");
   if (const int e = WriteSyncClose(fd, content); e != 0) {
     ::unlink(temp.c_str());
-    FatalIoError(path, e, "write");
+    FatalIoError(name, e, "write");
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int e = errno;
     ::unlink(temp.c_str());
-    FatalIoError(path, e, "replace");
+    FatalIoError(name, e, "replace");
   }
   SyncDirectory(path);
 }

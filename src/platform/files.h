@@ -16,8 +16,21 @@ namespace kolvarn {
 // Splits file content into lines at CR LF, LF or a lone CR; no line ends in the result.
 std::vector<std::string> SplitLines(std::string_view content);
 
-// Whole file, or nullopt when it cannot be opened. A read error after opening is fatal.
+// The largest file the program reads: ten times a log of 20,000 QSOs, far
+// beyond any reference file or settings file.
+inline constexpr size_t kMaxInputBytes = 16u << 20;
+
+// Whole file, or nullopt when it cannot be opened (or is a folder). A read
+// error after opening is fatal, and so is anything but a regular file (a
+// FIFO would hang the start, a device could fill the memory) or a file
+// larger than kMaxInputBytes: the message says what was refused.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Text quoted from a file, fit to be shown on a terminal: control bytes
+// (and DEL) become \xNN, so a message can never set the terminal's title or
+// move its cursor. Applying it twice changes nothing more. keep_newlines leaves the line
+// breaks of a message of several lines.
+std::string Printable(std::string_view text, bool keep_newlines = false);
 
 // Appends bytes, then flushes them to the disk and closes the file, so that they
 // survive a crash or a power cut the moment this returns. Fatal on any error.
@@ -25,6 +38,8 @@ void AppendDurably(const std::string& path, std::string_view bytes);
 
 // Writes content under a temporary name in the same directory, flushes it to the
 // disk and renames it over path: a crash leaves either the old or the new file.
+// A symbolic link is written through: its target is replaced and the link
+// stays, so there are never two diverging copies; a dangling link is refused.
 void ReplaceFileDurably(const std::string& path, std::string_view content);
 
 // Makes a read-only file writable again (the DOS "clear attributes"); errors ignored.

@@ -49,6 +49,8 @@ TEST(PlatformSettings, BadLinesAreIgnoredAndReported) {
       {"SPEED = 9600\n", "unknown name SPEED"},
       {"ALT8BIT = 1\n", "ALT8BIT must be YES or NO"},
       {"COM1 /dev/ttyUSB0\n", "not NAME = value"},
+      // Quoted names are shown escaped: this one would set the terminal's title.
+      {"\x1b]0;t\x07 = 1\n", "unknown name \\x1B]0;T\\x07, ignored"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> problems;

@@ -49,7 +49,7 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
     const std::string name = Upper(Trim(line.substr(0, eq)));
     const std::string_view value = Trim(line.substr(eq + 1));
     if (value.empty() || HasControlCharacter(value)) {
-      problem(number, "empty value or control character in " + name + ", ignored");
+      problem(number, "empty value or control character in " + Printable(name) + ", ignored");
       continue;
     }
     static const char* kPorts[6] = {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2"};
@@ -81,7 +81,7 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
         problem(number, "ALT8BIT must be YES or NO, ignored");
       }
     } else {
-      problem(number, "unknown name " + name + ", ignored");
+      problem(number, "unknown name " + Printable(name) + ", ignored");
     }
   }
   return s;
