@@ -14,6 +14,8 @@
 
 #include "core/main_loop.h"
 #include "model/program.h"
+#include "platform/files.h"
+#include "platform/linux/folder_lock.h"
 #include "platform/linux/installed_data.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/system_services.h"
@@ -35,8 +37,14 @@ constexpr const char* kUsage =
 
 constexpr int kUsageError = 2;
 
+// Messages may quote file content or names; none reaches the terminal as a
+// control sequence.
+void Tell(const std::string& message) {
+  std::fprintf(stderr, "%s\n", kolvarn::Printable(message, true).c_str());
+}
+
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "kolvarn: %s\nTry 'kolvarn --help' for more information.\n", message.c_str());
+  Tell("kolvarn: " + message + "\nTry 'kolvarn --help' for more information.");
   return kUsageError;
 }
 
@@ -70,14 +78,21 @@ int main(int argc, char** argv) {
   }
   // Every file the program uses is named relative to the contest folder.
   if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
-    std::fprintf(stderr, "kolvarn: cannot use %s as the contest folder: %s\n", folder.c_str(),
-                 std::strerror(errno));
+    Tell("kolvarn: cannot use " + folder + " as the contest folder: " + std::strerror(errno));
     return kUsageError;
   }
 
   std::setlocale(LC_ALL, "");
   using kolvarn::ProgramExit;
   namespace lp = kolvarn::linux_platform;
+
+  // Before anything else in the folder, so that a second program there touches nothing.
+  std::string error;
+  const std::unique_ptr<lp::FolderLock> lock = lp::FolderLock::Take(".", error);
+  if (!lock) {
+    Tell("kolvarn: " + error);
+    return 1;
+  }
 
   // Before any thread starts, so the sidetone thread runs at the same priority.
   lp::RequestRealTimeScheduling();
@@ -89,16 +104,20 @@ int main(int argc, char** argv) {
   if (const std::string defaults = lp::InstalledDataDir(); !defaults.empty()) {
     notices = lp::CopyMissingDefaults(defaults, ".");
   }
-  const lp::PlatformSettings settings = lp::LoadPlatformSettings(&notices);
   const auto tell_notices = [&notices] {
-    for (const std::string& notice : notices) {
-      std::fprintf(stderr, "kolvarn: %s\n", notice.c_str());
-    }
+    for (const std::string& notice : notices) Tell("kolvarn: " + notice);
   };
-  std::string error;
+  lp::PlatformSettings settings;
+  try {
+    settings = lp::LoadPlatformSettings(&notices);
+  } catch (const ProgramExit& refused) {  // not a file, or far too large
+    Tell(refused.message);
+    tell_notices();
+    return refused.code;
+  }
   std::unique_ptr<lp::LinuxPlatform> platform = lp::LinuxPlatform::Create(settings, error);
   if (!platform) {
-    std::fprintf(stderr, "kolvarn: %s\n", error.c_str());
+    Tell("kolvarn: " + error);
     tell_notices();
     return 1;
   }
@@ -113,7 +132,7 @@ int main(int argc, char** argv) {
     result = ProgramExit{70, std::string("kolvarn: internal error: ") + e.what()};
   }
   platform->RestoreTerminal();
-  if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
+  if (!result.message.empty()) Tell(result.message);
   if (const std::string sound = platform->SoundProblem(); !sound.empty()) notices.push_back(sound);
   tell_notices();
   return result.code;
