@@ -25,6 +25,8 @@ struct LineSlot {
 LineSlot g_lines[kLineSlots];
 std::atomic<int> g_termination{0};
 std::atomic<bool> g_resize{false};
+std::atomic<bool> g_continued{false};
+std::atomic<bool> g_watchdog{false};
 int g_wake[2] = {-1, -1};
 
 std::atomic<int> g_tty_fd{-1};
@@ -32,8 +34,13 @@ termios g_saved_termios{};
 char g_reset_bytes[256];
 std::atomic<size_t> g_reset_length{0};
 
-const int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process ends the program in the
+// normal way (terminal back, message, 128 + signal), or, for the faults that
+// cannot return, restores the terminal before taking effect. SIGALRM is also
+// the watchdog of a termination in progress.
+const int kTerminationSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGVTALRM,
+                                   SIGPROF, SIGIO,     SIGPWR,  SIGXCPU, SIGSTKFLT, SIGALRM};
+const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
 void IdleAllLines() {
   for (LineSlot& s : g_lines) {
@@ -72,12 +79,35 @@ void OnTermination(int sig) {
   const int saved_errno = errno;
   IdleAllLines();
   int expected = 0;
-  if (!g_termination.compare_exchange_strong(expected, sig) || sig == SIGALRM) {
-    // Second request, or the main thread never got round to it: leave now.
+  if (sig == SIGALRM && g_watchdog.load()) {
+    // The main thread never got round to the request: leave now.
     RestoreTerminalNow();
-    _exit(128 + (sig == SIGALRM ? expected : sig));
+    _exit(128 + g_termination.load());
   }
+  if (!g_termination.compare_exchange_strong(expected, sig)) {
+    RestoreTerminalNow();  // a second request: leave now
+    _exit(128 + sig);
+  }
+  g_watchdog.store(true);
   alarm(2);
+  Wake();
+  errno = saved_errno;
+}
+
+// Ctrl+Z cannot reach us (the terminal is raw), but a stop request from
+// outside can: the shell gets its terminal back as it left it, and no
+// transmitter stays keyed while the program is stopped.
+void OnStopRequest(int) {
+  const int saved_errno = errno;
+  IdleAllLines();
+  RestoreTerminalNow();
+  raise(SIGSTOP);
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  const int saved_errno = errno;
+  g_continued.store(true);
   Wake();
   errno = saved_errno;
 }
@@ -110,24 +140,36 @@ void Set(int sig, void (*handler)(int)) {
 int InstallSignalHandlers() {
   if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
   for (int sig : kTerminationSignals) Set(sig, OnTermination);
-  Set(SIGALRM, OnTermination);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Set(sig, OnTermination);
   Set(SIGWINCH, OnResize);
+  Set(SIGTSTP, OnStopRequest);
+  Set(SIGCONT, OnContinue);
   for (int sig : kCrashSignals) Set(sig, OnCrash);
   Set(SIGPIPE, SIG_IGN);
+  // A file-size limit then fails the write (EFBIG), which cuts the line back
+  // and ends the program with a message, instead of killing it mid-line.
+  Set(SIGXFSZ, SIG_IGN);
   return g_wake[0];
 }
 
 void RestoreDefaultSignalHandlers() {
   alarm(0);
+  g_watchdog.store(false);
   for (int sig : kTerminationSignals) Set(sig, SIG_DFL);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Set(sig, SIG_DFL);
   for (int sig : kCrashSignals) Set(sig, SIG_DFL);
-  Set(SIGALRM, SIG_DFL);
   Set(SIGWINCH, SIG_DFL);
+  Set(SIGTSTP, SIG_DFL);
+  Set(SIGCONT, SIG_DFL);
 }
 
 int TerminationSignal() { return g_termination.load(); }
 
-void ClearTermination() { g_termination.store(0); }
+void ClearTermination() {
+  alarm(0);
+  g_watchdog.store(false);
+  g_termination.store(0);
+}
 
 void NoteHangup() {
   int expected = 0;
@@ -135,6 +177,8 @@ void NoteHangup() {
 }
 
 bool TakeResize() { return g_resize.exchange(false); }
+
+bool TakeContinued() { return g_continued.exchange(false); }
 
 void DrainWakePipe() {
   char buf[64];

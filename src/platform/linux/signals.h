@@ -15,8 +15,10 @@ namespace kolvarn::linux_platform {
 
 enum class LineKind : int { kSerial = 1, kParallel = 2 };
 
-// Installs the handlers (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH; SIGPIPE
-// ignored; crash signals restore the terminal before they take effect).
+// Installs the handlers: every signal that would end the process asks for a
+// normal end; crash signals restore the terminal before they take effect;
+// SIGTSTP puts the terminal back before stopping, SIGCONT and SIGWINCH are
+// noted; SIGPIPE and SIGXFSZ are ignored (the write reports the error).
 // Returns the read end of the wake-up pipe, or -1.
 int InstallSignalHandlers();
 void RestoreDefaultSignalHandlers();
@@ -29,6 +31,8 @@ void ClearTermination();
 void NoteHangup();
 // True once per SIGWINCH.
 bool TakeResize();
+// True once after the program was continued from a stop.
+bool TakeContinued();
 // Empties the wake-up pipe.
 void DrainWakePipe();
 

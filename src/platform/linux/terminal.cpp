@@ -106,6 +106,14 @@ void Terminal::UpdateSize() {
 
 void Terminal::BeforeWait() {
   if (const int sig = TerminationSignal()) throw SignalExit(sig);
+  if (TakeContinued()) {
+    // Whoever stopped us (a shell, SIGSTOP from outside) may have put the
+    // terminal in its own modes and drawn over the screen: take both back.
+    const termios raw = RawMode(saved_);
+    tcsetattr(fd_, TCSADRAIN, &raw);
+    renderer_.Start();
+    UpdateSize();
+  }
   if (TakeResize()) {
     UpdateSize();
     renderer_.Invalidate();  // whatever the terminal did meanwhile, draw it all again
