@@ -289,5 +289,30 @@ TEST(TerminalCaps, TerminfoEntriesLoad) {
   EXPECT_FALSE(TerminalCaps::Load("no-such-terminal-type", none, error));
 }
 
+TEST(TerminalCaps, PaddingNeverReachesTheScreen) {
+  EXPECT_EQ(StripPadding("\x1b[H\x1b[J$<50>"), "\x1b[H\x1b[J");
+  EXPECT_EQ(StripPadding("\x1b[1m$<2.5*/>x"), "\x1b[1mx");
+  EXPECT_EQ(StripPadding("$<>$5<$<x>"), "$<>$5<$<x>") << "not padding: kept";
+  // These entries pad clear, cup and the attributes; a renderer that sent them
+  // as they stand drew "$<5>" after every cursor move.
+  for (const char* term : {"vt100", "vt102", "vt52"}) {
+    TerminalCaps caps;
+    std::string error;
+    ASSERT_TRUE(TerminalCaps::Load(term, caps, error)) << term << ": " << error;
+    TerminalRenderer r(std::move(caps), CodePage::k437, -1);
+    TextScreen s;
+    s.TextColor(14);
+    s.TextBackground(1);
+    s.Write("DL1ABC");
+    s.GotoXY(40, 12);
+    s.Write("599 001");
+    r.Start();
+    EXPECT_EQ(r.LastOutput().find("$<"), std::string::npos) << term << " start";
+    r.Render(s);
+    EXPECT_EQ(r.LastOutput().find("$<"), std::string::npos) << term << ": " << r.LastOutput();
+    EXPECT_EQ(r.StopBytes().find("$<"), std::string::npos) << term << " stop";
+  }
+}
+
 }  // namespace
 }  // namespace kolvarn::linux_platform

@@ -21,16 +21,36 @@ constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 std::string Cap(const char* name) {
   char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return s;
+  return StripPadding(s);
 }
 
 std::string Param(const std::string& cap, int a, int b = 0) {
   if (cap.empty()) return {};
   const char* s = tiparm(cap.c_str(), a, b);
-  return s ? std::string(s) : std::string();
+  return s ? StripPadding(s) : std::string();
 }
 
 }  // namespace
+
+std::string StripPadding(std::string_view cap) {
+  // "$<5>", "$<2.5*/>": a delay the real terminal needed after the sequence.
+  // Terminal emulators do not, and written out literally it garbles the screen.
+  std::string out;
+  out.reserve(cap.size());
+  for (size_t i = 0; i < cap.size(); ++i) {
+    if (cap[i] == '$' && i + 1 < cap.size() && cap[i + 1] == '<') {
+      size_t j = i + 2;
+      const auto in_delay = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '*' || c == '/'; };
+      while (j < cap.size() && in_delay(cap[j])) ++j;
+      if (j < cap.size() && cap[j] == '>' && j > i + 2) {
+        i = j;
+        continue;
+      }
+    }
+    out += cap[i];
+  }
+  return out;
+}
 
 bool TerminalCaps::Load(const char* term, TerminalCaps& caps, std::string& error) {
   int err = 0;

@@ -9,12 +9,17 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/text_screen.h"
 
 namespace kolvarn::linux_platform {
+
+// A terminfo string without its padding ("$<5>"), which only tputs knows to
+// turn into a delay; sent as it stands it shows on the screen.
+std::string StripPadding(std::string_view cap);
 
 // The terminfo strings the renderer uses, already prepared.
 struct TerminalCaps {
