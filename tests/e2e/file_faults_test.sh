@@ -5,7 +5,8 @@
 # backup. A run that cannot go on soundly must end by itself (no hang) with
 # exit status 2, the terminal put back and a message on it that names the file
 # and the reason. The log keeps every QSO shown as logged, and once the fault
-# is gone a new start-up shows them again.
+# is gone a new start-up shows them again. The same holds for a file-size
+# limit, and a symbolically linked log is written through its link.
 # Usage: file_faults_test.sh <kolvarn binary> <source dir>
 # The full-disk case needs a tmpfs (root in a mount namespace of its own) and
 # the immutable case chattr; without them those cases say SKIP and the rest run.
@@ -229,5 +230,54 @@ screen | grep -qF "DL1ABC.log was left as it was" || fail "$case: no word about 
 cmp -s "$CONTEST/DL1ABC.log" "$E2E_DIR/old.log" || fail "$case: the old log was changed"
 rmdir "$CONTEST/DL1ABC.bak"
 recovers DL1AAA
+
+# 6. A file-size limit (ulimit -f) is reached while QSOs are logged: the write
+#    fails like a full disk's, instead of SIGXFSZ killing the program mid-line.
+case="file-size limit"
+echo "case: $case"
+fresh_contest
+unlimited=$KOLVARN
+printf '#!/bin/bash\nulimit -f 2\nexec "%s" "$@"\n' "$unlimited" >"$E2E_DIR/limited"
+chmod +x "$E2E_DIR/limited"
+KOLVARN="$E2E_DIR/limited"
+operating
+KOLVARN=$unlimited
+calls=()
+for n in $(seq 1 60); do
+  call=DL$((n % 10))A$(printf '%03d' "$n" | tr 0-9 A-J)
+  log_qso "$call" 005
+  for i in $(seq 100); do
+    shown_logged "$call" 005 && break
+    screen | grep -q "exit=" && break
+    sleep 0.05
+  done
+  shown_logged "$call" 005 || break
+  calls+=("$call")
+done
+ended_with DL1ABC.log "File too large"
+[ "$(tail -c 2 "$CONTEST/DL1ABC.log" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$case: a torn line ends the log"
+[ "$(qso_calls "$CONTEST/DL1ABC.log" | tr '\n' ' ')" = "${calls[*]} " ] ||
+  fail "$case: the log does not hold exactly the ${#calls[@]} QSOs shown"
+echo "file-size limit: ${#calls[@]} QSOs logged, the next one refused"
+recovers "${calls[@]}"
+
+# 7. The log is a symbolic link into another folder: the start-up and every
+#    QSO go to the link's target, and the link stays a link.
+case="symlinked log"
+echo "case: $case"
+fresh_contest
+mkdir "$CONTEST/store"
+mv "$CONTEST/DL1ABC.log" "$CONTEST/store/DL1ABC.log"
+ln -s store/DL1ABC.log "$CONTEST/DL1ABC.log"
+operating
+logged_qso DL1AAA 001
+keys M-x
+wait_for "Do you really want to quit" 5
+keys y
+wait_for "exit=0" 10
+[ -L "$CONTEST/DL1ABC.log" ] || fail "$case: the link was replaced by a file"
+[ "$(qso_calls "$CONTEST/store/DL1ABC.log")" = DL1AAA ] || fail "$case: the link's target lacks the QSO"
+recovers DL1AAA
+[ -L "$CONTEST/DL1ABC.log" ] || fail "$case: the second start replaced the link"
 
 echo "file faults: done"
