@@ -185,6 +185,54 @@ TEST_F(Editing, ARewriteKeepsTheYearOfQsosBeforeNewYear) {
   EXPECT_EQ(lines[1].substr(0, 11), "JAN.01.2027");
 }
 
+// A log opened in a later year than its QSOs (the clock's year is set from
+// the system clock at the start): neither delete-last nor the editor may
+// re-date a line into the clock's year.
+TEST_F(Editing, EveryRewriteKeepsEachQsosOwnYear) {
+  struct Case {
+    const char* what;
+    std::vector<LogLine> qsos;
+    bool in_editor;
+    std::vector<std::string> dates;
+  };
+  const Case cases[] = {
+      {"a year later, delete-last",
+       {LogLine{.date = "JUN.13.2026", .call = "OK1AA"}, LogLine{.date = "DEC.21.2026", .call = "OK2BB"},
+        LogLine{.date = "DEC.22.2026", .call = "OK3CC"}},
+       false,
+       {"JUN.13.2026", "DEC.21.2026"}},
+      {"a year later, an edit",
+       {LogLine{.date = "JUN.13.2026", .call = "OK1AA"}, LogLine{.date = "DEC.21.2026", .call = "OK2BB"}},
+       true,
+       {"JUN.13.2026", "DEC.21.2026"}},
+      {"restarted on New Year's Day, its only QSO deleted",
+       {LogLine{.date = "DEC.31.2026", .time = "23:58", .call = "OK1AA"},
+        LogLine{.date = "JAN.01.2027", .time = "00:01", .call = "OK2BB"}},
+       false,
+       {"DEC.31.2026"}},
+      {"two New Years back, an edit",
+       {LogLine{.date = "DEC.31.2025", .call = "OK1AA"}, LogLine{.date = "JAN.01.2026", .call = "OK2BB"}},
+       true,
+       {"DEC.31.2025", "JAN.01.2026"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    program.contest = ContestState{};
+    Start(c.qsos);
+    program.clock.YearText = "2027";  // the system clock's year at this start
+    if (c.in_editor) {
+      Keys({key::kEnd, key::kRight, key::kDel});  // a change that leaves the line as it was
+      Press(key::kEsc);
+      RunEditor();
+    } else {
+      DeleteLastQso(program);
+    }
+    const auto lines = FileQsoLines();
+    ASSERT_EQ(lines.size(), c.dates.size());
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, 11), c.dates[i]) << i;
+  }
+}
+
 TEST(QsoYears, StepBackOnlyWhereDecemberIsFollowedByJanuary) {
   const std::vector<std::string> list = {"DEC.30 14  CW", "DEC.31 14  CW", "JAN.01 14  CW",
                                          "FEB.01 14  CW", "DEC.31 14  CW", "JAN.01 14  CW"};

@@ -98,7 +98,7 @@ struct Editor {
     std::optional<std::string> entry = CommitEditLine(Line, list[at]);
     if (!entry) {
       if (OpenIndex == Count()) LastDeleted = true;
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+      EraseSummaryLine(p.contest, at);
       --Top;
       if (MovedUp) ++Row;
     } else {
@@ -364,7 +364,7 @@ void DeleteLastQso(Program& p) {
   auto& list = p.contest.QsoSummaryList;
   if (list.empty()) return;
   if (RefuseEditOfUnlistedQsos(p)) return;
-  list.pop_back();
+  EraseSummaryLine(p.contest, list.size() - 1);
   p.screen.TextBackground(kBlue);
   QsoFields fields;
   RewriteLog(p, fields);

@@ -102,7 +102,12 @@ std::string RewriteLogContent(Program& p, QsoFields& last, const std::function<v
   std::string text = FormatLogHeader(p.setup);
   const size_t count = p.contest.QsoSummaryList.size();
   text.reserve(text.size() + count * 76);
-  const std::vector<std::string> years = QsoYears(p.contest.QsoSummaryList, p.clock.YearText);
+  // Each QSO keeps the year it was logged or read in. Only a list put
+  // together without years (never by the program itself) is dated by counting
+  // back over New Year from the clock's year.
+  const std::vector<std::string> years = p.contest.QsoYearList.size() == count
+                                             ? p.contest.QsoYearList
+                                             : QsoYears(p.contest.QsoSummaryList, p.clock.YearText);
   for (size_t i = 0; i < count; ++i) {
     last = SplitSummaryLine(p.contest.QsoSummaryList[i]);
     RescoreQso(p.contest, p.ref, years[i], last, static_cast<int>(i + 1), text);

@@ -132,7 +132,7 @@ std::string FormatQsoLine(Program& p, const QsoScoreColumns& columns) {
   f.dxcc = columns.DxccLabel;
   f.oblast = columns.OblastColumn;
   f.points = columns.PointsText;
-  AddSummaryLine(p.contest, BuildSummaryLine(f), p.platform.memory.LargestFreeBlock());
+  AddSummaryLine(p.contest, BuildSummaryLine(f), f.year_text, p.platform.memory.LargestFreeBlock());
   return BuildQsoLine(f);
 }
 

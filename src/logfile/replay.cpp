@@ -175,7 +175,7 @@ void ReplayQso(const ReplayRecords& r, std::string_view date, std::string& new_l
   line.replace(0, std::min<size_t>(11, line.size()), date11);
   new_lines += line;
   new_lines += "\r\n";
-  AddSummaryLine(contest, BuildSummaryLine(f));
+  AddSummaryLine(contest, BuildSummaryLine(f), f.year_text);
 }
 
 ReplayResult ReplayLogContent(const ReplayRecords& r, std::string_view old_log,

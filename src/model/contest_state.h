@@ -49,6 +49,9 @@ struct ContestState {
   std::array<uint8_t, 11> MinuteQsoCounts{};                            // 1..10
 
   std::vector<std::string> QsoSummaryList;  // 52-character lines, in log order
+  // The year of each listed QSO ("2026"), which its summary line lacks: a
+  // rewrite dates every line in its own year, whatever the clock says now.
+  std::vector<std::string> QsoYearList;
   uint16_t SummaryCapacity = 0;
 
   CallAnalysis Analysis;
@@ -61,10 +64,13 @@ struct ContestState {
 // Bytes a summary line costs; with less free memory no line is kept.
 inline constexpr uint32_t kSummaryLineBytes = 56;
 
-// Appends one summary line unless the list is full (capacity or 4500) or less
-// than one line's worth of memory is free. Callers without a memory figure
-// (the replay, the export tool) pass none.
-void AddSummaryLine(ContestState& contest, std::string_view line,
+// Appends one summary line and its QSO's year unless the list is full
+// (capacity or 4500) or less than one line's worth of memory is free. Callers
+// without a memory figure (the replay, the export tool) pass none.
+void AddSummaryLine(ContestState& contest, std::string_view line, std::string_view year,
                     uint32_t free_bytes = UINT32_MAX);
+
+// Takes the listed QSO at index (0-based) out of the list, with its year.
+void EraseSummaryLine(ContestState& contest, size_t index);
 
 }  // namespace kolvarn
