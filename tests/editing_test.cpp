@@ -329,6 +329,7 @@ TEST_F(Editing, CommittedLinesAreSplitByBlanks) {
       {"14  CW 12:00    OK1AA        001  12  ", "14  CW 12:00 OK1AA        001  012 "},
       {"14  CW 12:00    OK1AA        001  MA  ", "14  CW 12:00 OK1AA        001  MA  "},
       {"14  CW 12:00    OK1AA        001      ", "14  CW 12:00 OK1AA        001  ?   "},
+      {"14  CW 12:00    OK1AA                 ", "14  CW 12:00 OK1AA        ?    ?   "},
       {"14  CW 12:00    OK1AA        001  1234", "14  CW 12:00 OK1AA        001  1234"},
       // The call cleared: the sent exchange becomes the call, the received the sent.
       {"14  CW 12:00                 120  005 ", "14  CW 12:00 120          005  ?   "},
@@ -347,6 +348,28 @@ TEST_F(Editing, CommittedLinesAreSplitByBlanks) {
       EXPECT_EQ(*entry, std::string("MAR.18") + c.entry) << c.line;
     }
   }
+}
+
+// Both exchanges erased: the log line must read back with the exchanges
+// missing, not with the DXCC label taken for the sent serial.
+TEST_F(Editing, AnErasedSentExchangeReadsBackAsMissing) {
+  StartNumbered(2);
+  auto& list = program.contest.QsoSummaryList;
+  list[1] = *CommitEditLine("14  CW 12:00    OK2AA                 ", list[1]);
+  QsoFields last;
+  RewriteLog(program, last);
+  const std::vector<std::string> written = FileQsoLines();
+  ASSERT_EQ(written.size(), 2u);
+
+  program.contest = ContestState{};
+  PrepareContest(program, "DL1ABC", kSmallDxccList);
+  program.setup.SentNumber = "001";
+  std::string replayed;
+  ReplayLogContent(ReplayRecordsOf(program), Join(written), replayed);
+  EXPECT_EQ(program.setup.SentNumber, "002") << "the next serial follows QSO 1's 001";
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 2u);
+  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(19, 22), "OK2AA        ?    ?   ");
+  EXPECT_EQ(CrLfLines(replayed)[1], written[1]) << "the line reads back as it was written";
 }
 
 TEST_F(Editing, CharactersAllowedByColumn) {

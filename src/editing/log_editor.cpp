@@ -318,7 +318,10 @@ std::optional<std::string> CommitEditLine(std::string_view edit_line, std::strin
     if (blank == 1) rcvd = ("00" + rcvd).substr(0, 4);
     if (blank == 2) rcvd = ("0" + rcvd).substr(0, 4);
   }
+  // An erased exchange is written as "?", which the replay reads as missing:
+  // a blank column would let the next field (the DXCC label) pass for it.
   if (rcvd == "    ") rcvd = "?   ";
+  if (fields[4] == "    ") fields[4] = "?   ";
   if (fields[3] < std::string_view("1")) return std::nullopt;
   std::string entry;
   ColumnWriter w(entry);
