@@ -81,6 +81,47 @@ INSTANTIATE_TEST_SUITE_P(DayMonthYear, Midnight,
                                            MidnightCase{{2001, 12, 31, 23, 59, 59}, "DEC.31",
                                                         "JAN.01", "2002"}));
 
+// The system clock steps (suspend and resume, NTP): the date follows at
+// once, forwards or backwards, whether or not hour 00 is ever seen.
+TEST_F(ClockTest, TheDateFollowsAClockThatJumps) {
+  struct Case {
+    const char* what;
+    DateTime from, to;
+    const char* date;
+    const char* year;
+  } cases[] = {
+      {"forward over midnight", {2026, 12, 31, 23, 50, 0}, {2027, 1, 1, 1, 10, 0}, "JAN.01", "2027"},
+      {"backward over midnight", {2027, 1, 1, 0, 10, 0}, {2026, 12, 31, 23, 50, 0}, "DEC.31", "2026"},
+      {"a whole day, same hour", {2026, 6, 13, 14, 0, 0}, {2026, 6, 14, 14, 5, 0}, "JUN.14", "2026"},
+      {"back into the same hour of yesterday",
+       {2026, 6, 14, 9, 59, 0}, {2026, 6, 13, 9, 58, 0}, "JUN.13", "2026"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.SetClock(c.from);
+    SetDateFromClock(program);
+    UpdateClock(program);
+    fake.SetClock(c.to);
+    UpdateClock(program);
+    EXPECT_EQ(program.clock.DateText, c.date);
+    EXPECT_EQ(program.clock.YearText, c.year);
+  }
+}
+
+TEST_F(ClockTest, AQsoAfterAClockJumpCarriesTheNewDay) {
+  fake.SetClock({2026, 12, 31, 23, 50, 0});
+  fake.Do([this] { fake.SetClock({2027, 1, 1, 1, 10, 0}); });
+  fake.Pause(2000);
+  Type("dl1abc 57+");
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
+  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(0, 6), "JAN.01");
+  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(13, 2), "01");
+  ASSERT_EQ(program.contest.QsoYearList.size(), 1u);
+  EXPECT_EQ(program.contest.QsoYearList[0], "2027");
+}
+
 TEST_F(ClockTest, DateFromTheClock) {
   struct Case {
     DateTime now;

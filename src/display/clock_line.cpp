@@ -14,6 +14,15 @@ namespace {
 constexpr std::array<std::string_view, 12> kMonthAbbreviations = {
     "JAN.", "FEB.", "MAR.", "APR.", "MAY.", "JUN.", "JUL.", "AUG.", "SEP.", "OCT.", "NOV.", "DEC."};
 
+void SetDate(ClockState& c, const DateTime& now) {
+  std::string year = std::to_string(now.year);
+  if (!year.empty() && year[0] == '1' && year.size() >= 4) year = "20" + year.substr(2, 2);
+  const int month = now.month >= 1 && now.month <= 12 ? now.month : 1;
+  std::string date = std::string(kMonthAbbreviations[static_cast<size_t>(month - 1)]) + TwoDigits(now.day);
+  if (year != c.YearText) c.YearText = std::move(year);
+  if (date != c.DateText) c.DateText = std::move(date);
+}
+
 }  // namespace
 
 std::string TwoDigits(int n) {
@@ -42,8 +51,11 @@ void UpdateClock(Program& p) {
   }
   ClockState& c = p.clock;
   const DateTime now = p.platform.clock.NowUtc();
+  // The date follows the system clock whenever it changes, not only at the
+  // turn of hour 00: after a suspend or a clock step (either way) the next
+  // QSO carries the day it is logged on.
+  SetDate(c, now);
   if (now.hour != c.ShownHour) {
-    if (now.hour == 0) SetDateFromClock(p);
     c.ShownHour = static_cast<uint16_t>(now.hour);
     c.HourText = TwoDigits(now.hour);
     DrawHour(p);
@@ -68,14 +80,6 @@ uint64_t NextClockChangeUs(Program& p) {
   return p.platform.timer.NowUs() + p.platform.clock.UsToNextSecond();
 }
 
-void SetDateFromClock(Program& p) {
-  const DateTime now = p.platform.clock.NowUtc();
-  std::string year = std::to_string(now.year);
-  if (!year.empty() && year[0] == '1' && year.size() >= 4) year = "20" + year.substr(2, 2);
-  p.clock.YearText = year;
-  const int month = now.month >= 1 && now.month <= 12 ? now.month : 1;
-  p.clock.DateText = std::string(kMonthAbbreviations[static_cast<size_t>(month - 1)]) +
-                     TwoDigits(now.day);
-}
+void SetDateFromClock(Program& p) { SetDate(p.clock, p.platform.clock.NowUtc()); }
 
 }  // namespace kolvarn
