@@ -210,6 +210,31 @@ ProgramExit LogExpectingFailure(Program& p) {
   return {};
 }
 
+// The log moved away: rebuilt from the list while the list holds every QSO;
+// once QSOs are beyond the list, rebuilding would drop them, so nothing is
+// written and the run ends, quoting the QSO being logged.
+TEST_F(LoggingTest, AMissingLogIsRebuiltOnlyWhole) {
+  program.contest.SummaryCapacity = 3;
+  Enter("DL2XYZ", "005");
+  LogQso(program);
+  Enter("DL3XYZ", "006");
+  LogQso(program);
+  std::filesystem::rename("DL1ABC.log", "moved.log");
+  Enter("DL4XYZ", "007");
+  LogQso(program);
+  EXPECT_EQ(QsoLines().size(), 3u) << "every QSO is listed: the rebuilt log is whole";
+
+  const std::string before = ReadFileOrEmpty("DL1ABC.log");
+  std::filesystem::rename("DL1ABC.log", "moved.log");
+  Enter("DL5XYZ", "008");
+  const ProgramExit exit = LogExpectingFailure(program);
+  EXPECT_EQ(exit.code, 2);
+  EXPECT_NE(exit.message.find("cannot be rebuilt whole"), std::string::npos) << exit.message;
+  EXPECT_NE(exit.message.find("DL5XYZ"), std::string::npos) << "the QSO to log again is quoted";
+  EXPECT_FALSE(std::filesystem::exists("DL1ABC.log")) << "a shortened log was written";
+  EXPECT_EQ(ReadFileOrEmpty("moved.log"), before) << "the moved log is untouched";
+}
+
 TEST_F(LoggingTest, DiskFullEndsTheProgramWithTheReason) {
   std::filesystem::remove("DL1ABC.log");
   std::filesystem::create_symlink("/dev/full", "DL1ABC.log");

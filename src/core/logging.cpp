@@ -86,15 +86,30 @@ void LogQso(Program& p) {
   line += "\r\n";
   // On disk before the next entry line is prepared; any failure ends the run.
   // A log written again from the list holds this QSO already, if it is listed.
-  const bool restored = RestoreMissingLog(p);
+  // Counted with this QSO: one beyond the list cannot go into a rebuilt log
+  // either (the rebuild rescores only the list).
+  const bool restored = RestoreMissingLog(p, QsosOutsideSummaryList(c), line);
   if (!restored || c.QsoSummaryList.size() == listed) AppendDurably(LogFilePath(p.setup), line);
   ShowWorkedTableFullOnce(p.platform, c);
 }
 
-bool RestoreMissingLog(Program& p) {
+bool RestoreMissingLog(Program& p, int qsos_only_in_file, std::string_view pending_line) {
   const std::string path = LogFilePath(p.setup);
   struct stat st{};
   if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return false;
+  if (qsos_only_in_file > 0) {
+    // A log written from the list would lack those QSOs: never write a
+    // shortened log, which a later start would take for the whole contest.
+    std::string line(pending_line);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    throw ProgramExit{2, "kolvarn: the log " + path + " has gone (moved or deleted) while " +
+                             std::to_string(qsos_only_in_file) +
+                             " of its QSOs were kept in the file only, beyond the " +
+                             std::to_string(p.contest.QsoSummaryList.size()) +
+                             " kept in memory: it cannot be rebuilt whole, so nothing was written.\n"
+                             "kolvarn: put the log back and start again" +
+                             (line.empty() ? std::string(".") : ", then log this QSO again:\n" + line)};
+  }
   QsoFields last;
   ReplaceFileDurably(path, RewriteLogContent(p, last, nullptr));
   return true;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/logging.h"
+#include "editing/rewrite.h"
 #include "logfile/log_format.h"
 #include "logfile/score_table.h"
 #include "platform/files.h"
@@ -19,7 +20,7 @@ constexpr std::string_view kFarewell = "GOOD LUCK IN THE CONTEST !";
 }  // namespace
 
 void WriteScoreTable(Program& p) {
-  RestoreMissingLog(p);
+  RestoreMissingLog(p, QsosOutsideSummaryList(p.contest), {});
   AppendDurably(LogFilePath(p.setup), FormatScoreTable(p.contest));
 }
 
