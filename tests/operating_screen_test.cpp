@@ -143,6 +143,35 @@ TEST_F(OperatingScreenTest, ScoreTableAndQsosPerMultiplier) {
   }
 }
 
+// A log far beyond the limits (20,000 QSOs): numbers too wide for their
+// columns are abbreviated, so no row wraps into the next and the TOTAL row
+// does not scroll itself away.
+TEST_F(OperatingScreenTest, ScoreTableKeepsHugeCountsInsideTheirWindows) {
+  auto& score = program.contest.BandScore;
+  struct Case {
+    BandCounters band4, total;
+    const char* band_row;   // 25 columns from 29 on row 8
+    const char* total_row;  // 24 columns from 30 on row 11
+  } cases[] = {
+      {{9999, 9999, 99999, 340, 92}, {9999, 9999, 99999, 340, 92},  // the widest that fit as they are
+       " 9999 9999 99999 340  92 ", "9999 9999 99999 340  92 "},
+      {{20000, 0, 100000, 300, 92}, {20000, 1500, 123456, 1800, 552},
+       "20000    0  100k 300  92 ", " 20k 1500  123k  1k 552 "},
+      {{99999, 99999, 9999999, 9999, 9999}, {99999, 99999, 99999999, 9999, 9999},
+       "99999  99k 9999k  9k  9k ", " 99k  99k   99M  9k  9k "},
+  };
+  for (const Case& c : cases) {
+    score[4] = c.band4;
+    score[5] = c.band4;
+    score[7] = c.total;
+    DrawScoreTable(program);
+    EXPECT_EQ(fake.TextAt(29, 8, 25), c.band_row);
+    EXPECT_EQ(fake.TextAt(29, 9, 25), c.band_row) << "nothing wrapped into the next band";
+    EXPECT_EQ(fake.TextAt(30, 11, 24), c.total_row) << "a row that scrolled away reads blank";
+    EXPECT_EQ(fake.TextAt(54, 11, 1), " ");
+  }
+}
+
 TEST_F(OperatingScreenTest, PartialCheckListHoldsThirtyFourCallsInTwoColumns) {
   SetBandMode(4, kCw);
   for (int i = 0; i < 40; ++i) {

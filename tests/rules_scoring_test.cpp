@@ -135,6 +135,12 @@ TEST(CheckAndMarkWorked, TableOfWorkedCallsOverflowsAndTellsOnce) {
   EXPECT_EQ(contest.WorkedTable, before);
   EXPECT_TRUE(contest.WorkedTableOverflow);
   EXPECT_TRUE(CheckAndMarkWorked(contest, Padded("K10000"), 17));  // recorded calls still dupe
+  // Calls beyond the full table dupe too, on their own band and mode only.
+  EXPECT_TRUE(CheckAndMarkWorked(contest, Padded("DL1ABC"), 17));
+  EXPECT_FALSE(CheckAndMarkWorked(contest, Padded("DL1ABC"), 11));
+  EXPECT_TRUE(CheckAndMarkWorked(contest, Padded("DL1ABC"), 11));
+  EXPECT_FALSE(CheckAndMarkWorked(contest, Padded("DL2ABC"), 17));
+  EXPECT_EQ(contest.WorkedTable, before) << "the full table itself is left alone";
 
   FakePlatform fake;
   fake.screen().Window(20, 21, 32, 21);
@@ -399,6 +405,19 @@ TEST_F(WorkedTableFull, QsoIsStillLoggedAndTheOperatorToldOnce) {
   EXPECT_EQ(fake.TextAt(55, 22, 21), std::string(21, ' '));  // told once only
   EXPECT_EQ(p.contest.WorkedTable.size(), static_cast<size_t>(kWorkedTableMax));
   EXPECT_EQ(p.contest.BandScore[7].Points, 10);  // both scored: 5 + 5
+}
+
+TEST_F(WorkedTableFull, ADupeBeyondTheFullTableIsStillADupe) {
+  Program& p = program;
+  for (int i = 0; i < kWorkedTableMax; ++i) {
+    CheckAndMarkWorked(p.contest, Padded(NumberedCall(i)), 11);
+  }
+  LogEntered("JA1ABC");
+  LogEntered("JA1ABC");
+  EXPECT_TRUE(p.entry.IsDupe);
+  EXPECT_EQ(p.contest.BandScore[7].Points, 5) << "the dupe is not scored";
+  EXPECT_EQ(p.contest.BandScore[7].QsosCw, 2) << "but counted";
+  ASSERT_EQ(LogLines().size(), 2u);
 }
 
 class SummaryMemory : public JaQsoLogging {};

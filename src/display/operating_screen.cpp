@@ -1,6 +1,7 @@
 #include "display/operating_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -21,6 +22,41 @@ void WriteAt(TextScreen& s, int x, int y, std::string_view text) {
   s.Window(1, 1, TextScreen::kCols, TextScreen::kRows);
   s.GotoXY(x, y);
   s.Write(text.substr(0, static_cast<size_t>(TextScreen::kCols - x + 1)));
+}
+
+std::string RightAlignedText(const std::string& text, size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+// A number in at most `chars` characters: as it is, or in thousands ("123k")
+// or millions when it is longer.
+std::string Abbreviated(long value, size_t chars) {
+  std::string text = std::to_string(value);
+  for (const char* unit : {"k", "M", "G"}) {
+    if (text.size() <= chars) return text;
+    value /= 1000;
+    text = std::to_string(value) + unit;
+  }
+  return text.size() <= chars ? text : std::string(chars, '*');
+}
+
+// One score-table row: each number right-aligned in its width, then a blank.
+// A number as wide as its column would run into the one before it, and a
+// longer one wrap the row into the next or scroll the TOTAL row away (counts
+// of a log far beyond the limits): such a row is shown with every number too
+// wide abbreviated, keeping one blank between columns.
+std::string ScoreRow(const BandCounters& b, const std::array<size_t, 5>& widths) {
+  const std::array<long, 5> values = {b.QsosCw, b.QsosSsb, b.Points, b.DxccMults, b.OblastMults};
+  // The first column has no neighbour on its left: it may fill its width.
+  const auto room = [&widths](size_t i) { return i == 0 ? widths[i] : widths[i] - 1; };
+  bool fits = true;
+  for (size_t i = 0; i < values.size(); ++i) fits = fits && std::to_string(values[i]).size() <= room(i);
+  std::string row;
+  for (size_t i = 0; i < values.size(); ++i) {
+    row += fits ? RightAligned(values[i], widths[i])
+                : RightAlignedText(Abbreviated(values[i], room(i)), widths[i]);
+  }
+  return row + " ";
 }
 
 void WriteRepeated(TextScreen& s, uint8_t glyph, int count) {
@@ -148,10 +184,8 @@ void DrawScoreTable(Program& p) {
     const bool current = band == p.setup.Band;
     s.TextBackground(current ? kLightGray : kBlue);
     s.TextColor(current ? kBlue : kLightGray);
-    const BandCounters& b = score[static_cast<size_t>(band)];
     s.GotoXY(1, band);
-    s.Write(RightAligned(b.QsosCw, 5) + RightAligned(b.QsosSsb, 5) + RightAligned(b.Points, 6) +
-            RightAligned(b.DxccMults, 4) + RightAligned(b.OblastMults, 4) + " ");
+    s.Write(ScoreRow(score[static_cast<size_t>(band)], {5, 5, 6, 4, 4}));
   }
   const BandCounters& t = score[7];
   ClearWindow(s, 14, 2, 18, 2, kBlue, kLightGray);
@@ -161,8 +195,7 @@ void DrawScoreTable(Program& p) {
   s.Window(30, 11, 54, 11);
   s.TextBackground(kLightGray);
   s.TextColor(kBlue);
-  s.Write(RightAligned(t.QsosCw, 4) + RightAligned(t.QsosSsb, 5) + RightAligned(t.Points, 6) +
-          RightAligned(t.DxccMults, 4) + RightAligned(t.OblastMults, 4) + " ");
+  s.Write(ScoreRow(t, {4, 5, 6, 4, 4}));  // 24 columns: the window's last would scroll it
 }
 
 void DrawOblastWindow(Program& p) {

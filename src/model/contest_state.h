@@ -40,6 +40,9 @@ struct CallAnalysis {
 struct ContestState {
   std::vector<WorkedRecord> WorkedTable;  // sorted by the first 10 bytes, at most 6000
   bool WorkedTableOverflow = false;  // a call found no room and was not recorded
+  // Calls worked after the table was full, sorted like it: they still dupe,
+  // though the partial check (which reads the table) no longer lists them.
+  std::vector<WorkedRecord> WorkedBeyondTable;
   bool WorkedTableFullReported = false;
   uint8_t WorkedColumn = 17;
 

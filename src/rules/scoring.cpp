@@ -65,9 +65,19 @@ bool CheckAndMarkWorked(ContestState& contest, std::string_view call, int worked
     at = found - table.begin();
   }
   if (table.size() >= static_cast<size_t>(kWorkedTableMax)) {
+    auto& beyond = contest.WorkedBeyondTable;
+    const auto there = std::lower_bound(beyond.begin(), beyond.end(), key, KeyLess);
+    const bool known_beyond = there != beyond.end() && std::memcmp(there->data(), key.data(), 10) == 0;
+    if (known_beyond) {
+      if ((*there)[mark] == '1') return true;
+      (*there)[mark] = '1';
+      return false;
+    }
     at = MakeRoom(table, at);
     if (at < 0) {
       contest.WorkedTableOverflow = true;
+      key[mark] = '1';
+      beyond.insert(there, key);
       return false;
     }
   }
@@ -154,6 +164,7 @@ void ResetScoring(ContestState& contest) {
   std::erase_if(table, [](const WorkedRecord& r) { return r[10] != kKnownStationMark; });
   for (WorkedRecord& r : table) std::fill(r.begin() + 11, r.end(), ' ');
   contest.WorkedTableOverflow = false;
+  contest.WorkedBeyondTable.clear();
 }
 
 }  // namespace kolvarn

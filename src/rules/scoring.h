@@ -26,7 +26,8 @@ extern const std::array<OblastAlias, 18> kOblastAliases;
 
 // Looks the call (first 10 characters) up, marks it worked; returns true for a dupe.
 // A full table makes room by dropping a known station that was never worked; when
-// every record has been worked the call is not recorded (not a dupe) and
+// every record has been worked the call goes to contest.WorkedBeyondTable
+// instead (not a dupe the first time, a dupe after) and
 // contest.WorkedTableOverflow is set.
 bool CheckAndMarkWorked(ContestState& contest, std::string_view call, int worked_column);
 // Scores a non-dupe QSO with a known entity (contest.Analysis); may set rcvd[3] to '?'.
