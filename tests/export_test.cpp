@@ -408,6 +408,17 @@ TEST_F(ExportCommand, BadCommandLinesAndUnreadableFilesFailWithAReason) {
   }
 }
 
+TEST_F(ExportCommand, MessagesShowControlCharactersFromTheLogEscaped) {
+  std::string log = FixtureLog();
+  const std::string entry = "Entry    : SOMB-CW-LP";
+  log.replace(log.find(entry), entry.size(), "Entry    : \x1b]0;OWNED\x07");
+  WriteFileBytes("DL1ABC.log", log);
+  const Result r = Run({"cabrillo", "DL1ABC.log"});
+  EXPECT_EQ(r.status, kExportOk);
+  EXPECT_NE(r.err.find("entry category \"\\x1B]0;OWNED\\x07\""), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "an escape sequence reached the terminal";
+}
+
 TEST_F(ExportCommand, UnreadableLogIsAFileError) {
   WriteFileBytes("DL1ABC.log", FixtureLog());
   const PermissionsBindRoot as_a_user;

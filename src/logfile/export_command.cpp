@@ -82,8 +82,10 @@ CodePage CodePageOfFolder(const std::string& dir) {
   return page;
 }
 
+// Messages quote arguments, file names and file content: each goes through
+// Printable, so no control sequence from them reaches the terminal.
 int UsageError(std::ostream& err, std::string_view message) {
-  err << "kolvarn-export: " << message << "\n"
+  err << "kolvarn-export: " << Printable(message) << "\n"
       << "Try 'kolvarn-export --help' for more information.\n";
   return kExportUsageError;
 }
@@ -169,18 +171,18 @@ int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   std::string why;
   const std::optional<std::string> content = ReadInput(parsed.LogPath, why);
   if (!content) {
-    err << "kolvarn-export: cannot read " << parsed.LogPath << ": " << why << "\n";
+    err << "kolvarn-export: cannot read " << Printable(parsed.LogPath) << ": " << Printable(why) << "\n";
     return kExportFileError;
   }
   const ExportLog log = ReadExportLog(*content);
   if (log.Head.Station.empty()) {
-    err << "kolvarn-export: " << parsed.LogPath
+    err << "kolvarn-export: " << Printable(parsed.LogPath)
         << ": not a contest log (no \"Station  :\" line in its head)\n";
     return kExportFileError;
   }
   const auto warn = [&](const std::vector<std::string>& warnings) {
     for (const std::string& warning : warnings) {
-      err << "kolvarn-export: " << parsed.LogPath << ": " << warning << "\n";
+      err << "kolvarn-export: " << Printable(parsed.LogPath) << ": " << Printable(warning) << "\n";
     }
   };
   warn(log.Warnings);
@@ -191,16 +193,16 @@ int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     const std::string dxcc_path = parsed.DxccPath.value_or(DirectoryOf(parsed.LogPath) + "/DXCC.lst");
     std::optional<std::string> dxcc = ReadInput(dxcc_path, why);
     if (!dxcc && parsed.DxccPath) {
-      err << "kolvarn-export: cannot read " << dxcc_path << ": " << why << "\n";
+      err << "kolvarn-export: cannot read " << Printable(dxcc_path) << ": " << Printable(why) << "\n";
       return kExportFileError;
     }
     if (!dxcc) {
-      err << "kolvarn-export: " << dxcc_path
+      err << "kolvarn-export: " << Printable(dxcc_path)
           << " not found: the claimed score counts the built-in home-country entities only\n";
     }
     const CabrilloCategory category = CabrilloCategoryOf(log.Head.Entry);
     if (!category.Known) {
-      err << "kolvarn-export: entry category \"" << log.Head.Entry
+      err << "kolvarn-export: entry category \"" << Printable(log.Head.Entry)
           << "\" is not one of the contest's categories: no CATEGORY lines written\n";
     }
     warn(CategoryWarnings(log));
