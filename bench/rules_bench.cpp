@@ -96,6 +96,24 @@ void BM_CheckAndMarkWorkedInsertFirst(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckAndMarkWorkedInsertFirst);
 
+// A log far beyond the limits: 20,000 distinct calls, 14,000 of them after
+// the worked-call table is full, each one looked up and kept for the dupe
+// check (the whole start-up replay's share of the dupe check).
+void BM_CheckAndMarkWorkedBeyondTheTable(benchmark::State& state) {
+  const int calls = static_cast<int>(state.range(0));
+  std::vector<std::string> probes;
+  for (int i = 0; i < calls; ++i) {
+    probes.push_back(Padded("R" + std::to_string(i % 10) + "X" + std::to_string(i)));
+  }
+  for (auto _ : state) {
+    ContestState contest;
+    for (const std::string& call : probes) benchmark::DoNotOptimize(CheckAndMarkWorked(contest, call, 17));
+    benchmark::DoNotOptimize(CheckAndMarkWorked(contest, probes.back(), 17));  // a dupe, found
+  }
+  state.SetItemsProcessed(state.iterations() * calls);
+}
+BENCHMARK(BM_CheckAndMarkWorkedBeyondTheTable)->Arg(6000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 void BM_AnalyseCall(benchmark::State& state) {
   testing::FakePlatform fake;
   ReferenceTables ref;
