@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "display/entry_fields.h"
 #include "logfile/log_format.h"
@@ -210,9 +211,11 @@ ProgramExit LogExpectingFailure(Program& p) {
   return {};
 }
 
-// The log moved away: rebuilt from the list while the list holds every QSO;
-// once QSOs are beyond the list, rebuilding would drop them, so nothing is
-// written and the run ends, quoting the QSO being logged.
+// The log moved away or deleted while running. While the list holds every
+// QSO the log is rebuilt from it; beyond the list, the file that went away
+// (still held open) is written back whole; when it was changed since, nothing
+// is written and the run ends, quoting the QSO being logged. Never a
+// shortened log.
 TEST_F(LoggingTest, AMissingLogIsRebuiltOnlyWhole) {
   program.contest.SummaryCapacity = 3;
   Enter("DL2XYZ", "005");
@@ -222,16 +225,37 @@ TEST_F(LoggingTest, AMissingLogIsRebuiltOnlyWhole) {
   std::filesystem::rename("DL1ABC.log", "moved.log");
   Enter("DL4XYZ", "007");
   LogQso(program);
-  EXPECT_EQ(QsoLines().size(), 3u) << "every QSO is listed: the rebuilt log is whole";
+  EXPECT_EQ(QsoLines().size(), 3u) << "every QSO is listed: rebuilt from the list";
 
-  const std::string before = ReadFileOrEmpty("DL1ABC.log");
-  std::filesystem::rename("DL1ABC.log", "moved.log");
   Enter("DL5XYZ", "008");
+  LogQso(program);  // beyond the list from here on
+  std::string before = ReadFileOrEmpty("DL1ABC.log");
+  std::filesystem::rename("DL1ABC.log", "moved.log");
+  Enter("DL6XYZ", "009");
+  LogQso(program);
+  EXPECT_EQ(ReadFileOrEmpty("moved.log"), before) << "the moved log is untouched";
+  ASSERT_EQ(QsoLines().size(), 5u) << "the moved log written back, and the new QSO";
+  EXPECT_EQ(QsoLines()[3].substr(29, 6), "DL5XYZ");
+
+  before = ReadFileOrEmpty("DL1ABC.log");
+  std::filesystem::remove("DL1ABC.log");
+  Enter("DL7XYZ", "010");
+  LogQso(program);
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log").substr(0, before.size()), before) << "deleted, yet written back";
+  EXPECT_EQ(QsoLines().size(), 6u);
+
+  std::filesystem::rename("DL1ABC.log", "moved.log");
+  {
+    std::ofstream edit("moved.log", std::ios::app | std::ios::binary);
+    edit << "a line added elsewhere\r\n";
+  }
+  before = ReadFileOrEmpty("moved.log");
+  Enter("DL8XYZ", "011");
   const ProgramExit exit = LogExpectingFailure(program);
   EXPECT_EQ(exit.code, 2);
   EXPECT_NE(exit.message.find("cannot be rebuilt whole"), std::string::npos) << exit.message;
-  EXPECT_NE(exit.message.find("DL5XYZ"), std::string::npos) << "the QSO to log again is quoted";
-  EXPECT_FALSE(std::filesystem::exists("DL1ABC.log")) << "a shortened log was written";
+  EXPECT_NE(exit.message.find("DL8XYZ"), std::string::npos) << "the QSO to log again is quoted";
+  EXPECT_FALSE(std::filesystem::exists("DL1ABC.log")) << "a log was written from what is not known whole";
   EXPECT_EQ(ReadFileOrEmpty("moved.log"), before) << "the moved log is untouched";
 }
 

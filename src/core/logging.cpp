@@ -90,6 +90,7 @@ void LogQso(Program& p) {
   // either (the rebuild rescores only the list).
   const bool restored = RestoreMissingLog(p, QsosOutsideSummaryList(c), line);
   if (!restored || c.QsoSummaryList.size() == listed) AppendDurably(LogFilePath(p.setup), line);
+  NoteLogWritten(p);
   ShowWorkedTableFullOnce(p.platform, c);
 }
 
@@ -98,8 +99,17 @@ bool RestoreMissingLog(Program& p, int qsos_only_in_file, std::string_view pendi
   struct stat st{};
   if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return false;
   if (qsos_only_in_file > 0) {
-    // A log written from the list would lack those QSOs: never write a
-    // shortened log, which a later start would take for the whole contest.
+    // A log written from the list would lack those QSOs. The file moved away
+    // is still held open: unchanged since it was last written, it is the whole
+    // log, and goes back under its name (the caller appends the new QSO).
+    const std::optional<std::string> held = p.held_log.Read();
+    if (held && p.held_log_size > 0 && p.held_log.Size() == p.held_log_size) {
+      ReplaceFileDurably(path, *held);
+      NoteLogWritten(p);
+      return false;
+    }
+    // Otherwise never write a shortened log, which a later start would take
+    // for the whole contest.
     std::string line(pending_line);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     throw ProgramExit{2, "kolvarn: the log " + path + " has gone (moved or deleted) while " +
@@ -112,6 +122,7 @@ bool RestoreMissingLog(Program& p, int qsos_only_in_file, std::string_view pendi
   }
   QsoFields last;
   ReplaceFileDurably(path, RewriteLogContent(p, last, nullptr));
+  NoteLogWritten(p);
   return true;
 }
 

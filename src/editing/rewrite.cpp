@@ -130,6 +130,7 @@ void RewriteLog(Program& p, QsoFields& last) {
     s.Write(count);
   });
   ReplaceFileDurably(LogFilePath(p.setup), text);
+  NoteLogWritten(p);
 }
 
 }  // namespace kolvarn

@@ -140,6 +140,13 @@ void WriteLogHeader(Program& p) {
   // Written whole under a temporary name and renamed: a crash leaves no
   // half-written head under the log's name.
   ReplaceFileDurably(LogFilePath(p.setup), FormatLogHeader(p.setup));
+  NoteLogWritten(p);
+}
+
+void NoteLogWritten(Program& p) {
+  const std::string path = LogFilePath(p.setup);
+  if (!p.held_log.Holds(path)) p.held_log.Hold(path);
+  p.held_log_size = p.held_log.Size();
 }
 
 void ParseLogHead(std::string_view content, StationSetup& setup, int& setup_score) {

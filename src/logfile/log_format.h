@@ -48,6 +48,8 @@ std::string FormatQsoLine(Program& p, const QsoScoreColumns& columns);
 
 // Creates the log (replacing any file of that name) holding the head section.
 void WriteLogHeader(Program& p);
+// After every write of the log: holds the file now under its name, and its size.
+void NoteLogWritten(Program& p);
 // Restores setup items from the text of a log's head section: contest name, own
 // call, name, e-mail and addresses; each name, e-mail and address raises the
 // setup score. An own call over 12 characters ends the reading with score 0.

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "model/contest_state.h"
 #include "model/reference_data.h"
+#include "platform/files.h"
 
 
 namespace kolvarn {
@@ -42,6 +43,11 @@ struct Program {
   CwMessages messages;
   KeyerPort port;
   SenderState sender;
+
+  // The log as last written, held open with its size then: should the file be
+  // moved away or deleted, its content is still there to be written back.
+  HeldFile held_log;
+  int64_t held_log_size = -1;
 
   std::array<KeyHandler, 256> KeyHandlerTable{};
   uint8_t LastKey = 0;

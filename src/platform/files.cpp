@@ -235,6 +235,45 @@ void ClearAttributes(const std::string& path) {
     ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
 }
 
+bool HeldFile::Hold(const std::string& path) {
+  Release();
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) Release();
+  return fd_ >= 0;
+}
+
+void HeldFile::Release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool HeldFile::Holds(const std::string& path) const {
+  struct stat held{}, named{};
+  return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+int64_t HeldFile::Size() const {
+  struct stat st{};
+  return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+std::optional<std::string> HeldFile::Read() const {
+  const int64_t size = Size();
+  if (size < 0 || static_cast<uint64_t>(size) > kMaxInputBytes) return std::nullopt;
+  std::string content(static_cast<size_t>(size), '\0');
+  size_t got = 0;
+  while (got < content.size()) {
+    const ssize_t n = ::pread(fd_, content.data() + got, content.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::nullopt;
+    got += static_cast<size_t>(n);
+  }
+  return content;
+}
+
 bool FileExists(const std::string& path) {
   struct stat st{};
   return ::stat(path.c_str(), &st) == 0;

@@ -47,4 +47,29 @@ void ClearAttributes(const std::string& path);
 
 bool FileExists(const std::string& path);
 
+// A file held open for reading, so that its content can still be read after
+// the file has been renamed or deleted under its name.
+class HeldFile {
+ public:
+  HeldFile() = default;
+  ~HeldFile() { Release(); }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+  // Holds the regular file the name leads to now; false (holding nothing) when
+  // there is none.
+  bool Hold(const std::string& path);
+  void Release();
+  // The name still leads to the held file.
+  bool Holds(const std::string& path) const;
+  // The held file's size now, or -1 when nothing is held.
+  int64_t Size() const;
+  // The held file's whole content; nullopt when nothing is held, it cannot be
+  // read or it is larger than kMaxInputBytes.
+  std::optional<std::string> Read() const;
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace kolvarn

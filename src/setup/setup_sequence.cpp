@@ -77,6 +77,7 @@ void StartNewLog(Program& p, const std::string& old_log) {
     WriteKeepingLog(p, BackupPath(p), *old, old_log);
   }
   WriteKeepingLog(p, log, content, p.progress.LogExists ? old_log : log);
+  NoteLogWritten(p);
 }
 
 void RunSetup(Program& p) {
