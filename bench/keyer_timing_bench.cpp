@@ -209,7 +209,8 @@ Figures MeasureKeyer(int step) {
   std::vector<Stamp> writes;
   writes.reserve(4096);
   RecordingPorts ports(writes);
-  Platform platform{screen, keyboard, speaker, timer, clock, memory, ports};
+  NoRig rig;
+  Platform platform{screen, keyboard, speaker, timer, clock, memory, ports, rig};
   Program p(platform);
   BuildMorseTable(p.morse);
   BuildKeyHandlerTable(p);

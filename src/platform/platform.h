@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/rig.h"
 #include "platform/text_screen.h"
 
 namespace kolvarn {
@@ -95,6 +96,7 @@ struct Platform {
   Clock& clock;
   Memory& memory;
   KeyingPorts& ports;
+  Rig& rig;
 };
 
 }  // namespace kolvarn

@@ -142,6 +142,40 @@ class FakePlatform::FakePorts final : public KeyingPorts {
   FakePlatform& f_;
 };
 
+class FakePlatform::FakeRig final : public Rig {
+ public:
+  explicit FakeRig(FakePlatform& f) : f_(f) {}
+  RigReading Latest() override {
+    ++f_.rig_polls_;
+    RigReading latest;
+    for (const auto& [due_us, reading] : f_.rig_script_) {
+      if (due_us > f_.now_us_) break;
+      latest = reading;
+    }
+    return latest;
+  }
+
+ private:
+  FakePlatform& f_;
+};
+
+void FakePlatform::RigReads(uint64_t at_ms, uint64_t frequency_hz, RigMode mode) {
+  RigReading r;
+  r.state = RigReading::State::kOk;
+  r.frequency_hz = frequency_hz;
+  r.mode = mode;
+  r.serial = static_cast<uint32_t>(rig_script_.size() + 1);
+  rig_script_.emplace_back(at_ms * 1000, r);
+}
+
+void FakePlatform::RigFails(uint64_t at_ms, std::string why) {
+  RigReading r;
+  r.state = RigReading::State::kFault;
+  r.fault = std::move(why);
+  r.serial = static_cast<uint32_t>(rig_script_.size() + 1);
+  rig_script_.emplace_back(at_ms * 1000, r);
+}
+
 FakePlatform::FakePlatform()
     : keyboard_(std::make_unique<FakeKeyboard>(*this)),
       speaker_(std::make_unique<FakeSpeaker>(*this)),
@@ -149,7 +183,8 @@ FakePlatform::FakePlatform()
       clock_(std::make_unique<FakeClock>(*this)),
       memory_(std::make_unique<FakeMemory>(*this)),
       ports_(std::make_unique<FakePorts>(*this)),
-      platform_{screen_, *keyboard_, *speaker_, *timer_, *clock_, *memory_, *ports_} {}
+      rig_(std::make_unique<FakeRig>(*this)),
+      platform_{screen_, *keyboard_, *speaker_, *timer_, *clock_, *memory_, *ports_, *rig_} {}
 
 FakePlatform::~FakePlatform() = default;
 

@@ -78,6 +78,12 @@ class FakePlatform {
   void FailPort(int choice, std::string error) { port_errors_[choice] = std::move(error); }
   void SetPortReadValue(int choice, uint8_t value) { port_read_values_[choice] = value; }
 
+  // --- the radio: what it reports from a virtual instant on (none before the first) ---
+  void RigReads(uint64_t at_ms, uint64_t frequency_hz, RigMode mode);
+  void RigFails(uint64_t at_ms, std::string why);
+  // How often the program asked for a reading.
+  size_t RigPolls() const { return rig_polls_; }
+
   // --- screen helpers (screen coordinates, 1-based) ---
   std::string Row(int y) const { return screen_.RowText(y); }
   std::string TextAt(int x, int y, int length) const { return screen_.Text(x, y, length); }
@@ -93,6 +99,7 @@ class FakePlatform {
   class FakeMemory;
   class FakePorts;
   class FakeLine;
+  class FakeRig;
   friend class FakeKeyboard;
   friend class FakeTimer;
   friend class FakeLine;
@@ -115,6 +122,7 @@ class FakePlatform {
   std::unique_ptr<FakeClock> clock_;
   std::unique_ptr<FakeMemory> memory_;
   std::unique_ptr<FakePorts> ports_;
+  std::unique_ptr<FakeRig> rig_;
   Platform platform_;
 
   std::deque<Scripted> keys_;
@@ -129,6 +137,8 @@ class FakePlatform {
   uint32_t free_memory_ = 600'000;
   std::map<int, std::string> port_errors_;
   std::map<int, uint8_t> port_read_values_;
+  std::vector<std::pair<uint64_t, RigReading>> rig_script_;  // in time order
+  size_t rig_polls_ = 0;
 };
 
 }  // namespace kolvarn::testing

@@ -1,5 +1,7 @@
 #include "platform/linux/linux_platform.h"
 
+#include "platform/linux/signals.h"
+
 namespace kolvarn::linux_platform {
 
 std::unique_ptr<LinuxPlatform> LinuxPlatform::Create(const PlatformSettings& settings, std::string& error) {
@@ -17,7 +19,8 @@ LinuxPlatform::LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<T
       speaker_(settings.audio),
       timer_(terminal_.get()),
       ports_(settings.ports),
-      platform_{*screen_, keyboard_, speaker_, timer_, clock_, memory_, ports_} {}
+      rig_(settings.rig, &WakeMainThread),
+      platform_{*screen_, keyboard_, speaker_, timer_, clock_, memory_, ports_, rig_} {}
 
 LinuxPlatform::~LinuxPlatform() { RestoreTerminal(); }
 

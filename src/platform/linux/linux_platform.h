@@ -1,11 +1,12 @@
 // The production platform on Linux: terminal, ALSA sidetone, monotonic timer,
-// UTC clock, memory figure and keying ports.
+// UTC clock, memory figure, keying ports and the radio.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "platform/linux/alsa_speaker.h"
+#include "platform/linux/hamlib_rig.h"
 #include "platform/linux/keying_ports.h"
 #include "platform/linux/platform_settings.h"
 #include "platform/linux/system_services.h"
@@ -40,6 +41,7 @@ class LinuxPlatform {
   SystemClock clock_;
   SystemMemory memory_;
   LinuxKeyingPorts ports_;
+  HamlibRig rig_;
   Platform platform_;
 };
 

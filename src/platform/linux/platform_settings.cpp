@@ -1,6 +1,7 @@
 #include "platform/linux/platform_settings.h"
 
 #include <cctype>
+#include <optional>
 
 #include "platform/files.h"
 
@@ -17,6 +18,18 @@ std::string Upper(std::string_view s) {
   std::string u(s);
   for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return u;
+}
+
+// A whole decimal number in [low, high], or nothing.
+std::optional<int> NumberIn(std::string_view s, int low, int high) {
+  if (s.empty() || s.size() > 9) return std::nullopt;
+  int n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n < low || n > high) return std::nullopt;
+  return n;
 }
 
 bool HasControlCharacter(std::string_view s) {
@@ -79,6 +92,20 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
         s.eight_bit_alt = false;
       } else {
         problem(number, "ALT8BIT must be YES or NO, ignored");
+      }
+    } else if (name == "RIG_MODEL") {
+      if (const std::optional<int> model = NumberIn(value, 0, 99999999)) {
+        s.rig.model = *model;
+      } else {
+        problem(number, "RIG_MODEL must be a Hamlib model number (rigctl -l), ignored");
+      }
+    } else if (name == "RIG_DEVICE") {
+      s.rig.device = std::string(value);
+    } else if (name == "RIG_SPEED") {
+      if (const std::optional<int> speed = NumberIn(value, 300, 4000000)) {
+        s.rig.speed = *speed;
+      } else {
+        problem(number, "RIG_SPEED must be a serial speed in baud, ignored");
       }
     } else {
       problem(number, "unknown name " + Printable(name) + ", ignored");

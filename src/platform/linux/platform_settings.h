@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/linux/hamlib_rig.h"
 #include "platform/linux/keying_ports.h"
 
 namespace kolvarn::linux_platform {
@@ -23,6 +24,7 @@ struct PlatformSettings {
   // The terminal sends Alt+key as the key with its 8th bit set (xterm without
   // metaSendsEscape). Off, a typed national letter is always a letter.
   bool eight_bit_alt = false;
+  RigSettings rig;  // RIG_MODEL, RIG_DEVICE, RIG_SPEED; no radio unless a model is given
 };
 
 // Parses the file's text; `problems` (when given) gets one line per ignored entry.

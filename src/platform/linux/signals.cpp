@@ -180,6 +180,8 @@ bool TakeResize() { return g_resize.exchange(false); }
 
 bool TakeContinued() { return g_continued.exchange(false); }
 
+void WakeMainThread() { Wake(); }
+
 void DrainWakePipe() {
   char buf[64];
   while (g_wake[0] >= 0 && read(g_wake[0], buf, sizeof buf) > 0) {

@@ -35,6 +35,9 @@ bool TakeResize();
 bool TakeContinued();
 // Empties the wake-up pipe.
 void DrainWakePipe();
+// Ends the main thread's current key wait early (from any thread), so it looks
+// at news such as a new radio reading at once; the wait sees no key.
+void WakeMainThread();
 
 // What the emergency path needs to put the terminal back: its fd, the saved
 // settings and the bytes that leave the alternate screen and reset attributes.

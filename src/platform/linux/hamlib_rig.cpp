@@ -1,0 +1,193 @@
+#include "platform/linux/hamlib_rig.h"
+
+#include <hamlib/rig.h>
+#include <pthread.h>
+#include <sched.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdarg>
+#include <mutex>
+#include <thread>
+
+namespace kolvarn::linux_platform {
+
+struct HamlibRig::Shared {
+  std::mutex mutex;
+  std::condition_variable changed;
+  RigReading reading;
+  bool stop = false;
+  bool finished = false;
+};
+
+namespace {
+
+// Hamlib reports on stderr, which is the operator's screen: keep it quiet.
+int Silent(enum rig_debug_level_e, rig_ptr_t, const char*, va_list) { return 0; }
+
+void QuietHamlib() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    rig_set_debug(RIG_DEBUG_NONE);
+    rig_set_debug_callback(&Silent, nullptr);
+  });
+}
+
+std::string HamlibError(int code) {
+  std::string text = rigerror(code);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+RigMode ModeOf(rmode_t mode) {
+  if (mode == RIG_MODE_CW) return RigMode::kCw;
+  if (mode == RIG_MODE_CWR) return RigMode::kCwReverse;
+  if (mode == RIG_MODE_USB) return RigMode::kUsb;
+  if (mode == RIG_MODE_LSB) return RigMode::kLsb;
+  return RigMode::kOther;
+}
+
+bool SetConf(RIG* rig, const char* name, const std::string& value) {
+  const token_t token = rig_token_lookup(rig, name);
+  return token != RIG_CONF_END && rig_set_conf(rig, token, value.c_str()) == RIG_OK;
+}
+
+// One connection to the radio; closed and freed on the way out.
+class Connection {
+ public:
+  ~Connection() { Close(); }
+
+  // Empty on success, otherwise why not.
+  std::string Open(const RigSettings& s, const RigTiming& t) {
+    rig_ = rig_init(static_cast<rig_model_t>(s.model));
+    if (rig_ == nullptr) return "Hamlib knows no radio model " + std::to_string(s.model);
+    if (!s.device.empty()) SetConf(rig_, "rig_pathname", s.device);
+    if (s.speed > 0) SetConf(rig_, "serial_speed", std::to_string(s.speed));
+    SetConf(rig_, "timeout", std::to_string(t.timeout_ms));
+    SetConf(rig_, "retry", "0");
+    const int rc = rig_open(rig_);
+    if (rc != RIG_OK) {
+      rig_cleanup(rig_);
+      rig_ = nullptr;
+      return "no answer on " + (s.device.empty() ? std::string("the default port") : s.device) + ": " +
+             HamlibError(rc);
+    }
+    opened_ = true;
+    return {};
+  }
+
+  // Empty on success, otherwise why not.
+  std::string Read(uint64_t& hz, RigMode& mode) {
+    freq_t f = 0;
+    int rc = rig_get_freq(rig_, RIG_VFO_CURR, &f);
+    if (rc != RIG_OK) return "radio stopped answering: " + HamlibError(rc);
+    rmode_t m = RIG_MODE_NONE;
+    pbwidth_t width = 0;
+    rc = rig_get_mode(rig_, RIG_VFO_CURR, &m, &width);
+    if (rc != RIG_OK) return "radio stopped answering: " + HamlibError(rc);
+    hz = f > 0 ? static_cast<uint64_t>(f + 0.5) : 0;
+    mode = ModeOf(m);
+    return {};
+  }
+
+  void Close() {
+    if (rig_ == nullptr) return;
+    if (opened_) rig_close(rig_);
+    rig_cleanup(rig_);
+    rig_ = nullptr;
+    opened_ = false;
+  }
+
+ private:
+  RIG* rig_ = nullptr;
+  bool opened_ = false;
+};
+
+void Publish(HamlibRig::Shared& shared, RigReading next, const std::function<void()>& news) {
+  {
+    std::lock_guard lock(shared.mutex);
+    RigReading& r = shared.reading;
+    if (r.state == next.state && r.frequency_hz == next.frequency_hz && r.mode == next.mode &&
+        r.fault == next.fault) {
+      return;
+    }
+    next.serial = r.serial + 1;
+    r = std::move(next);
+  }
+  if (news) news();
+}
+
+// Sleeps ms unless told to stop; true when told.
+bool Pause(HamlibRig::Shared& shared, unsigned ms) {
+  std::unique_lock lock(shared.mutex);
+  return shared.changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return shared.stop; });
+}
+
+void Run(std::shared_ptr<HamlibRig::Shared> shared, RigSettings settings, RigTiming timing,
+         std::function<void()> news) {
+  // The main thread may run at a real-time priority that new threads inherit;
+  // the radio does not need it and must never delay the keying.
+  sched_param normal{};
+  pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+  QuietHamlib();
+  Connection radio;
+  bool connected = false;
+  for (;;) {
+    {
+      std::lock_guard lock(shared->mutex);
+      if (shared->stop) break;
+    }
+    RigReading next;
+    std::string fault;
+    if (!connected) {
+      fault = radio.Open(settings, timing);
+      connected = fault.empty();
+    }
+    if (connected) {
+      fault = radio.Read(next.frequency_hz, next.mode);
+      if (!fault.empty()) {
+        radio.Close();
+        connected = false;
+      }
+    }
+    if (fault.empty()) {
+      next.state = RigReading::State::kOk;
+    } else {
+      next = RigReading{};
+      next.state = RigReading::State::kFault;
+      next.fault = fault;
+    }
+    Publish(*shared, std::move(next), news);
+    if (Pause(*shared, connected ? timing.poll_ms : timing.retry_ms)) break;
+  }
+  radio.Close();
+  std::lock_guard lock(shared->mutex);
+  shared->finished = true;
+  shared->changed.notify_all();
+}
+
+}  // namespace
+
+HamlibRig::HamlibRig(const RigSettings& settings, std::function<void()> news, RigTiming timing)
+    : shared_(std::make_shared<Shared>()) {
+  if (settings.model <= 0) return;
+  shared_->reading.state = RigReading::State::kWaiting;
+  shared_->reading.serial = 1;
+  std::thread(Run, shared_, settings, timing, std::move(news)).detach();
+}
+
+HamlibRig::~HamlibRig() {
+  std::unique_lock lock(shared_->mutex);
+  if (shared_->reading.state == RigReading::State::kNone) return;
+  shared_->stop = true;
+  shared_->changed.notify_all();
+  // A radio that answers lets the thread close it properly; a dead one does not hold us up.
+  shared_->changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return shared_->finished; });
+}
+
+RigReading HamlibRig::Latest() {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->reading;
+}
+
+}  // namespace kolvarn::linux_platform

@@ -1,0 +1,47 @@
+// The radio through Hamlib: a serial CAT link, or a rigctld (model 2) that
+// other programs share. All Hamlib calls run on the rig's own thread, which
+// polls the VFO and publishes finished readings; a fault is published too and
+// the thread keeps trying to reach the radio again.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/rig.h"
+
+namespace kolvarn::linux_platform {
+
+struct RigSettings {
+  int model = 0;       // Hamlib model number as `rigctl -l` lists it; 0 = no radio
+  std::string device;  // serial path, or host:port of a rigctld for model 2
+  int speed = 0;       // serial speed in baud; 0 = the model's default
+};
+
+struct RigTiming {
+  unsigned poll_ms = 200;     // between readings while the radio answers
+  unsigned retry_ms = 1000;   // between attempts to reach it after a fault
+  unsigned timeout_ms = 800;  // Hamlib's wait for one answer
+};
+
+class HamlibRig final : public Rig {
+ public:
+  // Starts the thread when a model is set. `news` runs on that thread after
+  // each change of the reading (to wake the main thread's wait).
+  explicit HamlibRig(const RigSettings& settings, std::function<void()> news = {}, RigTiming timing = {});
+  // Tells the thread to stop and gives it a moment; a thread caught in a call
+  // to a dead radio is left to finish alone, so quitting never waits for it.
+  ~HamlibRig() override;
+  HamlibRig(const HamlibRig&) = delete;
+  HamlibRig& operator=(const HamlibRig&) = delete;
+
+  RigReading Latest() override;
+
+  struct Shared;
+
+ private:
+  std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace kolvarn::linux_platform

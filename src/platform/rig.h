@@ -1,0 +1,41 @@
+// The radio as the program sees it: the last finished reading of its VFO.
+// Reading a radio over CAT can take hundreds of milliseconds, so a realisation
+// talks to it elsewhere (its own thread) and Latest() only hands over what it
+// has; it never waits for the radio.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kolvarn {
+
+enum class RigMode : uint8_t { kUnknown, kCw, kCwReverse, kUsb, kLsb, kOther };
+
+struct RigReading {
+  enum class State : uint8_t {
+    kNone,     // no radio configured
+    kWaiting,  // configured, no answer yet
+    kOk,       // frequency and mode are the radio's
+    kFault,    // the radio does not answer; fault says why
+  };
+  State state = State::kNone;
+  uint64_t frequency_hz = 0;
+  RigMode mode = RigMode::kUnknown;
+  std::string fault;
+  // Steps whenever anything above changes, so a caller can tell news at a glance.
+  uint32_t serial = 0;
+};
+
+class Rig {
+ public:
+  virtual ~Rig() = default;
+  virtual RigReading Latest() = 0;
+};
+
+// No radio: the program works with manual band and mode.
+class NoRig final : public Rig {
+ public:
+  RigReading Latest() override { return {}; }
+};
+
+}  // namespace kolvarn
