@@ -12,6 +12,7 @@
 #include "model/contest_state.h"
 #include "model/reference_data.h"
 #include "platform/files.h"
+#include "model/rig_state.h"
 
 
 namespace kolvarn {
@@ -43,6 +44,7 @@ struct Program {
   CwMessages messages;
   KeyerPort port;
   SenderState sender;
+  RigState rig;
 
   // The log as last written, held open with its size then: should the file be
   // moved away or deleted, its content is still there to be written back.

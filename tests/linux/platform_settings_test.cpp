@@ -14,6 +14,7 @@ TEST(PlatformSettings, DefaultsWithoutAFile) {
   EXPECT_EQ(s.audio, "default");
   EXPECT_EQ(s.code_page, CodePage::k437);
   EXPECT_FALSE(s.eight_bit_alt) << "a typed national letter is a letter";
+  EXPECT_EQ(s.rig.model, 0) << "no radio unless one is named";
 }
 
 TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
@@ -25,7 +26,10 @@ TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
       "LPT2 = /dev/parport3\n"
       "AUDIO = file:FILE=/tmp/side tone.raw,FORMAT=raw\n"
       "CODEPAGE = 866\n"
-      "alt8bit = yes\n",
+      "alt8bit = yes\n"
+      "RIG_MODEL = 3073\n"
+      "rig_device = /dev/serial/by-id/usb-Silicon_Labs_CP2102-if00-port0\n"
+      "RIG_SPEED = 19200\n",
       &problems);
   EXPECT_EQ(s.ports[0], "/dev/ttyUSB0");
   EXPECT_EQ(s.ports[1], "/dev/ttyS1");
@@ -34,6 +38,9 @@ TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
   EXPECT_EQ(s.audio, "file:FILE=/tmp/side tone.raw,FORMAT=raw");
   EXPECT_EQ(s.code_page, CodePage::k866);
   EXPECT_TRUE(s.eight_bit_alt);
+  EXPECT_EQ(s.rig.model, 3073);
+  EXPECT_EQ(s.rig.device, "/dev/serial/by-id/usb-Silicon_Labs_CP2102-if00-port0");
+  EXPECT_EQ(s.rig.speed, 19200);
   EXPECT_TRUE(problems.empty());
 }
 
@@ -51,6 +58,10 @@ TEST(PlatformSettings, BadLinesAreIgnoredAndReported) {
       {"COM1 /dev/ttyUSB0\n", "not NAME = value"},
       // Quoted names are shown escaped: this one would set the terminal's title.
       {"\x1b]0;t\x07 = 1\n", "unknown name \\x1B]0;T\\x07, ignored"},
+      {"RIG_MODEL = IC-7300\n", "RIG_MODEL must be a Hamlib model number"},
+      {"RIG_MODEL = -2\n", "RIG_MODEL must be a Hamlib model number"},
+      {"RIG_SPEED = 19200baud\n", "RIG_SPEED must be a serial speed"},
+      {"RIG_SPEED = 0\n", "RIG_SPEED must be a serial speed"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> problems;
@@ -58,6 +69,8 @@ TEST(PlatformSettings, BadLinesAreIgnoredAndReported) {
     EXPECT_EQ(s.ports[0], "/dev/ttyS0") << c.text;
     EXPECT_EQ(s.audio, "default") << c.text;
     EXPECT_EQ(s.code_page, CodePage::k437) << c.text;
+    EXPECT_EQ(s.rig.model, 0) << c.text;
+    EXPECT_EQ(s.rig.speed, 0) << c.text;
     ASSERT_EQ(problems.size(), 1u) << c.text;
     EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
   }

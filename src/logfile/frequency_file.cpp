@@ -1,0 +1,90 @@
+#include "logfile/frequency_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <unordered_map>
+
+#include "platform/files.h"
+#include "rules/band_limits.h"
+#include "rules/bands.h"
+
+namespace kolvarn {
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+std::string WithoutBlanks(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c != ' ') out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FrequencyFileOf(std::string_view log_path) {
+  std::string path(log_path);
+  if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".log") == 0) path.resize(path.size() - 4);
+  path += kFrequencyFileExtension;
+  return path;
+}
+
+std::string FrequencyKey(int band, int mode, std::string_view hour, std::string_view minute,
+                         std::string_view call) {
+  std::string key(ShortBandLabel(band));
+  key += mode == 2 ? " SSB " : " CW ";
+  key += WithoutBlanks(hour);
+  key += ':';
+  key += WithoutBlanks(minute);
+  key += ' ';
+  key += Trimmed(call);
+  return key;
+}
+
+std::string FormatFrequencyLine(uint64_t frequency_hz, int band, std::string_view key) {
+  if (frequency_hz == 0 || ContestBandOf(frequency_hz) != band) return {};
+  std::string line = std::to_string(frequency_hz);
+  line += ' ';
+  line += key;
+  line += "\r\n";
+  return line;
+}
+
+std::vector<FrequencyEntry> ParseFrequencyFile(std::string_view text) {
+  std::vector<FrequencyEntry> entries;
+  for (const std::string& line : SplitLines(text)) {
+    const std::string_view s = line;
+    FrequencyEntry e;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), e.frequency_hz);
+    if (error != std::errc() || end == s.data() + s.size() || *end != ' ' || e.frequency_hz == 0) continue;
+    e.key = std::string(Trimmed(s.substr(static_cast<size_t>(end - s.data()))));
+    if (e.key.empty()) continue;
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+std::vector<uint64_t> MatchFrequencies(const std::vector<std::string>& qso_keys,
+                                       const std::vector<FrequencyEntry>& entries) {
+  std::unordered_map<std::string_view, std::vector<size_t>> lines_of;
+  for (size_t i = 0; i < entries.size(); ++i) lines_of[entries[i].key].push_back(i);
+  std::vector<uint64_t> result(qso_keys.size(), 0);
+  size_t next = 0;
+  for (size_t q = 0; q < qso_keys.size(); ++q) {
+    const auto found = lines_of.find(qso_keys[q]);
+    if (found == lines_of.end()) continue;
+    const std::vector<size_t>& lines = found->second;
+    const auto line = std::lower_bound(lines.begin(), lines.end(), next);
+    if (line == lines.end()) continue;
+    result[q] = entries[*line].frequency_hz;
+    next = *line + 1;
+  }
+  return result;
+}
+
+}  // namespace kolvarn

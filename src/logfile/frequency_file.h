@@ -1,0 +1,45 @@
+// The side file that keeps each QSO's radio frequency next to the log, whose
+// fixed QSO lines have no room for one. "DL1ABC.log" has "DL1ABC.frq": one line
+// per QSO logged with a known frequency, in log order,
+//   "7025000 7 CW 12:34 UA1AAA"   (Hz, band, mode, time, call)
+// CR LF ended. A QSO finds its frequency by band, mode, time and call, so a log
+// edited or rewritten elsewhere only loses the frequencies that no longer match,
+// and a frequency outside its QSO's band (the band edited since) is not used.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kolvarn {
+
+inline constexpr std::string_view kFrequencyFileExtension = ".frq";
+
+// The side file of a log file: its name with ".frq" in place of ".log".
+std::string FrequencyFileOf(std::string_view log_path);
+
+// What ties a side-file line to its QSO: "7 CW 12:34 UA1AAA".
+// hour and minute as in the log (blanks are dropped); call trimmed.
+std::string FrequencyKey(int band, int mode, std::string_view hour, std::string_view minute,
+                         std::string_view call);
+
+struct FrequencyEntry {
+  uint64_t frequency_hz = 0;
+  std::string key;
+};
+
+// One line, CR LF included; empty when the frequency is unknown (0) or lies
+// outside the band of the key's QSO.
+std::string FormatFrequencyLine(uint64_t frequency_hz, int band, std::string_view key);
+// The lines that make sense; anything else is skipped.
+std::vector<FrequencyEntry> ParseFrequencyFile(std::string_view text);
+
+// For each QSO key, in log order, the frequency of its side-file line, or 0.
+// Lines are taken in order: a QSO looks for its key from just after the last
+// line used, so repeated keys (the same call in the same minute) pair up in
+// turn and a QSO missing from the file leaves the others matched.
+std::vector<uint64_t> MatchFrequencies(const std::vector<std::string>& qso_keys,
+                                       const std::vector<FrequencyEntry>& entries);
+
+}  // namespace kolvarn

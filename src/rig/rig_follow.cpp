@@ -1,0 +1,168 @@
+#include "rig/rig_follow.h"
+
+#include <cstdio>
+#include <string>
+
+#include "display/operating_screen.h"
+#include "rules/band_limits.h"
+#include "rules/bands.h"
+#include "screen/screen_kit.h"
+
+namespace kolvarn {
+namespace {
+
+constexpr int kNoticeLeft = 55;
+constexpr int kNoticeTop = 19;
+constexpr int kNoticeRight = 80;
+constexpr int kNoticeBottom = 20;
+constexpr size_t kNoticeLength = 2 * (kNoticeRight - kNoticeLeft + 1);
+
+// Draws without disturbing the window, cursor and colours the program is using.
+class KeepScreenState {
+ public:
+  explicit KeepScreenState(TextScreen& s)
+      : s_(s), x1_(s.WindowLeft()), y1_(s.WindowTop()), x2_(s.WindowRight()), y2_(s.WindowBottom()),
+        cx_(s.WhereX()), cy_(s.WhereY()), fg_(s.Foreground()), bg_(s.Background()) {}
+  ~KeepScreenState() {
+    s_.Window(x1_, y1_, x2_, y2_);
+    s_.GotoXY(cx_, cy_);
+    s_.TextColor(fg_);
+    s_.TextBackground(bg_);
+  }
+  KeepScreenState(const KeepScreenState&) = delete;
+  KeepScreenState& operator=(const KeepScreenState&) = delete;
+
+ private:
+  TextScreen& s_;
+  int x1_, y1_, x2_, y2_, cx_, cy_, fg_, bg_;
+};
+
+std::string Khz(uint64_t hz) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu.%01llu kHz", static_cast<unsigned long long>(hz / 1000),
+                static_cast<unsigned long long>(hz % 1000 / 100));
+  return text;
+}
+
+std::string Mhz(uint64_t hz) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu.%03llu MHz", static_cast<unsigned long long>(hz / 1000000),
+                static_cast<unsigned long long>(hz % 1000000 / 1000));
+  return text;
+}
+
+// A brief notice in the call-check area; the next check of a typed call clears it.
+void Notice(Program& p, std::string text) {
+  TextScreen& s = p.screen;
+  KeepScreenState keep(s);
+  if (text.size() > kNoticeLength) text.resize(kNoticeLength);
+  ClearWindow(s, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, 4, 15);
+  s.Write(text);
+}
+
+void SetStatus(RigState& rig, std::string text, int colour) {
+  if (text.size() > static_cast<size_t>(kRigStatusWidth)) text.resize(kRigStatusWidth);
+  text.resize(kRigStatusWidth, ' ');
+  rig.Status = std::move(text);
+  rig.StatusColour = colour;
+}
+
+// Draws the status field when the screen does not show it (a redrawn screen, a news).
+void ShowStatus(Program& p, const RigState& rig) {
+  if (rig.Status.empty()) return;
+  TextScreen& s = p.screen;
+  bool shown = s.Text(kRigStatusLeft, 1, kRigStatusWidth) == rig.Status;
+  for (int x = 0; shown && x < kRigStatusWidth; ++x) {
+    const TextScreen::Cell& c = s.At(kRigStatusLeft + x, 1);
+    shown = c.fg == rig.StatusColour && c.bg == 0;
+  }
+  if (shown) return;
+  KeepScreenState keep(s);
+  // One column wider than the text: writing a window's last cell would scroll it.
+  s.Window(kRigStatusLeft, 1, kRigStatusLeft + kRigStatusWidth, 1);
+  s.TextBackground(0);
+  s.TextColor(rig.StatusColour);
+  s.Write(rig.Status);
+}
+
+}  // namespace
+
+int ContestModeOf(RigMode mode) {
+  switch (mode) {
+    case RigMode::kCw:
+    case RigMode::kCwReverse:
+      return kCw;
+    case RigMode::kUsb:
+    case RigMode::kLsb:
+      return kSsb;
+    default:
+      return 0;
+  }
+}
+
+bool FollowRig(Program& p) {
+  RigState& rig = p.rig;
+  const RigReading now = p.platform.rig.Latest();
+  bool moved = false;
+  if (now.serial != rig.LastSerial) {
+    rig.LastSerial = now.serial;
+    switch (now.state) {
+      case RigReading::State::kNone:
+        rig.Status.clear();
+        break;
+      case RigReading::State::kWaiting:
+        SetStatus(rig, "RADIO ...", 7);
+        break;
+      case RigReading::State::kFault:
+        SetStatus(rig, "NO RADIO: MANUAL", 12);
+        rig.FollowedBand = 0;
+        rig.FollowedMode = 0;
+        if (!rig.FaultShown) {
+          rig.FaultShown = true;
+          Notice(p, "Radio: " + now.fault);
+        }
+        break;
+      case RigReading::State::kOk: {
+        rig.FaultShown = false;
+        const int band = ContestBandOf(now.frequency_hz);
+        if (band == 0) {
+          SetStatus(rig, "RIG " + Khz(now.frequency_hz), 14);
+          if (rig.FollowedBand != -1) {
+            rig.FollowedBand = -1;
+            Notice(p, Mhz(now.frequency_hz) + " is no contest band: band stays " +
+                          std::string(ShortBandLabel(p.setup.Band)));
+          }
+        } else {
+          SetStatus(rig, "RIG " + Khz(now.frequency_hz), 10);
+          if (band != rig.FollowedBand) {
+            rig.FollowedBand = band;
+            if (band != p.setup.Band) {
+              p.setup.Band = static_cast<uint8_t>(band);
+              StepBand(p, 0);
+              moved = true;
+            }
+          }
+        }
+        const int mode = ContestModeOf(now.mode);
+        if (mode != 0 && mode != rig.FollowedMode) {
+          rig.FollowedMode = mode;
+          if (mode != p.setup.Mode) {
+            ShowMode(p, mode);
+            moved = true;
+          }
+        }
+        break;
+      }
+    }
+  }
+  ShowStatus(p, rig);
+  return moved;
+}
+
+uint64_t FrequencyForQso(Program& p) {
+  const RigReading now = p.platform.rig.Latest();
+  if (now.state != RigReading::State::kOk) return 0;
+  return ContestBandOf(now.frequency_hz) == p.setup.Band ? now.frequency_hz : 0;
+}
+
+}  // namespace kolvarn

@@ -1,0 +1,33 @@
+// Band and mode follow the radio in OPERATING: a reading that moves the VFO
+// into another contest band, or to another mode, changes the program's band or
+// mode through the same screen functions as the band keys and Alt+M. The radio
+// is never waited for: only its last finished reading is looked at.
+#pragma once
+
+#include <cstdint>
+
+#include "model/program.h"
+#include "model/rig_state.h"
+#include "platform/rig.h"
+
+namespace kolvarn {
+
+// Screen place of the radio's status field (row 1, left of the contest name,
+// with a blank column before the name).
+inline constexpr int kRigStatusLeft = 13;
+inline constexpr int kRigStatusWidth = 16;
+
+// ModeIndex for a radio mode: CW and CW-R give CW, USB and LSB give SSB; 0 for
+// any other mode (FM, AM, data...), which leaves the program's mode alone.
+int ContestModeOf(RigMode mode);
+
+// Looks at the radio's last reading and acts on news: band, mode, status field,
+// notices. True when it changed band or mode (LoopState is then kRefresh and the
+// main loop prepares the entry line again, as after a band key).
+bool FollowRig(Program& p);
+
+// The radio's frequency for the QSO about to be logged: the last reading's, when
+// the radio answers and is in the program's current band; otherwise 0.
+uint64_t FrequencyForQso(Program& p);
+
+}  // namespace kolvarn

@@ -1,0 +1,188 @@
+// The Hamlib radio against what a station really has: Hamlib's dummy radio
+// behind a real rigctld on 127.0.0.1, a port where nothing listens, a server
+// that never answers, a model Hamlib does not know.
+#include "platform/linux/hamlib_rig.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace kolvarn::linux_platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using State = RigReading::State;
+
+bool HaveRigctld() { return std::system("command -v rigctld >/dev/null 2>&1") == 0; }
+
+// A listening socket on a free 127.0.0.1 port; the port is in `port`.
+int Listen(int& port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0) {
+    close(fd);
+    return -1;
+  }
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  port = ntohs(a.sin_port);
+  return fd;
+}
+
+int FreePort() {
+  int port = 0;
+  const int fd = Listen(port);
+  close(fd);
+  return port;
+}
+
+// Waits up to `ms` for the reading to satisfy `ok`.
+template <typename Pred>
+RigReading WaitFor(HamlibRig& rig, Pred ok, int ms = 5000) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  RigReading r = rig.Latest();
+  while (!ok(r) && Clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    r = rig.Latest();
+  }
+  return r;
+}
+
+class Rigctld {
+ public:
+  explicit Rigctld(int port) : port_(port) { Start(); }
+  ~Rigctld() { Stop(); }
+  void Start() {
+    const std::string p = std::to_string(port_);
+    const char* argv[] = {"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", p.c_str(), nullptr};
+    posix_spawnp(&pid_, "rigctld", nullptr, nullptr, const_cast<char**>(argv), environ);
+    // Ready once it accepts a command.
+    for (int i = 0; i < 200 && !CommandOnce("f\n"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+  // Sends rigctld protocol lines and reads the first answer. A daemon just
+  // started sometimes drops the first connections: a few tries.
+  bool Command(const std::string& lines) {
+    for (int i = 0; i < 10; ++i) {
+      if (CommandOnce(lines)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+ private:
+  bool CommandOnce(const std::string& lines) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port_));
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+              write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+    if (ok) {
+      timeval tv{1, 0};
+      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+      char buf[256];
+      ok = read(fd, buf, sizeof buf) > 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the rest of the answers
+    }
+    close(fd);
+    return ok;
+  }
+
+  int port_;
+  pid_t pid_ = 0;
+};
+
+TEST(HamlibRig, NoModelIsNoRadio) {
+  HamlibRig rig(RigSettings{});
+  EXPECT_EQ(rig.Latest().state, State::kNone);
+}
+
+TEST(HamlibRig, FaultsSayWhy) {
+  struct Case {
+    RigSettings settings;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{99999999, "", 0}, "Hamlib knows no radio model 99999999"},
+      {{2, "127.0.0.1:" + std::to_string(FreePort()), 0}, "no answer on 127.0.0.1:"},
+  };
+  for (const Case& c : cases) {
+    HamlibRig rig(c.settings, {}, RigTiming{50, 100, 300});
+    const RigReading r = WaitFor(rig, [](const RigReading& x) { return x.state == State::kFault; });
+    EXPECT_EQ(r.state, State::kFault) << c.why;
+    EXPECT_NE(r.fault.find(c.why), std::string::npos) << r.fault;
+  }
+}
+
+TEST(HamlibRig, QuittingDoesNotWaitForARadioThatHangs) {
+  int port = 0;
+  const int server = Listen(port);  // accepts connections (the backlog) and never answers
+  ASSERT_GE(server, 0);
+  std::atomic<int> news{0};
+  const auto start = Clock::now();
+  {
+    HamlibRig rig({2, "127.0.0.1:" + std::to_string(port), 0}, [&news] { ++news; },
+                  RigTiming{50, 100, 10000});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(rig.Latest().state, State::kWaiting);
+  }
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000)) << "the radio's own timeout is 10 s";
+  close(server);
+}
+
+TEST(HamlibRig, FollowsRigctldLosesItAndFindsItAgain) {
+  if (!HaveRigctld()) GTEST_SKIP() << "rigctld not installed";
+  const int port = FreePort();
+  Rigctld daemon(port);
+  ASSERT_TRUE(daemon.Command("F 7025000\nM CW 500\n"));
+  std::atomic<int> news{0};
+  HamlibRig rig({2, "127.0.0.1:" + std::to_string(port), 0}, [&news] { ++news; }, RigTiming{50, 100, 500});
+
+  RigReading r = WaitFor(rig, [](const RigReading& x) { return x.frequency_hz == 7025000; });
+  EXPECT_EQ(r.state, State::kOk);
+  EXPECT_EQ(r.mode, RigMode::kCw);
+  const int told = news.load();
+  EXPECT_GE(told, 1);
+
+  ASSERT_TRUE(daemon.Command("F 14200000\nM USB 2400\n"));
+  r = WaitFor(rig, [](const RigReading& x) { return x.frequency_hz == 14200000 && x.mode == RigMode::kUsb; });
+  EXPECT_EQ(r.mode, RigMode::kUsb);
+  EXPECT_GT(news.load(), told) << "each change wakes the main thread";
+
+  daemon.Stop();
+  r = WaitFor(rig, [](const RigReading& x) { return x.state == State::kFault; });
+  EXPECT_EQ(r.state, State::kFault);
+  EXPECT_FALSE(r.fault.empty());
+
+  daemon.Start();
+  ASSERT_TRUE(daemon.Command("F 21025000\nM CWR 500\n"));
+  r = WaitFor(rig, [](const RigReading& x) { return x.frequency_hz == 21025000; });
+  EXPECT_EQ(r.state, State::kOk);
+  EXPECT_EQ(r.mode, RigMode::kCwReverse);
+}
+
+}  // namespace
+}  // namespace kolvarn::linux_platform
