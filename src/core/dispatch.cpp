@@ -20,6 +20,7 @@
 #include "keyer/sender.h"
 #include "platform/keys.h"
 #include "platform/text.h"
+#include "rig/rig_follow.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -31,6 +32,19 @@ void WaitForKeyShowingTheClock(Program& p) {
     UpdateClock(p);
   } while (!p.platform.keyboard.WaitForKeyUntilUs(NextClockChangeUs(p)));
   UpdateClock(p);
+}
+
+// The entry line's wait: as above, and whenever the radio has news (a new
+// reading wakes the wait) its reading is followed. False when the radio changed
+// band or mode: the loop turn ends as after a band key or Alt+M.
+bool WaitForKeyFollowingTheRadio(Program& p) {
+  for (;;) {
+    UpdateClock(p);
+    if (FollowRig(p)) return false;
+    if (p.platform.keyboard.WaitForKeyOrNewsUntilUs(NextClockChangeUs(p))) break;
+  }
+  UpdateClock(p);
+  return true;
 }
 
 // What a key needs before it acts; a key whose needs do not hold is ignored.
@@ -320,7 +334,7 @@ void DispatchKey(Program& p) {
     p.entry.CallChanged = false;
     if (p.setup.Mode == kCw) ServeQueuedCommands(p);
     if (p.op.LoopState > kEditing) return;
-    WaitForKeyShowingTheClock(p);
+    if (!WaitForKeyFollowingTheRadio(p)) return;
     p.keyer.AutoCqRunning = false;
     p.keyer.StopSending = false;
   } else {

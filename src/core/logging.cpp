@@ -7,9 +7,12 @@
 #include "display/call_checks.h"
 #include "display/entry_fields.h"
 #include "editing/rewrite.h"
+#include "logfile/frequency_file.h"
 #include "logfile/log_format.h"
+#include "logfile/text_columns.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "rig/rig_follow.h"
 #include "rules/call_analysis.h"
 #include "rules/scoring.h"
 #include "screen/screen_kit.h"
@@ -91,6 +94,16 @@ void LogQso(Program& p) {
   const bool restored = RestoreMissingLog(p, QsosOutsideSummaryList(c), line);
   if (!restored || c.QsoSummaryList.size() == listed) AppendDurably(LogFilePath(p.setup), line);
   NoteLogWritten(p);
+  // The radio's frequency after the log line: a side-file line without its QSO
+  // would never be matched, a QSO without its line only keeps the band edge.
+  const uint64_t hz = p.setup.LoggingMode == kOperating ? FrequencyForQso(p) : 0;
+  if (c.QsoSummaryList.size() > listed) {
+    c.QsoFrequencies.resize(listed, 0);
+    c.QsoFrequencies.push_back(hz);
+  }
+  AppendFrequencyLine(LogFilePath(p.setup), hz, band,
+                      FrequencyKey(band, p.setup.Mode, ColumnView(line, qso_line::kHour),
+                                   ColumnView(line, qso_line::kMinute), e.Call));
   ShowWorkedTableFullOnce(p.platform, c);
 }
 

@@ -5,6 +5,7 @@
 
 #include "display/entry_fields.h"
 #include "display/operating_screen.h"
+#include "logfile/frequency_file.h"
 #include "logfile/text_columns.h"
 #include "platform/keys.h"
 #include "platform/text.h"

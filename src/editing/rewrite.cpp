@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "logfile/frequency_file.h"
 #include "logfile/log_format.h"
 #include "logfile/replay.h"
 #include "logfile/text_columns.h"
@@ -131,6 +132,8 @@ void RewriteLog(Program& p, QsoFields& last) {
   });
   ReplaceFileDurably(LogFilePath(p.setup), text);
   NoteLogWritten(p);
+  // The frequencies follow their QSOs: edited keys, deleted lines dropped.
+  RewriteFrequencyFile(LogFilePath(p.setup), p.contest);
 }
 
 }  // namespace kolvarn

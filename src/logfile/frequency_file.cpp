@@ -4,6 +4,8 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "logfile/log_format.h"
+#include "logfile/text_columns.h"
 #include "platform/files.h"
 #include "rules/band_limits.h"
 #include "rules/bands.h"
@@ -85,6 +87,47 @@ std::vector<uint64_t> MatchFrequencies(const std::vector<std::string>& qso_keys,
     next = *line + 1;
   }
   return result;
+}
+
+std::string SummaryFrequencyKey(std::string_view line) {
+  using namespace summary_line;
+  return FrequencyKey(BandFromLabel(ColumnText(line, kBand)), ColumnText(line, kMode)[0] == 'S' ? 2 : 1,
+                      ColumnView(line, kHour), ColumnView(line, kMinute), ColumnView(line, kCall));
+}
+
+namespace {
+
+int BandOfSummary(std::string_view line) { return BandFromLabel(ColumnText(line, summary_line::kBand)); }
+
+}  // namespace
+
+std::string FrequencyFileContent(const ContestState& contest) {
+  std::string text;
+  const auto& list = contest.QsoSummaryList;
+  const size_t known = std::min(list.size(), contest.QsoFrequencies.size());
+  for (size_t i = 0; i < known; ++i) {
+    text += FormatFrequencyLine(contest.QsoFrequencies[i], BandOfSummary(list[i]), SummaryFrequencyKey(list[i]));
+  }
+  return text;
+}
+
+void TakeFrequencies(ContestState& contest, std::string_view side_file_text) {
+  std::vector<std::string> keys;
+  keys.reserve(contest.QsoSummaryList.size());
+  for (const std::string& line : contest.QsoSummaryList) keys.push_back(SummaryFrequencyKey(line));
+  contest.QsoFrequencies = MatchFrequencies(keys, ParseFrequencyFile(side_file_text));
+}
+
+void RewriteFrequencyFile(const std::string& log_path, const ContestState& contest) {
+  const std::string path = FrequencyFileOf(log_path);
+  const std::string text = FrequencyFileContent(contest);
+  if (text.empty() && !FileExists(path)) return;
+  ReplaceFileDurably(path, text);
+}
+
+void AppendFrequencyLine(const std::string& log_path, uint64_t frequency_hz, int band, std::string_view key) {
+  const std::string line = FormatFrequencyLine(frequency_hz, band, key);
+  if (!line.empty()) AppendDurably(FrequencyFileOf(log_path), line);
 }
 
 }  // namespace kolvarn

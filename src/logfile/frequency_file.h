@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/contest_state.h"
+
 namespace kolvarn {
 
 inline constexpr std::string_view kFrequencyFileExtension = ".frq";
@@ -41,5 +43,19 @@ std::vector<FrequencyEntry> ParseFrequencyFile(std::string_view text);
 // turn and a QSO missing from the file leaves the others matched.
 std::vector<uint64_t> MatchFrequencies(const std::vector<std::string>& qso_keys,
                                        const std::vector<FrequencyEntry>& entries);
+
+// The key of a summary line's QSO.
+std::string SummaryFrequencyKey(std::string_view summary_line);
+
+// The side file for the listed QSOs and their frequencies.
+std::string FrequencyFileContent(const ContestState& contest);
+// Gives each listed QSO the frequency its line in a side file holds.
+void TakeFrequencies(ContestState& contest, std::string_view side_file_text);
+// Replaces the side file of log_path as a whole and durably (temporary file,
+// flushed, renamed), as the log itself is; leaves no file where there is
+// nothing to keep and was none.
+void RewriteFrequencyFile(const std::string& log_path, const ContestState& contest);
+// Appends one QSO's line durably; nothing for an unknown frequency.
+void AppendFrequencyLine(const std::string& log_path, uint64_t frequency_hz, int band, std::string_view key);
 
 }  // namespace kolvarn

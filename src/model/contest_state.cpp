@@ -19,6 +19,10 @@ void EraseSummaryLine(ContestState& contest, size_t index) {
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
   auto& years = contest.QsoYearList;
   if (index < years.size()) years.erase(years.begin() + static_cast<std::ptrdiff_t>(index));
+  auto& frequencies = contest.QsoFrequencies;
+  if (index < frequencies.size()) {
+    frequencies.erase(frequencies.begin() + static_cast<std::ptrdiff_t>(index));
+  }
 }
 
 }  // namespace kolvarn

@@ -55,6 +55,9 @@ struct ContestState {
   // The year of each listed QSO ("2026"), which its summary line lacks: a
   // rewrite dates every line in its own year, whatever the clock says now.
   std::vector<std::string> QsoYearList;
+  // The radio's frequency in Hz of each listed QSO, 0 when unknown; entries
+  // missing at the end are unknown too.
+  std::vector<uint64_t> QsoFrequencies;
   uint16_t SummaryCapacity = 0;
 
   CallAnalysis Analysis;
@@ -73,7 +76,7 @@ inline constexpr uint32_t kSummaryLineBytes = 56;
 void AddSummaryLine(ContestState& contest, std::string_view line, std::string_view year,
                     uint32_t free_bytes = UINT32_MAX);
 
-// Takes the listed QSO at index (0-based) out of the list, with its year.
+// Takes the listed QSO at index (0-based) out of the list, with its year and frequency.
 void EraseSummaryLine(ContestState& contest, size_t index);
 
 }  // namespace kolvarn

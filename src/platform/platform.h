@@ -33,6 +33,9 @@ class Keyboard {
   // the wait the moment it arrives; otherwise it ends at the deadline as
   // exactly as Timer::WaitUntilUs does.
   virtual bool WaitForKeyUntilUs(uint64_t deadline) = 0;
+  // The same, but news from another part of the platform (a new reading of the
+  // radio) ends the wait early too, returning false.
+  virtual bool WaitForKeyOrNewsUntilUs(uint64_t deadline) { return WaitForKeyUntilUs(deadline); }
 };
 
 class Speaker {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "keyer/sender.h"
+#include "logfile/frequency_file.h"
 #include "logfile/log_format.h"
 #include "screen/screen_kit.h"
 #include "setup/log_head_prompts.h"
@@ -78,6 +79,14 @@ void StartNewLog(Program& p, const std::string& old_log) {
   }
   WriteKeepingLog(p, log, content, p.progress.LogExists ? old_log : log);
   NoteLogWritten(p);
+  // The side file of frequencies is matched to the replayed QSOs and written
+  // again for the new log, so it holds exactly the log's QSOs.
+  if (p.progress.LogExists) {
+    if (const std::optional<std::string> side = ReadWholeFile(FrequencyFileOf(old_log))) {
+      TakeFrequencies(p.contest, *side);
+    }
+  }
+  RewriteFrequencyFile(log, p.contest);
 }
 
 void RunSetup(Program& p) {

@@ -124,6 +124,34 @@ TEST_F(PtyTerminal, AWaitEndsAtItsDeadlineOrTheMomentAKeyArrives) {
   EXPECT_EQ(keyboard_->ReadKey(), 'a');
 }
 
+// News from another thread (a new radio reading) ends the entry line's wait,
+// and only that wait: a timed wait for a key goes on to its deadline.
+TEST_F(PtyTerminal, NewsEndsTheWaitForKeyOrNewsOnly) {
+  const uint64_t t0 = Now();
+  std::thread radio([] {
+    usleep(20'000);
+    WakeMainThread();
+  });
+  EXPECT_FALSE(keyboard_->WaitForKeyOrNewsUntilUs(t0 + 5'000'000));
+  const uint64_t waited = Now() - t0;
+  radio.join();
+  EXPECT_GE(waited, 19'000u);
+  EXPECT_LT(waited, 1'000'000u) << "woken by the news, not by the deadline";
+
+  const uint64_t quiet = Now() + 30'000;
+  EXPECT_FALSE(keyboard_->WaitForKeyOrNewsUntilUs(quiet));
+  EXPECT_GE(Now(), quiet) << "news is taken once";
+  std::thread again([] {
+    usleep(10'000);
+    WakeMainThread();
+  });
+  const uint64_t deadline = Now() + 60'000;
+  EXPECT_FALSE(keyboard_->WaitForKeyUntilUs(deadline));
+  EXPECT_GE(Now(), deadline) << "the keyer's waits keep their deadlines";
+  again.join();
+  TakeNews();
+}
+
 // Keys typed while the program does not look at the keyboard (a tone, a
 // rewrite) keep the times they were typed at: Esc and a letter 30 ms apart
 // are Esc and the letter, not Alt+letter.

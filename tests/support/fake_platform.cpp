@@ -42,6 +42,16 @@ class FakePlatform::FakeKeyboard final : public Keyboard {
     }
     return false;
   }
+  // A reading of the radio due before the deadline is news: the wait ends then.
+  bool WaitForKeyOrNewsUntilUs(uint64_t deadline) override {
+    for (const auto& [due_us, reading] : f_.rig_script_) {
+      if (due_us > f_.now_us_) {
+        deadline = std::min(deadline, due_us);
+        break;
+      }
+    }
+    return WaitForKeyUntilUs(deadline);
+  }
 
  private:
   FakePlatform& f_;

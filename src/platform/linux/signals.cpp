@@ -27,6 +27,7 @@ std::atomic<int> g_termination{0};
 std::atomic<bool> g_resize{false};
 std::atomic<bool> g_continued{false};
 std::atomic<bool> g_watchdog{false};
+std::atomic<bool> g_news{false};
 int g_wake[2] = {-1, -1};
 
 std::atomic<int> g_tty_fd{-1};
@@ -180,7 +181,12 @@ bool TakeResize() { return g_resize.exchange(false); }
 
 bool TakeContinued() { return g_continued.exchange(false); }
 
-void WakeMainThread() { Wake(); }
+void WakeMainThread() {
+  g_news.store(true);
+  Wake();
+}
+
+bool TakeNews() { return g_news.exchange(false); }
 
 void DrainWakePipe() {
   char buf[64];

@@ -35,9 +35,11 @@ bool TakeResize();
 bool TakeContinued();
 // Empties the wake-up pipe.
 void DrainWakePipe();
-// Ends the main thread's current key wait early (from any thread), so it looks
-// at news such as a new radio reading at once; the wait sees no key.
+// Notes news for the main thread (from any thread), such as a new radio
+// reading, and wakes its wait; a wait for a key or news then ends at once.
 void WakeMainThread();
+// True once for the news noted since the last call.
+bool TakeNews();
 
 // What the emergency path needs to put the terminal back: its fd, the saved
 // settings and the bytes that leave the alternate screen and reset attributes.

@@ -157,6 +157,15 @@ bool TerminalKeyboard::WaitForKeyUntilUs(uint64_t deadline) {
   }
 }
 
+bool TerminalKeyboard::WaitForKeyOrNewsUntilUs(uint64_t deadline) {
+  for (;;) {
+    terminal_.BeforeWait();
+    if (Deliverable()) return true;
+    if (TakeNews() || MonotonicUs() >= deadline) return false;
+    Sleep(deadline);
+  }
+}
+
 void TerminalKeyboard::Sleep(uint64_t deadline) {
   InputReader& input = terminal_.input();
   uint64_t now = MonotonicUs();

@@ -83,6 +83,7 @@ class TerminalKeyboard : public Keyboard {
   bool KeyPressed() override;
   uint8_t ReadKey() override;
   bool WaitForKeyUntilUs(uint64_t deadline) override;
+  bool WaitForKeyOrNewsUntilUs(uint64_t deadline) override;
 
  private:
   bool Deliverable();
