@@ -10,6 +10,7 @@
 #include "logfile/export_formats.h"
 #include "logfile/export_log.h"
 #include "logfile/export_score.h"
+#include "logfile/frequency_file.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -174,7 +175,11 @@ int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     err << "kolvarn-export: cannot read " << Printable(parsed.LogPath) << ": " << Printable(why) << "\n";
     return kExportFileError;
   }
-  const ExportLog log = ReadExportLog(*content);
+  ExportLog log = ReadExportLog(*content);
+  // The radio's frequencies, when the program kept them beside the log.
+  if (const std::optional<std::string> side = ReadInput(FrequencyFileOf(parsed.LogPath), why)) {
+    AttachFrequencies(log, *side);
+  }
   if (log.Head.Station.empty()) {
     err << "kolvarn-export: " << Printable(parsed.LogPath)
         << ": not a contest log (no \"Station  :\" line in its head)\n";

@@ -119,6 +119,15 @@ void AppendExchange(std::string& out, std::string_view number_field, std::string
   }
 }
 
+// MHz with the decimals the frequency has, at least three: "7.025", "14.1955".
+std::string AdifFrequency(uint64_t hz) {
+  std::string text = std::to_string(hz / 1000000) + ".";
+  std::string decimals = std::to_string(hz % 1000000);
+  decimals.insert(0, 6 - decimals.size(), '0');
+  while (decimals.size() > 3 && decimals.back() == '0') decimals.pop_back();
+  return text + decimals;
+}
+
 void AppendAdifRecord(std::string& out, const ExportQso& qso, const ExportHead& head,
                       bool multi_op, bool swl) {
   AppendAdifField(out, "CALL", qso.Call);
@@ -127,6 +136,7 @@ void AppendAdifRecord(std::string& out, const ExportQso& qso, const ExportHead& 
                            Digit(qso.Minute, 1)};
   AppendAdifField(out, "TIME_ON", std::string_view(time_on, 4));
   AppendAdifField(out, "BAND", AdifBand(qso.Band));
+  if (qso.FrequencyHz != 0) AppendAdifField(out, "FREQ", AdifFrequency(qso.FrequencyHz));
   AppendAdifField(out, "MODE", qso.Mode == 2 ? "SSB" : "CW");
   AppendAdifField(out, "RST_SENT", qso.SentReport);
   AppendAdifField(out, "RST_RCVD", qso.RcvdReport);
@@ -167,7 +177,7 @@ std::string_view AdifBand(int band) {
 std::string FormatCabrilloQso(const ExportQso& qso, std::string_view own_call) {
   // QSO: ***** ** yyyy-mm-dd nnnn ************* nnn ****** ************* nnn ******
   std::string line = "QSO: ";
-  const int khz = BandEdgeKhz(qso.Band);
+  const int khz = qso.FrequencyHz != 0 ? static_cast<int>((qso.FrequencyHz + 500) / 1000) : BandEdgeKhz(qso.Band);
   line.append(khz < 10000 ? 1 : 0, ' ');
   AppendDigits(line, khz, 4);
   line += qso.Mode == 2 ? " PH " : " CW ";

@@ -2,6 +2,7 @@
 // (Cabrillo, ADIF). The log's own format is untouched; this only reads it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,7 @@ struct ExportQso {
   std::string RcvdReport;
   std::string Rcvd;  // without the unknown-oblast mark '?'
   int LineNumber = 0;          // 1-based line of the log file
+  uint64_t FrequencyHz = 0;    // the radio's, from the side file; 0 unknown
 };
 
 struct ExportLog {

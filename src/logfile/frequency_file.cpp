@@ -118,6 +118,17 @@ void TakeFrequencies(ContestState& contest, std::string_view side_file_text) {
   contest.QsoFrequencies = MatchFrequencies(keys, ParseFrequencyFile(side_file_text));
 }
 
+void AttachFrequencies(ExportLog& log, std::string_view side_file_text) {
+  std::vector<std::string> keys;
+  keys.reserve(log.Qsos.size());
+  for (const ExportQso& q : log.Qsos) keys.push_back(FrequencyKey(q.Band, q.Mode, q.Hour, q.Minute, q.Call));
+  const std::vector<uint64_t> found = MatchFrequencies(keys, ParseFrequencyFile(side_file_text));
+  for (size_t i = 0; i < found.size(); ++i) {
+    // A QSO whose band was edited since keeps the band edge.
+    if (ContestBandOf(found[i]) == log.Qsos[i].Band) log.Qsos[i].FrequencyHz = found[i];
+  }
+}
+
 void RewriteFrequencyFile(const std::string& log_path, const ContestState& contest) {
   const std::string path = FrequencyFileOf(log_path);
   const std::string text = FrequencyFileContent(contest);

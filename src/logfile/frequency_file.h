@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "logfile/export_log.h"
 #include "model/contest_state.h"
 
 namespace kolvarn {
@@ -57,5 +58,7 @@ void TakeFrequencies(ContestState& contest, std::string_view side_file_text);
 void RewriteFrequencyFile(const std::string& log_path, const ContestState& contest);
 // Appends one QSO's line durably; nothing for an unknown frequency.
 void AppendFrequencyLine(const std::string& log_path, uint64_t frequency_hz, int band, std::string_view key);
+// Gives each exported QSO the frequency its line in a side file holds.
+void AttachFrequencies(ExportLog& log, std::string_view side_file_text);
 
 }  // namespace kolvarn
