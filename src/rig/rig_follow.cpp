@@ -15,7 +15,8 @@ constexpr int kNoticeLeft = 55;
 constexpr int kNoticeTop = 19;
 constexpr int kNoticeRight = 80;
 constexpr int kNoticeBottom = 20;
-constexpr size_t kNoticeLength = 2 * (kNoticeRight - kNoticeLeft + 1);
+// Two rows, less the last cell, whose writing would scroll the window.
+constexpr size_t kNoticeLength = 2 * (kNoticeRight - kNoticeLeft + 1) - 1;
 
 // Draws without disturbing the window, cursor and colours the program is using.
 class KeepScreenState {

@@ -34,7 +34,8 @@ void QuietHamlib() {
 }
 
 std::string HamlibError(int code) {
-  std::string text = rigerror(code);
+  // rigerror() also repeats Hamlib's recent debug history; rigerror2() is the plain text.
+  std::string text = rigerror2(code);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   return text;
 }
@@ -80,11 +81,11 @@ class Connection {
   std::string Read(uint64_t& hz, RigMode& mode) {
     freq_t f = 0;
     int rc = rig_get_freq(rig_, RIG_VFO_CURR, &f);
-    if (rc != RIG_OK) return "radio stopped answering: " + HamlibError(rc);
+    if (rc != RIG_OK) return "stopped answering: " + HamlibError(rc);
     rmode_t m = RIG_MODE_NONE;
     pbwidth_t width = 0;
     rc = rig_get_mode(rig_, RIG_VFO_CURR, &m, &width);
-    if (rc != RIG_OK) return "radio stopped answering: " + HamlibError(rc);
+    if (rc != RIG_OK) return "stopped answering: " + HamlibError(rc);
     hz = f > 0 ? static_cast<uint64_t>(f + 0.5) : 0;
     mode = ModeOf(m);
     return {};
