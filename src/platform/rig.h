@@ -30,12 +30,16 @@ class Rig {
  public:
   virtual ~Rig() = default;
   virtual RigReading Latest() = 0;
+  // The serial of the latest reading: a look for news that is cheap enough for
+  // every turn of the key wait.
+  virtual uint32_t Serial() { return Latest().serial; }
 };
 
 // No radio: the program works with manual band and mode.
 class NoRig final : public Rig {
  public:
   RigReading Latest() override { return {}; }
+  uint32_t Serial() override { return 0; }
 };
 
 }  // namespace kolvarn

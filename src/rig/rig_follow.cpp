@@ -72,10 +72,11 @@ void SetStatus(RigState& rig, std::string text, int colour) {
 void ShowStatus(Program& p, const RigState& rig) {
   if (rig.Status.empty()) return;
   TextScreen& s = p.screen;
-  bool shown = s.Text(kRigStatusLeft, 1, kRigStatusWidth) == rig.Status;
+  bool shown = true;
   for (int x = 0; shown && x < kRigStatusWidth; ++x) {
     const TextScreen::Cell& c = s.At(kRigStatusLeft + x, 1);
-    shown = c.fg == rig.StatusColour && c.bg == 0;
+    shown = c.ch == static_cast<uint8_t>(rig.Status[static_cast<size_t>(x)]) && c.fg == rig.StatusColour &&
+            c.bg == 0;
   }
   if (shown) return;
   KeepScreenState keep(s);
@@ -103,9 +104,9 @@ int ContestModeOf(RigMode mode) {
 
 bool FollowRig(Program& p) {
   RigState& rig = p.rig;
-  const RigReading now = p.platform.rig.Latest();
   bool moved = false;
-  if (now.serial != rig.LastSerial) {
+  if (p.platform.rig.Serial() != rig.LastSerial) {
+    const RigReading now = p.platform.rig.Latest();
     rig.LastSerial = now.serial;
     switch (now.state) {
       case RigReading::State::kNone:

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
@@ -13,6 +14,7 @@
 namespace kolvarn::linux_platform {
 
 struct HamlibRig::Shared {
+  std::atomic<uint32_t> serial{0};  // reading.serial, readable without the lock
   std::mutex mutex;
   std::condition_variable changed;
   RigReading reading;
@@ -114,6 +116,7 @@ void Publish(HamlibRig::Shared& shared, RigReading next, const std::function<voi
     }
     next.serial = r.serial + 1;
     r = std::move(next);
+    shared.serial.store(r.serial, std::memory_order_release);
   }
   if (news) news();
 }
@@ -174,6 +177,7 @@ HamlibRig::HamlibRig(const RigSettings& settings, std::function<void()> news, Ri
   if (settings.model <= 0) return;
   shared_->reading.state = RigReading::State::kWaiting;
   shared_->reading.serial = 1;
+  shared_->serial = 1;
   std::thread(Run, shared_, settings, timing, std::move(news)).detach();
 }
 
@@ -185,6 +189,8 @@ HamlibRig::~HamlibRig() {
   // A radio that answers lets the thread close it properly; a dead one does not hold us up.
   shared_->changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return shared_->finished; });
 }
+
+uint32_t HamlibRig::Serial() { return shared_->serial.load(std::memory_order_acquire); }
 
 RigReading HamlibRig::Latest() {
   std::lock_guard lock(shared_->mutex);

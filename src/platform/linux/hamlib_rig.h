@@ -37,6 +37,7 @@ class HamlibRig final : public Rig {
   HamlibRig& operator=(const HamlibRig&) = delete;
 
   RigReading Latest() override;
+  uint32_t Serial() override;
 
   struct Shared;
 
