@@ -1,6 +1,5 @@
 #include "rig/rig_follow.h"
 
-#include <cstdio>
 #include <string>
 
 #include "display/operating_screen.h"
@@ -38,18 +37,14 @@ class KeepScreenState {
   int x1_, y1_, x2_, y2_, cx_, cy_, fg_, bg_;
 };
 
-std::string Khz(uint64_t hz) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%llu.%01llu kHz", static_cast<unsigned long long>(hz / 1000),
-                static_cast<unsigned long long>(hz % 1000 / 100));
-  return text;
-}
+// "7025.3 kHz": tenths of a kHz, cut (not rounded) as the radio's display does.
+std::string Khz(uint64_t hz) { return std::to_string(hz / 1000) + "." + std::to_string(hz % 1000 / 100) + " kHz"; }
 
+// "10.116 MHz".
 std::string Mhz(uint64_t hz) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%llu.%03llu MHz", static_cast<unsigned long long>(hz / 1000000),
-                static_cast<unsigned long long>(hz % 1000000 / 1000));
-  return text;
+  std::string khz = std::to_string(hz % 1000000 / 1000);
+  khz.insert(0, 3 - khz.size(), '0');
+  return std::to_string(hz / 1000000) + "." + khz + " MHz";
 }
 
 // A brief notice in the call-check area; the next check of a typed call clears it.

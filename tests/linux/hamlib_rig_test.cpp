@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -26,7 +27,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using State = RigReading::State;
 
-bool HaveRigctld() { return std::system("command -v rigctld >/dev/null 2>&1") == 0; }
+bool HaveRigctld() {
+  const char* path = std::getenv("PATH");  // NOLINT(concurrency-mt-unsafe): before any thread
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    const size_t end = std::min(dirs.find(':', start), dirs.size());
+    if (access((dirs.substr(start, end - start) + "/rigctld").c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
 
 // A listening socket on a free 127.0.0.1 port; the port is in `port`.
 int Listen(int& port) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdarg>
 #include <mutex>
@@ -88,7 +89,7 @@ class Connection {
     pbwidth_t width = 0;
     rc = rig_get_mode(rig_, RIG_VFO_CURR, &m, &width);
     if (rc != RIG_OK) return "stopped answering: " + HamlibError(rc);
-    hz = f > 0 ? static_cast<uint64_t>(f + 0.5) : 0;
+    hz = f > 0 ? static_cast<uint64_t>(std::llround(f)) : 0;
     mode = ModeOf(m);
     return {};
   }
@@ -127,8 +128,9 @@ bool Pause(HamlibRig::Shared& shared, unsigned ms) {
   return shared.changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return shared.stop; });
 }
 
-void Run(std::shared_ptr<HamlibRig::Shared> shared, RigSettings settings, RigTiming timing,
-         std::function<void()> news) {
+// The thread's arguments are its own copies, alive as long as it runs.
+void Run(const std::shared_ptr<HamlibRig::Shared>& shared, const RigSettings& settings, RigTiming timing,
+         const std::function<void()>& news) {
   // The main thread may run at a real-time priority that new threads inherit;
   // the radio does not need it and must never delay the keying.
   sched_param normal{};
