@@ -139,6 +139,8 @@ TEST(HamlibRig, FaultsSayWhy) {
   const Case cases[] = {
       {{99999999, "", 0}, "Hamlib knows no radio model 99999999"},
       {{2, "127.0.0.1:" + std::to_string(FreePort()), 0}, "no answer on 127.0.0.1:"},
+      // A USB CAT cable that is not plugged in (a path that cannot exist).
+      {{3073, "/nonexistent/kolvarn-test/ttyUSB9", 19200}, "no answer on /nonexistent/kolvarn-test/ttyUSB9: "},
   };
   for (const Case& c : cases) {
     HamlibRig rig(c.settings, {}, RigTiming{50, 100, 300});
