@@ -37,7 +37,7 @@ if [ "$actual" != "$expected" ]; then
 fi
 dpkg-deb -c "$deb" | awk '{print $2}' | grep -vqx 'root/root' && fail "files not owned by root/root"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libasound2 libc6; do
+for lib in libasound2 libc6 libhamlib4; do
   case "$depends" in *"$lib "*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
 done
 
