@@ -21,7 +21,8 @@ namespace {
 void WriteAt(TextScreen& s, int x, int y, std::string_view text) {
   s.Window(1, 1, TextScreen::kCols, TextScreen::kRows);
   s.GotoXY(x, y);
-  s.Write(text.substr(0, static_cast<size_t>(TextScreen::kCols - x + 1)));
+  const int room = TextScreen::kCols - x + 1;
+  s.Write(text.substr(0, static_cast<size_t>(room)));
 }
 
 std::string RightAlignedText(const std::string& text, size_t width) {
@@ -207,10 +208,10 @@ void DrawOblastWindow(Program& p) {
   s.Write(":");
   s.NewLine();
   for (int i = 0; i < kOblastCount; ++i) {
-    const bool worked = p.contest.OblastMultFlags[static_cast<size_t>(i + 1)][static_cast<size_t>(band)];
+    const bool worked = p.contest.OblastMultFlags[static_cast<size_t>(i) + 1][static_cast<size_t>(band)];
     s.TextColor(worked ? kBlack : kWhite);
     s.GotoXY((i / 12) * 3 + 3, (i % 12) + 2);
-    s.Write(p.ref.OblastList[static_cast<size_t>(i + 1)]);
+    s.Write(p.ref.OblastList[static_cast<size_t>(i) + 1]);
     s.Write(" ");
   }
   s.TextBackground(kLightGray);

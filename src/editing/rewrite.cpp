@@ -126,7 +126,7 @@ void RewriteLog(Program& p, QsoFields& last) {
   s.Write("Rewriting Log:      QSOs");
   const std::string text = RewriteLogContent(p, last, [&s](int i) {
     char count[16];
-    std::snprintf(count, sizeof count, "%4d", i);
+    (void)std::snprintf(count, sizeof count, "%4d", i);
     s.GotoXY(30, 3);
     s.Write(count);
   });

@@ -107,9 +107,7 @@ void AutoCqPauseDialog(Program& p, bool half_baud) {
     const uint8_t c = kb.ReadKey();
     if (c >= '1' && c <= '9') {
       text.assign(1, static_cast<char>(c));
-    } else if (c == key::kEnter || c == key::kEsc) {
-      done = true;
-    } else if (c == 0 && kb.ReadKey() == key::kAltX) {
+    } else if (c == key::kEnter || c == key::kEsc || (c == 0 && kb.ReadKey() == key::kAltX)) {
       done = true;
     }
   }

@@ -227,7 +227,7 @@ ReplayResult ReplayLogContent(const ReplayRecords& r, std::string_view old_log,
       if (value < 9999) ++value;
       r.op.SentSerial = static_cast<uint16_t>(value);
       char text[16];
-      std::snprintf(text, sizeof text, "%03u", value);
+      (void)std::snprintf(text, sizeof text, "%03u", value);
       r.setup.SentNumber = text;
     }
   }
@@ -252,7 +252,7 @@ ReplayResult ReplayLog(Program& p, std::string_view old_log, std::string& new_lo
   const ReplayResult result =
       ReplayLogContent(ReplayRecordsOf(p), old_log, new_log_lines, [&] {
         char count[16];
-        std::snprintf(count, sizeof count, "%4zu", p.contest.QsoSummaryList.size());
+        (void)std::snprintf(count, sizeof count, "%4zu", p.contest.QsoSummaryList.size());
         s.Write(count);
         s.NewLine();
         if (keys.KeyPressed() && keys.ReadKey() == 0) keys.ReadKey();

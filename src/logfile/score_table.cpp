@@ -11,7 +11,7 @@ namespace {
 
 std::string Padded(int32_t value, int width) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%*d", width, static_cast<int>(value));
+  (void)std::snprintf(buffer, sizeof buffer, "%*d", width, static_cast<int>(value));
   return buffer;
 }
 

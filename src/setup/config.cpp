@@ -61,7 +61,7 @@ void ApplyLine4(std::string line, StationSetup& setup) {
 
 std::string TwoColumns(int value) {
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%2d", value);
+  (void)std::snprintf(buffer, sizeof buffer, "%2d", value);
   return buffer;
 }
 

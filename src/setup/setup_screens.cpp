@@ -102,7 +102,8 @@ FieldKey EditFieldKey(Program& p, const TextField& f, std::string& text, size_t&
     case key::kCtrlEnter: return FieldKey::kPrevious;
     case key::kEsc:
       text.clear();
-      column = 1;
+      // The analyzer does not see back's destructor read column.
+      column = 1;  // NOLINT(clang-analyzer-deadcode.DeadStores)
       return FieldKey::kNone;
     default: break;
   }

@@ -123,8 +123,8 @@ void OnResize(int) {
 void OnCrash(int sig) {
   IdleAllLines();
   RestoreTerminalNow();
-  signal(sig, SIG_DFL);
-  raise(sig);
+  (void)signal(sig, SIG_DFL);  // a crashing process has no fallback
+  (void)raise(sig);
 }
 
 void Set(int sig, void (*handler)(int)) {
