@@ -32,6 +32,7 @@ class Editing : public Scenario {
   void Start(const std::vector<LogLine>& qsos, std::string_view known = {}) {
     PrepareContest(program, "DL1ABC", kSmallDxccList, known);
     std::vector<std::string> texts;
+    texts.reserve(qsos.size());
     for (const LogLine& q : qsos) texts.push_back(q.Text());
     std::string lines;
     ReplayLogContent(ReplayRecordsOf(program), Join(texts), lines);
@@ -43,7 +44,7 @@ class Editing : public Scenario {
     std::vector<LogLine> qsos;
     for (int i = 1; i <= n; ++i) {
       char sent[16];
-      std::snprintf(sent, sizeof sent, "%03d", i);
+      (void)std::snprintf(sent, sizeof sent, "%03d", i);
       qsos.push_back(LogLine{.call = Numbered(i), .sent = sent});
     }
     Start(qsos);

@@ -73,7 +73,7 @@ class ExportAcceptance : public ::testing::Test {
       static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
       char date[8];
-      std::snprintf(date, sizeof date, "%s.%02d", kMonths[q.Month - 1], q.Day % 100);
+      (void)std::snprintf(date, sizeof date, "%s.%02d", kMonths[q.Month - 1], q.Day % 100);
       p.clock.DateText = date;
       p.clock.YearText = std::to_string(q.Year);
       p.clock.HourText = q.Hour;

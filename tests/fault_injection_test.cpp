@@ -323,7 +323,7 @@ TEST(LogRemoved, IsWrittenWholeAgainByTheNextQsoOrTheQuit) {
       program.entry.Rcvd = "005";
       LogQso(program);
     }
-    std::remove("DL1ABC.log");
+    EXPECT_EQ(std::remove("DL1ABC.log"), 0);
     if (quit) {
       WriteScoreTable(program);
     } else {

@@ -45,7 +45,8 @@ class LoggingTest : public Scenario {
     std::vector<std::string> lines = CrLfLines(ReadFileOrEmpty("DL1ABC.log"));
     const auto start = std::find(lines.begin(), lines.end(), "<START-OF-LOG>");
     EXPECT_NE(start, lines.end());
-    return {start + (start == lines.end() ? 0 : 1), lines.end()};
+    lines.erase(lines.begin(), start + (start == lines.end() ? 0 : 1));
+    return lines;
   }
 };
 
@@ -288,7 +289,7 @@ TEST_F(LoggingTest, AFailedAppendLeavesTheEarlierQsosIntact) {
   LogQso(program);
   const std::string before = ReadFileOrEmpty("DL1ABC.log");
   // The file may grow by a few bytes only: the next line cannot be written whole.
-  std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_NE(std::signal(SIGXFSZ, SIG_IGN), SIG_ERR);
   rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
   rlimit small = old;
@@ -297,7 +298,7 @@ TEST_F(LoggingTest, AFailedAppendLeavesTheEarlierQsosIntact) {
   Enter("DL4XYZ", "007");
   const ProgramExit exit = LogExpectingFailure(program);
   setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_NE(std::signal(SIGXFSZ, SIG_DFL), SIG_ERR);
   EXPECT_NE(exit.message.find("DL1ABC.log"), std::string::npos) << exit.message;
   EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log"), before) << "no torn line is left behind";
 }

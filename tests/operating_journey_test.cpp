@@ -218,7 +218,7 @@ TEST_F(OperatingJourney, QuitShowsTheFarewellAndEndsOnAFailedAppend) {
   Press('y');
   // The log may not grow past its head and one QSO line (76 bytes with CR LF).
   const size_t limit = FormatLogHeader(program.setup).size() + 76;
-  std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_NE(std::signal(SIGXFSZ, SIG_IGN), SIG_ERR);
   rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
   rlimit small = old;
@@ -226,7 +226,7 @@ TEST_F(OperatingJourney, QuitShowsTheFarewellAndEndsOnAFailedAppend) {
   setrlimit(RLIMIT_FSIZE, &small);
   const ProgramExit exit = RunOperating();
   setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_NE(std::signal(SIGXFSZ, SIG_DFL), SIG_ERR);
 
   EXPECT_NE(exit.code, 0);
   EXPECT_NE(exit.message.find("DL1ABC.log"), std::string::npos) << exit.message;

@@ -247,7 +247,7 @@ TEST_F(NewLog, WhenTheBackupOrTheNewLogCannotBeWrittenTheOldLogIsKept) {
   for (const char* blocked : {"DL1ABC.bak.tmp", "DL1ABC.log.tmp"}) {
     SCOPED_TRACE(blocked);
     WriteFileBytes("DL1ABC.log", old);
-    std::remove("DL1ABC.bak");
+    (void)std::remove("DL1ABC.bak");  // absent on the first round
     ::mkdir(blocked, 0755);  // the temporary file cannot be created
     program.progress.LogExists = true;
     try {

@@ -73,7 +73,7 @@ class VirtualTerminal {
     while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';' || s[j] == '?' || s[j] == '>')) {
       params += s[j++];
     }
-    const char final = s[j];
+    const char final = j < s.size() ? s[j] : '\0';  // an escape cut off at the end has none
     std::vector<int> p;
     int v = 0;
     bool any = false;

@@ -199,7 +199,7 @@ TEST_F(PtyTerminal, DrawsTheScreenAndTheTooSmallMessage) {
   small.ws_row = 24;
   small.ws_col = 80;
   ioctl(master_, TIOCSWINSZ, &small);  // the kernel sends SIGWINCH to the pty's group; we raise it
-  raise(SIGWINCH);
+  ASSERT_EQ(raise(SIGWINCH), 0);
   terminal_->BeforeWait();
   EXPECT_NE(Drain().find("80 x 25"), std::string::npos);
   Type("a");
@@ -213,13 +213,13 @@ TEST_F(PtyTerminal, DrawsTheScreenAndTheTooSmallMessage) {
   ok.ws_row = 25;
   ok.ws_col = 80;
   ioctl(master_, TIOCSWINSZ, &ok);
-  raise(SIGWINCH);
+  ASSERT_EQ(raise(SIGWINCH), 0);
   terminal_->BeforeWait();
   EXPECT_NE(Drain().find("CQ TEST"), std::string::npos) << "full redraw after the resize";
 }
 
 TEST_F(PtyTerminal, TerminationSignalEndsTheProgramAtItsNextWait) {
-  raise(SIGTERM);
+  ASSERT_EQ(raise(SIGTERM), 0);
   try {
     keyboard_->KeyPressed();
     FAIL() << "no ProgramExit";

@@ -57,7 +57,7 @@ Station MakeStation(Random& r) {
   const int kind = r.Below(100);
   if (kind < 4) {
     st.Call = kLongCalls[static_cast<size_t>(r.Below(static_cast<int>(kLongCalls.size())))];
-    st.Home = st.Call.rfind("U", 0) == 0 || st.Call.rfind("R", 0) == 0;
+    st.Home = st.Call.rfind('U', 0) == 0 || st.Call.rfind('R', 0) == 0;
   } else if (kind < 45) {
     st.Home = true;
     st.Call = std::string(kHomePrefixes[static_cast<size_t>(r.Below(12))]) + Letters(r, 2 + r.Below(2));
@@ -70,6 +70,12 @@ Station MakeStation(Random& r) {
     st.Oblast = r.Below(25) == 0 ? "XZ" : std::string(kOblasts[static_cast<size_t>(r.Below(16))]);
   }
   return st;
+}
+
+// Each part in turn, without the temporaries of a chain of +.
+template <typename... Parts>
+void Append(std::string& out, const Parts&... parts) {
+  (out += ... += parts);
 }
 
 std::string Pad(std::string_view s, size_t width) {
@@ -90,7 +96,7 @@ std::string GenerateContestLog(const GeneratedLogOptions& o) {
   out += "Name     : " + o.Name + crlf;
   out += "E-mail   : " + o.Email + crlf;
   for (const std::string& line : o.Address) {
-    if (!line.empty()) out += "Address  : " + line + crlf;
+    if (!line.empty()) Append(out, "Address  : ", line, crlf);
   }
   out += "Club     :" + crlf + "Equipment:" + crlf + "Antennae :" + crlf + "Comments :" + crlf;
   out += "<END-OF-HEAD>" + crlf;
@@ -102,6 +108,7 @@ std::string GenerateContestLog(const GeneratedLogOptions& o) {
 
   Random r(o.Seed);
   std::vector<Station> pool;
+  pool.reserve(600);
   for (int i = 0; i < 600; ++i) pool.push_back(MakeStation(r));
   std::vector<Station> recent;
   // The QSO lines as far as the received exchange; scoring adds the rest.
@@ -132,24 +139,23 @@ std::string GenerateContestLog(const GeneratedLogOptions& o) {
 
     const std::string report = mode == 2 ? "59  " : "599 ";
     char number[16];
-    std::snprintf(number, sizeof number, "%03d", serial);
+    (void)std::snprintf(number, sizeof number, "%03d", serial);
     const std::string sent = o.HomeStation ? o.SentOblast : std::string(number);
     std::string rcvd;
     if (st.Home) {
       rcvd = Pad(st.Oblast, 4);
       if (st.Oblast == "XZ") rcvd[3] = '?';
     } else {
-      std::snprintf(number, sizeof number, "%03d", 1 + r.Below(1500));
+      (void)std::snprintf(number, sizeof number, "%03d", 1 + r.Below(1500));
       rcvd = Pad(number, 4);
     }
     char time[32];
-    std::snprintf(time, sizeof time, "%02d:%02d", hour, minute);
+    (void)std::snprintf(time, sizeof time, "%02d:%02d", hour, minute);
     char date[48];
-    std::snprintf(date, sizeof date, "%s.%02d.2001", std::string(kMonths[2]).c_str(), day);
+    (void)std::snprintf(date, sizeof date, "%s.%02d.2001", std::string(kMonths[2]).c_str(), day);
     qsos += date;
-    qsos += "  " + std::string(kBands[static_cast<size_t>(band)]) + "  " + (mode == 2 ? "SB" : "CW") +
-            "  " + time + "  " + Pad(st.Call, 12) + " " + report + Pad(sent, 4) + "  " + report +
-            rcvd + crlf;
+    Append(qsos, "  ", kBands[static_cast<size_t>(band)], "  ", mode == 2 ? "SB" : "CW", "  ", time, "  ",
+           Pad(st.Call, 12), " ", report, Pad(sent, 4), "  ", report, rcvd, crlf);
     ++serial;
   }
 

@@ -94,8 +94,8 @@ Immutable::~Immutable() {
   if (error_.empty()) SetImmutable(path_, false, nullptr);
 }
 
-SmallDisk::SmallDisk(std::string folder, size_t bytes) : folder_(std::move(folder)) {
-  error_ = PrivateMountNamespace();
+SmallDisk::SmallDisk(std::string folder, size_t bytes)
+    : folder_(std::move(folder)), error_(PrivateMountNamespace()) {
   if (!error_.empty()) return;
   const std::string options = "size=" + std::to_string(bytes);
   if (::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {

@@ -36,9 +36,9 @@ std::string GenerateQsoLines(int qsos, uint32_t seed) {
     if (below(3) == 0) ++minute;
     const int day = 17 + minute / 1440;
     char date[32], time[32], sent[32], rcvd[32];
-    std::snprintf(date, sizeof date, "MAR.%02d.2001", day);
-    std::snprintf(time, sizeof time, "%02d:%02d", (minute / 60) % 24, minute % 60);
-    std::snprintf(sent, sizeof sent, "%03d", i % 10000);
+    (void)std::snprintf(date, sizeof date, "MAR.%02d.2001", day);
+    (void)std::snprintf(time, sizeof time, "%02d:%02d", (minute / 60) % 24, minute % 60);
+    (void)std::snprintf(sent, sizeof sent, "%03d", i % 10000);
     LogLine line{.date = date, .band = band, .mode = mode, .time = time, .sent = sent};
     if (below(5) < 2) {
       line.call = std::string(kHome[below(kHome.size())]) + static_cast<char>('0' + below(10)) +
@@ -48,7 +48,7 @@ std::string GenerateQsoLines(int qsos, uint32_t seed) {
       line.call = std::string(kForeign[below(kForeign.size())]) +
                   static_cast<char>('0' + below(10)) + letters(1 + below(3));
       if (below(20) == 0) line.call += "/P";
-      std::snprintf(rcvd, sizeof rcvd, "%03zu", 1 + below(900));
+      (void)std::snprintf(rcvd, sizeof rcvd, "%03zu", 1 + below(900));
       line.rcvd = rcvd;
     }
     out += line.Text() + "\r\n";

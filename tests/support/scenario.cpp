@@ -95,7 +95,7 @@ ProgramExit Scenario::RunOperating() {
       // The six built-in entities only, without the missing-file notice.
       WriteFileBytes("DXCC.lst", "");
       LoadDxccList(p.platform, p.ref);
-      std::remove("DXCC.lst");
+      EXPECT_EQ(std::remove("DXCC.lst"), 0);
     }
     if (FileExists("Stns.dta")) LoadKnownStations(p.platform, p.contest);
     if (p.setup.OwnCall.empty()) p.setup.OwnCall = "DL1ABC";
