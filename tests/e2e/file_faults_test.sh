@@ -19,7 +19,6 @@ if [ -z "${KOLVARN_FAULTS_NS:-}" ] && [ "$(id -u)" = 0 ] &&
 fi
 
 source "$(dirname "$0")/lib.sh"
-command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
 e2e_init "$@"
 unmount_and_clean_up() {
   local status=$?
@@ -83,7 +82,7 @@ qso_calls() { awk '/^<START-OF-LOG>/ { on = 1; next } /^<END-OF-LOG>/ { on = 0 }
 ended_with() {  # file name, reason
   wait_for "exit=[0-9]+" 15
   screen | grep -q "exit=2" || fail "$case: exit status is not 2"
-  [ "$(tmux -L "$E2E_SOCK" display -p -t e2e '#{alternate_on}')" = 0 ] ||
+  [ "$(e2e_tmux display -p -t e2e '#{alternate_on}')" = 0 ] ||
     fail "$case: the terminal was not put back"
   screen | grep -F "kolvarn:" | grep -F "$1" | grep -qF "$2" ||
     fail "$case: no message naming $1 and \"$2\""

@@ -6,7 +6,6 @@
 # instead of at the end of the message. No real port is ever opened.
 # Usage: keyer_port_and_sidetone_test.sh <kolvarn binary> <source dir>
 source "$(dirname "$0")/lib.sh"
-command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
 e2e_init "$@"
 
 copy_data

@@ -109,10 +109,11 @@ write_crlf() {
 }
 
 # Starts a shell in an 80x25 pane (cols, rows may be given) in the contest folder.
+# LINES and COLUMNS stay out: ncurses would take them over the pane's size.
 start_shell() {
   local cols=${1:-80} rows=${2:-25}
   without_inherited_fds tmux -L "$E2E_SOCK" -f "$E2E_CONF" new-session -d -s e2e -x "$cols" -y "$rows" \
-    "cd '$CONTEST' && exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color HISTFILE=/dev/null PS1='e2e\$ ' bash --norc --noprofile"
+    "cd '$CONTEST' && exec env -u LINES -u COLUMNS LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color HISTFILE=/dev/null PS1='e2e\$ ' bash --norc --noprofile"
   tmux -L "$E2E_SOCK" set -g window-size manual 2>/dev/null || true
   wait_for 'e2e\$' 15
 }
@@ -132,6 +133,23 @@ wait_exit() {
   got=$(screen | sed -n "s/.*kolvarn-run-$E2E_RUNS exit=\([0-9][0-9]*\).*/\1/p" | tail -1)
   [ -z "$want" ] || expect_eq "$got" "$want" "$what: exit status"
 }
+
+# Any tmux command on this test's server.
+e2e_tmux() { tmux -L "$E2E_SOCK" "$@"; }
+
+# Starts kolvarn itself as the pane's program, without a shell, in an 80x25
+# pane in the contest folder: the pane's pid is the program's, for the tests
+# that kill it. False when tmux refuses the session (a server still going down).
+start_kolvarn_pane() {
+  without_inherited_fds tmux -L "$E2E_SOCK" -f "$E2E_CONF" new-session -d -s e2e -x 80 -y 25 -c "$CONTEST" \
+    "exec '$KOLVARN'"
+}
+
+# The pid of the pane's program; false when there is no pane.
+pane_pid() { tmux -L "$E2E_SOCK" display-message -p -t e2e '#{pane_pid}' 2>/dev/null; }
+
+# Ends the tmux server and with it the pane's program.
+stop_server() { tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true; }
 
 keys() { tmux -L "$E2E_SOCK" send-keys -t e2e "$@"; }
 # Plain text, typed literally.
@@ -232,6 +250,24 @@ cursor_at() {
   xy=$(tmux -L "$E2E_SOCK" display-message -p -t e2e '#{cursor_x} #{cursor_y}')
   echo "$((${xy% *} + 1)) $((${xy#* } + 1))"
 }
+
+# within MS COMMAND...: runs the command until it succeeds, for at most MS
+# milliseconds; false when it never did. For the tests that count failures
+# instead of stopping at the first.
+within() {
+  local ms=$1
+  shift
+  local deadline=$(($(now_ms) + ms))
+  until "$@"; do
+    [ "$(now_ms)" -lt $deadline ] || return 1
+    sleep 0.01
+  done
+}
+
+# screen_shows TEXT: the screen holds TEXT (a fixed string).
+screen_shows() { screen 2>/dev/null | grep -qF -- "$1"; }
+# screen_matches REGEX: the screen matches the extended regular expression.
+screen_matches() { screen 2>/dev/null | grep -Eq -- "$1"; }
 
 # Waits until the screen matches an extended regular expression.
 wait_for() {
@@ -415,4 +451,52 @@ expect_file_text() {
     diff <(printf '%s\n' "$2") <(printf '%s\n' "$1") >&2 || true
     fail "$3 differs"
   fi
+}
+
+# Starts kolvarn as the pane's program and takes it to the station screen,
+# where Ctrl+Enter takes the previous setup; false when it does not get there.
+start_to_station_screen() {
+  start_kolvarn_pane || return 1
+  within 10000 screen_shows "kB free memory" || return 1
+  keys Space
+  within 10000 screen_shows "CTRL+ENTER for previous setup"
+}
+
+# A contest folder for the tests that kill the program: the default data files
+# and a MOLV.ini for DL1ABC with CW port NONE.
+crash_contest() {
+  copy_data
+  printf 'DL1ABC\r\n4117 3\r\n001\r\nT191425\r\n' >"$CONTEST/MOLV.ini"  # CW port NONE
+}
+
+# A 4500-QSO log of DL1ABC (both modes, six bands, home and foreign calls) whose
+# head allows the previous-setup shortcut, on stdout. The sent numbers are
+# "%03d" of the QSO number modulo 1000, or "%04d" of the QSO number itself.
+# Usage: big_log <random seed> <entry category> <3|4>
+big_log() {
+  awk -v seed="$1" -v entry="$2" -v sent_digits="$3" 'BEGIN {
+  srand(seed);
+  printf "<START-OF-HEAD>\r\nContest  : KOLVARN DX CONTEST\r\nStation  : DL1ABC\r\n";
+  printf "Entry    : %s\r\nName     : Hans\r\nE-mail   : hans@example.org\r\n", entry;
+  printf "Address  : Street 1\r\nClub     :\r\nEquipment:\r\nAntennae :\r\nComments :\r\n";
+  printf "<END-OF-HEAD>\r\n";
+  dash = "---------------------------------------------------------------------------";
+  printf "%s\r\nDATE        BAND MODE  UT    STATION      SENT      RCVD     DXCC  OBL  PTS\r\n%s\r\n", dash, dash;
+  printf "<START-OF-LOG>\r\n";
+  split("DL OK SP G JA K W UA RA RW RK F I EA", pfx, " ");
+  split("1.8 3.5 7 14 21 28", bands, " ");
+  split("MA SP KA NO SV TA", obl, " ");
+  letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (i = 1; i <= 4500; i++) {
+    p = pfx[int(rand() * 14) + 1];
+    call = p int(rand() * 10);
+    n = int(rand() * 3) + 1;
+    for (k = 0; k < n; k++) call = call substr(letters, int(rand() * 26) + 1, 1);
+    mode = rand() < 0.5 ? "CW" : "SB";
+    rep = mode == "SB" ? "59  " : "599 ";
+    rcvd = (substr(p, 1, 1) == "U" || substr(p, 1, 1) == "R") ? obl[int(rand() * 6) + 1] : sprintf("%03d", int(rand() * 999) + 1);
+    sent = sent_digits == 3 ? sprintf("%03d", i % 1000) : sprintf("%04d", i);
+    printf "MAR.17.2001  %-3s  %s  %02d:%02d  %-12s %s%-4s  %s%-4s          -\r\n", bands[int(rand() * 6) + 1], mode, int(i / 60) % 24, i % 60, call, rep, sent, rep, rcvd;
+  }
+}'
 }

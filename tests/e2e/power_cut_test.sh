@@ -10,18 +10,14 @@
 # KOLVARN_POWER_CUT_KILLS sets the number of kills (default 100, about a minute;
 # 500 or more for a long run),
 # KOLVARN_POWER_CUT_SEED the random seed.
-set -u
-bin=$(readlink -f "$1")
-src=$(readlink -f "$2")
+source "$(dirname "$0")/lib.sh"
+# The kills count their failures and go on: no exit at a failing command.
+set +e +o pipefail
+e2e_init "$@"
 kills_wanted=${KOLVARN_POWER_CUT_KILLS:-100}
 RANDOM=${KOLVARN_POWER_CUT_SEED:-$$}
-export LC_ALL=C.UTF-8
-
-command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
-
-source "$(dirname "$0")/crash_lib.sh"
-crash_workdir power-cut
-T() { tmux -L "$server" "$@"; }
+crash_contest
+cd "$CONTEST" || exit 1
 # An empty log whose head allows the previous-setup shortcut (Ctrl+Enter).
 printf '%s\r\n' '<START-OF-HEAD>' 'Contest  : KOLVARN DX CONTEST' 'Station  : DL1ABC' \
   'Entry    : A-MIX' 'Name     : Hans' 'E-mail   : hans@example.org' 'Address  : Street 1' \
@@ -42,27 +38,13 @@ on_disk() {
 # (The snapshot's first line is the cursor row.)
 recent() { sed -n '15,21p' "$1" | sed 's/^[^║]*║\([^│]*\)│.*$/\1/'; }
 
-snap=$work/snap
+snap=$E2E_DIR/snap
 # Screen and cursor row in one server command, so the two agree.
-snapshot() { T display-message -p '#{cursor_y}' \; capture-pane -p >"$snap" 2>/dev/null; }
-screen_has() { T capture-pane -p 2>/dev/null | grep -qF -- "$1"; }
-wait_for() {  # text, timeout in hundredths of a second
-  local i
-  for ((i = 0; i < $2; i++)); do
-    screen_has "$1" && return 0
-    sleep 0.01
-  done
-  return 1
-}
-# Waits until the recent window (and the cursor row) satisfy a check function.
-wait_until() {  # check-function, timeout in hundredths of a second
-  local i
-  for ((i = 0; i < $2; i++)); do
-    snapshot
-    "$1" && return 0
-    sleep 0.01
-  done
-  return 1
+snapshot() { e2e_tmux display-message -p -t e2e '#{cursor_y}' \; capture-pane -p -t e2e >"$snap" 2>/dev/null; }
+# Whether a fresh snapshot satisfies a check function.
+snapshot_shows() {
+  snapshot
+  "$1"
 }
 
 # The model: the QSOs the screen has shown as logged ("CALL RCVD" per line).
@@ -97,22 +79,22 @@ running() {
 }
 start_program() {
   local i
-  T kill-server 2>/dev/null
+  stop_server
   # A server that is still going away refuses the new session: try again.
   for ((i = 0; i < 50; i++)); do
-    T -f tmux.conf new-session -d -x 80 -y 25 -c "$work" "exec '$bin'" 2>/dev/null && break
+    start_kolvarn_pane 2>/dev/null && break
     sleep 0.02
   done
-  pid=$(T display-message -p '#{pane_pid}' 2>/dev/null)
+  pid=$(pane_pid)
   [ -n "$pid" ]
 }
 # Start-up up to the operating screen; false when it does not get there.
 go_operating() {
-  wait_for "kB free memory" 500 || return 1
-  T send-keys Space
-  wait_for "CTRL+ENTER for previous setup" 500 || return 1
-  T send-keys C-j
-  wait_until operating_shown 500
+  within 5000 screen_shows "kB free memory" || return 1
+  keys Space
+  within 5000 screen_shows "CTRL+ENTER for previous setup" || return 1
+  keys C-j
+  within 5000 snapshot_shows operating_shown
 }
 
 # One session step: sends the keys of a random operation. Sets op (its kind),
@@ -126,29 +108,29 @@ begin_op() {
     next_call
     next_rcvd
     { cat expected; echo "$op_call $op_rcvd"; } >after
-    T send-keys -l "$op_call"
-    T send-keys Space
-    T send-keys -l "$op_rcvd"
-    T send-keys F12
+    type_text "$op_call"
+    keys Space
+    type_text "$op_rcvd"
+    keys F12
   elif [ $r -lt 73 ]; then
     op=delete
     op_call=$(tail -1 expected | cut -d' ' -f1)
     head -n -1 expected >after
-    T send-keys M-y
+    keys M-y
   elif [ $r -lt 95 ]; then
     op=edit
     op_call=$(tail -1 expected | cut -d' ' -f1)
     next_rcvd
     { head -n -1 expected; echo "$op_call $op_rcvd"; } >after
-    T send-keys M-e
-    T send-keys BSpace BSpace BSpace BSpace
-    T send-keys -l "$op_rcvd"
-    T send-keys Enter
+    keys M-e
+    keys BSpace BSpace BSpace BSpace
+    type_text "$op_rcvd"
+    keys Enter
   else
     op=quit
     cp expected after
-    T send-keys M-x
-    T send-keys y
+    keys M-x
+    keys y
   fi
 }
 op_shown() {
@@ -175,9 +157,9 @@ while [ $kills -lt "$kills_wanted" ]; do
   if [ $((RANDOM % 5)) -eq 0 ]; then
     start_program || { fail "tmux would not start"; break; }
     sleep "0.$(printf %03d $((RANDOM % 400)))"
-    T send-keys Space
+    keys Space
     sleep "0.0$((RANDOM % 10))"
-    T send-keys C-j
+    keys C-j
     sleep "0.0$((RANDOM % 10))"
     op=startup
     cp expected after
@@ -193,7 +175,7 @@ while [ $kills -lt "$kills_wanted" ]; do
         restarts=$((restarts + 1))
         start_program && go_operating || { fail "start-up after quitting failed"; break 2; }
       else
-        wait_until op_shown 500 || { fail "$op of $op_call was not shown"; break 2; }
+        within 5000 snapshot_shows op_shown || { fail "$op of $op_call was not shown"; break 2; }
       fi
       mv after expected
     done
@@ -243,7 +225,7 @@ while [ $kills -lt "$kills_wanted" ]; do
       fail "the last QSO ($last) is not shown after the start-up"
   fi
 done
-T kill-server 2>/dev/null
+stop_server
 
 echo "power cut: kills: $kills ($startup_kills during start-up, $inflight_done with the step" \
   "in flight shown done, $inflight_open before it was), restarts: $restarts," \

@@ -6,15 +6,13 @@
 # the Alt+Y presses sent, never fewer, never a torn file. Each next start-up
 # replays that log, so it is the recovery under test.
 # Usage: rewrite_crash_test.sh <path-to-kolvarn> <source-dir>
-set -u
-bin=$1
-src=$2
+source "$(dirname "$0")/lib.sh"
+# The rounds count their failures and go on: no exit at a failing command.
+set +e +o pipefail
+e2e_init "$@"
 rounds=${KOLVARN_CRASH_ROUNDS:-30}
-
-command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
-
-source "$(dirname "$0")/crash_lib.sh"
-crash_workdir rewrite-crash
+crash_contest
+cd "$CONTEST" || exit 1
 
 # A 4500-QSO log with a head that allows the previous-setup shortcut.
 big_log 4711 A-MIX 3 >DL1ABC.log
@@ -23,13 +21,13 @@ big_log 4711 A-MIX 3 >DL1ABC.log
 qso_lines() { awk '/^<START-OF-LOG>/ { on = 1; next } on' "$1" | tr -d '\r' | sed 's/^\(......\)\.[0-9]\{4\}/\1.YEAR/'; }
 
 start_program() {
-  if start_to_station_screen && { tmux -L "$server" send-keys C-j; :; } &&
-     wait_for "DL1ABC log:" 100; then
+  if start_to_station_screen && { keys C-j; :; } &&
+     within 10000 screen_shows "DL1ABC log:"; then
     return 0
   fi
   echo "the screen at the failed start-up:"
-  tmux -L "$server" capture-pane -p 2>/dev/null
-  ls -l "$work"
+  screen 2>/dev/null
+  ls -l "$CONTEST"
   return 1
 }
 
@@ -45,27 +43,27 @@ expected=$(wc -l <baseline)
 [ "$expected" -eq 4500 ] || { echo "FAIL: first start-up replayed $expected of 4500 QSOs"; exit 1; }
 
 for ((round = 1; round <= rounds; round++)); do
-  pid=$(tmux -L "$server" display-message -p '#{pane_pid}')
+  pid=$(pane_pid)
   presses=$((RANDOM % 3 + 1))
   ((round % 2)) && presses=1
   if ((round % 2)); then
     # Aimed: the replacement file exists only while it is being written, so the
     # kill the moment it appears lands inside the write.
-    tmux -L "$server" send-keys M-y
+    keys M-y
     for ((spin = 0; spin < 2000000; spin++)); do [ -e DL1ABC.log.tmp ] && break; done
     aimed=$((aimed + 1))
   else
     for ((k = 0; k < presses; k++)); do
-      tmux -L "$server" send-keys M-y
+      keys M-y
       sleep "0.0$((RANDOM % 6))"
     done
     sleep "0.$(printf %03d $((RANDOM % 160)))"
   fi
   kill -KILL "$pid" 2>/dev/null && kills=$((kills + 1))
-  tmux -L "$server" kill-server 2>/dev/null
+  stop_server
   # The next start-up must not reach the server that is still going down.
   for ((i = 0; i < 50; i++)); do
-    tmux -L "$server" list-sessions >/dev/null 2>&1 || break
+    e2e_tmux list-sessions >/dev/null 2>&1 || break
     sleep 0.1
   done
 
@@ -93,7 +91,7 @@ for ((round = 1; round <= rounds; round++)); do
     failed=1
   fi
 done
-tmux -L "$server" kill-server 2>/dev/null
+stop_server
 [ "$expected" -lt 4500 ] || { echo "FAIL: Alt+Y deleted nothing"; failed=1; }
 if [ "$aimed" -ge 5 ] && [ "$torn" -eq 0 ]; then
   echo "FAIL: no kill landed while the new log was being written"

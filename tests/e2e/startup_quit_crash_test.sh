@@ -6,15 +6,13 @@
 # whole, and the next start-up must bring every QSO back.
 # Rounds: KOLVARN_STARTUP_CRASH_ROUNDS (default 20; each round kills twice).
 # Usage: startup_quit_crash_test.sh <path-to-kolvarn> <source-dir>
-set -u
-bin=$(readlink -f "$1")
-src=$(readlink -f "$2")
+source "$(dirname "$0")/lib.sh"
+# The rounds count their failures and go on: no exit at a failing command.
+set +e +o pipefail
+e2e_init "$@"
 rounds=${KOLVARN_STARTUP_CRASH_ROUNDS:-20}
-
-command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
-
-source "$(dirname "$0")/crash_lib.sh"
-crash_workdir startup-crash
+crash_contest
+cd "$CONTEST" || exit 1
 
 # A 4500-QSO log whose head allows the previous-setup shortcut, ended by an
 # old end section.
@@ -38,8 +36,8 @@ molv_whole() {
 
 start_program() {
   start_to_station_screen || return 1
-  tmux -L "$server" send-keys C-j
-  wait_for "DL1ABC log:" 100
+  keys C-j
+  within 10000 screen_shows "DL1ABC log:"
 }
 
 # Sleeps a random number of milliseconds below $1.
@@ -47,7 +45,7 @@ random_sleep() { sleep "$(printf '0.%03d' $((RANDOM % $1)))"; }
 
 kill_program() {  # true when the program was still there to be killed
   local pid
-  pid=$(tmux -L "$server" display-message -p '#{pane_pid}' 2>/dev/null) || return 1
+  pid=$(pane_pid) || return 1
   kill -KILL "$pid" 2>/dev/null
 }
 
@@ -92,7 +90,7 @@ start_program || { echo "FAIL: first start-up did not reach the operating screen
 qso_lines DL1ABC.log >baseline
 [ "$(wc -l <baseline)" -eq 4500 ] || { echo "FAIL: first start-up replayed $(wc -l <baseline) of 4500 QSOs"; exit 1; }
 [ "$(end_sections DL1ABC.log)" -eq 0 ] || { echo "FAIL: the old end section was carried over"; exit 1; }
-tmux -L "$server" kill-server 2>/dev/null
+stop_server
 sleep 0.1
 
 for ((round = 1; round <= rounds; round++)); do
@@ -105,7 +103,7 @@ for ((round = 1; round <= rounds; round++)); do
   fi
   before=$(inode DL1ABC.log)
   before_bak=$(inode DL1ABC.bak)
-  tmux -L "$server" send-keys C-j
+  keys C-j
   random_sleep 70
   if kill_program; then
     kills=$((kills + 1))
@@ -117,7 +115,7 @@ for ((round = 1; round <= rounds; round++)); do
       startup_kills_new=$((startup_kills_new + 1))
     fi
   fi
-  tmux -L "$server" kill-server 2>/dev/null
+  stop_server
   sleep 0.1
   check_files "during start-up" "$round"
 
@@ -135,10 +133,10 @@ for ((round = 1; round <= rounds; round++)); do
 
   # 3. A kill at a random moment of the quit: MOLV.ini is saved at once, the
   #    farewell takes about 260 ms, then the score table, then 500 ms.
-  tmux -L "$server" send-keys M-x
-  wait_for "Do you really want to quit?" 50 || { echo "FAIL: round $round: no quit prompt"; failed=1; }
+  keys M-x
+  within 5000 screen_shows "Do you really want to quit?" || { echo "FAIL: round $round: no quit prompt"; failed=1; }
   had_end=$(end_sections DL1ABC.log)
-  tmux -L "$server" send-keys y
+  keys y
   case $((RANDOM % 3)) in
     0) random_sleep 60 ;;
     1) sleep 0.24; random_sleep 80 ;;
@@ -152,7 +150,7 @@ for ((round = 1; round <= rounds; round++)); do
       quit_kills_before=$((quit_kills_before + 1))
     fi
   fi
-  tmux -L "$server" kill-server 2>/dev/null
+  stop_server
   sleep 0.1
   check_files "during quit" "$round"
 done
@@ -165,7 +163,7 @@ else
   echo "FAIL: the last start-up failed"
   failed=1
 fi
-tmux -L "$server" kill-server 2>/dev/null
+stop_server
 
 echo "kills: $kills (start-up: $startup_kills_old before any write, $startup_kills_bak" \
   "with the backup renewed and the old log in place, $startup_kills_new with the new log in place; quit: $quit_kills_before before and" \
