@@ -56,6 +56,15 @@ struct MidnightCase {
   const char* date_after;
   const char* year_after;
 };
+// gtest shows a case by these instead of its bytes.
+void PrintTo(const MidnightCase& c, std::ostream* os) {
+  *os << c.date_before << " 23:59:59 -> " << c.date_after << " " << c.year_after;
+}
+std::string MidnightName(const ::testing::TestParamInfo<MidnightCase>& info) {
+  std::string name = std::string(info.param.date_before) + "To" + info.param.date_after;
+  std::erase(name, '.');
+  return name;
+}
 
 class Midnight : public ClockTest, public ::testing::WithParamInterface<MidnightCase> {};
 
@@ -79,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(DayMonthYear, Midnight,
                                            MidnightCase{{2001, 2, 28, 23, 59, 59}, "FEB.28",
                                                         "MAR.01", "2001"},
                                            MidnightCase{{2001, 12, 31, 23, 59, 59}, "DEC.31",
-                                                        "JAN.01", "2002"}));
+                                                        "JAN.01", "2002"}),
+                         MidnightName);
 
 // The system clock steps (suspend and resume, NTP): the date follows at
 // once, forwards or backwards, whether or not hour 00 is ever seen.
@@ -256,6 +266,14 @@ struct HourRuleCase {
   const char* hour;
   bool tone;
 };
+void PrintTo(const HourRuleCase& c, std::ostream* os) {
+  *os << "after " << c.first << " the minute " << c.minute << " gives hour " << c.hour
+      << (c.tone ? " with the tone" : "");
+}
+std::string HourRuleName(const ::testing::TestParamInfo<HourRuleCase>& info) {
+  const HourRuleCase& c = info.param;
+  return std::string("After") + c.first + "Minute" + c.minute + "Hour" + c.hour;
+}
 
 class HourRule : public TimeEntryTest, public ::testing::WithParamInterface<HourRuleCase> {};
 
@@ -277,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Minutes, HourRule,
                          ::testing::Values(HourRuleCase{"1455", "05", "15", true},
                                            HourRuleCase{"1455", "58", "14", false},
                                            HourRuleCase{"1455", "55", "14", false},
-                                           HourRuleCase{"0959", "00", "10", true}));
+                                           HourRuleCase{"0959", "00", "10", true}),
+                         HourRuleName);
 
 TEST_F(TimeEntryTest, PastMidnightTheDatePromptOpens) {
   FirstTime("2350");
@@ -315,6 +334,18 @@ struct HourFieldCase {
   const char* typed;  // after the hour has been emptied; the minute follows
   const char* hour;
 };
+// The typed keys with Tab written out.
+std::string TypedKeys(const HourFieldCase& c, const char* tab) {
+  std::string text;
+  for (const char* k = c.typed; *k != 0; ++k) text += *k == '\t' ? tab : std::string(1, *k);
+  return text;
+}
+void PrintTo(const HourFieldCase& c, std::ostream* os) {
+  *os << "\"" << TypedKeys(c, "<Tab>") << "\" gives hour " << c.hour;
+}
+std::string HourFieldName(const ::testing::TestParamInfo<HourFieldCase>& info) {
+  return "Typed" + TypedKeys(info.param, "Tab");
+}
 
 class HourField : public TimeEntryTest, public ::testing::WithParamInterface<HourFieldCase> {};
 
@@ -332,7 +363,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HourFieldCase{"24\t30", "02"}, HourFieldCase{"29\t30", "02"},
                       HourFieldCase{"2330", "23"}, HourFieldCase{"31930", "19"},
                       HourFieldCase{"90130", "01"}, HourFieldCase{"\t1730", "17"},
-                      HourFieldCase{"2030", "20"}, HourFieldCase{"7\t0130", "01"}));
+                      HourFieldCase{"2030", "20"}, HourFieldCase{"7\t0130", "01"}),
+    HourFieldName);
 
 TEST_F(TimeEntryTest, EmptyMinuteTakesThePreviousOneAndLettersBeep) {
   FirstTime("1455");
@@ -367,6 +399,7 @@ struct CutShortCase {
   int band;
   int mode;
 };
+void PrintTo(const CutShortCase& c, std::ostream* os) { *os << c.name; }
 
 class TimeEntryCutShort : public TimeEntryTest,
                           public ::testing::WithParamInterface<CutShortCase> {};

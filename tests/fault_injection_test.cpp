@@ -89,15 +89,18 @@ struct FaultCase {
   Operation operation;
 };
 
-std::string Name(const ::testing::TestParamInfo<FaultCase>& info) {
+std::string NameOf(const FaultCase& c) {
   static const char* const faults[] = {"DiskFull",      "DiskReadOnly",     "LogImmutable",
                                        "FolderRemoved",
                                        "MolvIniImmutable", "MolvIniAFolder"};
   static const char* const operations[] = {"LoggingQsos", "DeletingTheLast", "EditingAQso",
                                            "Quitting"};
-  return std::string(faults[static_cast<int>(info.param.fault)]) + "While" +
-         operations[static_cast<int>(info.param.operation)];
+  return std::string(faults[static_cast<int>(c.fault)]) + "While" +
+         operations[static_cast<int>(c.operation)];
 }
+std::string Name(const ::testing::TestParamInfo<FaultCase>& info) { return NameOf(info.param); }
+// gtest shows a case by its name instead of its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << NameOf(c); }
 
 class FaultDuringOperation : public Scenario, public ::testing::WithParamInterface<FaultCase> {
  protected:

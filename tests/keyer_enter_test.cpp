@@ -34,6 +34,8 @@ struct EnterCase {
   uint8_t active_field;
   bool logs;
 };
+// gtest shows a case by its name instead of its bytes.
+void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 
 // Short distinct messages: 1 "CQ", 2 "R #", 4 "$", 8 "B4", 11 "TU $", 15 "@ R #".
 constexpr EnterCase kCases[] = {

@@ -47,6 +47,8 @@ struct KeyCase {
   std::string_view sent;
   size_t logged;  // QSOs with K1X in the log afterwards
 };
+// gtest shows a case by its name instead of its bytes.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class SendingKey : public KeyerScenario, public ::testing::WithParamInterface<KeyCase> {};
 

@@ -285,6 +285,8 @@ struct SentCase {
   const char* sent;
   int serial;  // -1: unchanged
 };
+// gtest shows a case by its name instead of its bytes.
+void PrintTo(const SentCase& c, std::ostream* os) { *os << c.name; }
 
 class AskSentExchangeTest : public LogFileTest, public ::testing::WithParamInterface<SentCase> {};
 
