@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,7 @@ TEST(ToneShaper, RampsUpAndDownWithoutSteps) {
   ToneShaper t;
   EXPECT_TRUE(t.Silent());
   std::vector<int> samples;
+  samples.reserve(3000);
   t.Set(588);
   for (int i = 0; i < 2000; ++i) samples.push_back(t.Next());
   t.Set(0);
@@ -45,15 +47,43 @@ TEST(ToneShaper, RampsUpAndDownWithoutSteps) {
   EXPECT_NEAR(crossings, 24.5, 1);
 }
 
+// Everything written to stderr while it runs: the operator's screen, in the program.
+template <typename Body>
+std::string StderrOf(Body body) {
+  char path[] = "/tmp/kolvarn-stderr-XXXXXX";
+  const int capture = mkstemp(path);
+  EXPECT_GE(capture, 0);
+  if (capture < 0) return {};
+  (void)std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  dup2(capture, STDERR_FILENO);
+  body();
+  (void)std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  close(capture);
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  unlink(path);
+  return text;
+}
+
+// A speaker without a device takes tone requests and stays silent; ALSA's
+// complaints about a device it cannot find stay off the screen.
 TEST(AlsaSpeaker, NoDeviceMeansSilenceNotAnError) {
-  AlsaSpeaker none("none");
-  none.ToneOn(588);
-  none.ToneOff();
-  EXPECT_EQ(none.Problem(), "") << "silence asked for is no problem";
-  AlsaSpeaker missing("hw:99,0");
-  missing.ToneOn(540);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  missing.ToneOff();
+  const std::string said = StderrOf([] {
+    AlsaSpeaker none("none");
+    none.ToneOn(588);
+    none.ToneOff();
+    EXPECT_EQ(none.Problem(), "") << "silence asked for is no problem";
+    for (const char* device : {"hw:99,0", "kolvarn-no-such-device"}) {
+      AlsaSpeaker missing(device);
+      missing.ToneOn(540);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      missing.ToneOff();
+    }  // the speaker's thread tries its device before it ends
+  });
+  EXPECT_EQ(said, "");
 }
 
 // A device that cannot be opened is named, with the reason, from the start.
@@ -93,7 +123,7 @@ TEST(AlsaSpeaker, FileDeviceGetsTheToneAtTheRealRate) {
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   unlink(path.c_str());
   rmdir(dir);
-  if (bytes.empty()) GTEST_SKIP() << "ALSA's file plug-in is not usable here";
+  ASSERT_FALSE(bytes.empty()) << "no samples reached ALSA's file plug-in";
   EXPECT_EQ(problem, "") << "a device that plays is no problem";
   const auto* s = reinterpret_cast<const int16_t*>(bytes.data());
   const size_t n = bytes.size() / 2;
@@ -110,6 +140,20 @@ TEST(AlsaSpeaker, FileDeviceGetsTheToneAtTheRealRate) {
   // Unpaced output would put seconds of samples into these 60 ms; the margin only
   // allows for the audio thread waking late on a loaded machine.
   EXPECT_NEAR(span_ms, gap_ms + ramp_ms, 10.0);
+
+  // Between the ramps: the asked tone at full level.
+  const size_t from = first + ToneShaper::kRampSamples;
+  const size_t to = last - ToneShaper::kRampSamples;
+  ASSERT_LT(from + ToneShaper::kRate / 100, to) << "less than 10 ms of steady tone";
+  int crossings = 0;
+  int peak = 0;
+  for (size_t i = from + 1; i <= to; ++i) {
+    crossings += (s[i - 1] < 0) != (s[i] < 0);
+    peak = std::max(peak, std::abs(int{s[i]}));
+  }
+  const double seconds = double(to - from) / ToneShaper::kRate;
+  EXPECT_NEAR(crossings / 2.0 / seconds, 588, 10) << "Hz";
+  EXPECT_GT(peak, kFullScale * 0.99);
 }
 
 }  // namespace
