@@ -40,7 +40,7 @@ constexpr int kUsageError = 2;
 // Messages may quote file content or names; none reaches the terminal as a
 // control sequence.
 void Tell(const std::string& message) {
-  std::fprintf(stderr, "%s\n", kolvarn::Printable(message, true).c_str());
+  (void)std::fprintf(stderr, "%s\n", kolvarn::Printable(message, true).c_str());
 }
 
 int UsageError(const std::string& message) {
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      (void)std::fputs(kUsage, stdout);
       return 0;
     }
     if (arg == "--version") {
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
 
-  std::setlocale(LC_ALL, "");
+  (void)std::setlocale(LC_ALL, "");  // an unknown locale leaves "C", which still runs
   using kolvarn::ProgramExit;
   namespace lp = kolvarn::linux_platform;
 
