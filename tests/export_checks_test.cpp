@@ -24,8 +24,6 @@ struct Qso {
   std::string call = "LU1EF";
 };
 
-constexpr int kHeadLines = 11;  // the first QSO is on line 12
-
 // A log as the program writes it: head, then one 74-column line per QSO.
 std::string Log(const std::string& entry, const std::vector<Qso>& qsos,
                 const std::string& address = "Street 1") {
@@ -41,7 +39,7 @@ std::string Log(const std::string& entry, const std::vector<Qso>& qsos,
     const std::string report = q.mode == "CW" ? "599" : "59 ";
     const std::string sent = std::string(nr > 9 ? 1 : 2, '0') + std::to_string(nr);
     ++nr;
-    line += report + " " + sent + "   " + report + " 078   LU         5";
+    line.append(report).append(" ").append(sent).append("   ").append(report).append(" 078   LU         5");
     out += line + "\r\n";
   }
   return out;
