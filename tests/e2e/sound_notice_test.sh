@@ -9,7 +9,7 @@ e2e_init "$@"
 new_contest
 sed -i 's/^AUDIO = none$/AUDIO = kolvarn-no-such-pcm/' "$CONTEST/kolvarn.cfg"
 # The shell's screen with wrapped lines joined: the notice is longer than a row.
-joined() { tmux -L "$E2E_SOCK" capture-pane -p -J -t e2e; }
+joined() { e2e_tmux capture-pane -p -J -t e2e; }
 start_shell
 start_kolvarn
 wait_for "kB free memory" 10
