@@ -102,6 +102,7 @@ BENCHMARK(BM_CheckAndMarkWorkedInsertFirst);
 void BM_CheckAndMarkWorkedBeyondTheTable(benchmark::State& state) {
   const int calls = static_cast<int>(state.range(0));
   std::vector<std::string> probes;
+  probes.reserve(static_cast<size_t>(calls));
   for (int i = 0; i < calls; ++i) {
     probes.push_back(Padded("R" + std::to_string(i % 10) + "X" + std::to_string(i)));
   }

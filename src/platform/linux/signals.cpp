@@ -102,7 +102,7 @@ void OnStopRequest(int) {
   const int saved_errno = errno;
   IdleAllLines();
   RestoreTerminalNow();
-  raise(SIGSTOP);
+  (void)raise(SIGSTOP);
   errno = saved_errno;
 }
 
