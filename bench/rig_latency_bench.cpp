@@ -27,6 +27,7 @@
 #include "core/entry_line.h"
 #include "display/operating_screen.h"
 #include "fake_platform.h"
+#include "local_socket.h"
 #include "platform/linux/hamlib_rig.h"
 #include "platform/linux/system_services.h"
 #include "platform/linux/terminal_renderer.h"
@@ -42,21 +43,6 @@ using std::chrono::milliseconds;
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
-
-int ListenLocal(int& port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0) {
-    close(fd);
-    return -1;
-  }
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  port = ntohs(a.sin_port);
-  return fd;
 }
 
 int ConnectLocal(int port) {
@@ -77,7 +63,7 @@ struct Rigctld {
   int port = 0;
   pid_t pid = 0;
   bool Start() {
-    const int probe = ListenLocal(port);
+    const int probe = ListenOnLoopback(port);
     close(probe);
     const std::string p = std::to_string(port);
     const char* argv[] = {"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", p.c_str(), nullptr};
@@ -109,7 +95,7 @@ struct Rigctld {
 class SlowRelay {
  public:
   SlowRelay(int upstream_port, milliseconds delay) : upstream_(upstream_port), delay_(delay) {
-    listen_fd_ = ListenLocal(port_);
+    listen_fd_ = ListenOnLoopback(port_);
     acceptor_ = std::thread([this] { Accept(); });
   }
   ~SlowRelay() {

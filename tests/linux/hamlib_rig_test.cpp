@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "local_socket.h"
+
 extern char** environ;
 
 namespace kolvarn::linux_platform {
@@ -39,26 +41,9 @@ bool HaveRigctld() {
   return false;
 }
 
-// A listening socket on a free 127.0.0.1 port; the port is in `port`.
-int Listen(int& port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0) {
-    close(fd);
-    return -1;
-  }
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  port = ntohs(a.sin_port);
-  return fd;
-}
-
 int FreePort() {
   int port = 0;
-  const int fd = Listen(port);
+  const int fd = ListenOnLoopback(port);
   close(fd);
   return port;
 }
@@ -152,7 +137,7 @@ TEST(HamlibRig, FaultsSayWhy) {
 
 TEST(HamlibRig, QuittingDoesNotWaitForARadioThatHangs) {
   int port = 0;
-  const int server = Listen(port);  // accepts connections (the backlog) and never answers
+  const int server = ListenOnLoopback(port);  // accepts connections (the backlog) and never answers
   ASSERT_GE(server, 0);
   std::atomic<int> news{0};
   const auto start = Clock::now();

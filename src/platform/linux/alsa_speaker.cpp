@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdarg>
 
+#include "platform/linux/monotonic_clock.h"
+
 namespace kolvarn::linux_platform {
 namespace {
 
@@ -18,19 +20,6 @@ constexpr snd_pcm_uframes_t kAhead = 3 * kPeriod;  // written ahead of real time
 // have been written yet, so every edge lands on its exact sample.
 constexpr uint64_t kDelayUs = (kAhead + kPeriod) * 1000000ull / ToneShaper::kRate;
 constexpr uint64_t kIdleAfterUs = 3000000;  // silence this long: stop and sleep
-
-uint64_t NowUs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
-}
-
-void SleepUntilUs(uint64_t t) {
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(t / 1000000u);
-  ts.tv_nsec = static_cast<long>((t % 1000000u) * 1000u);
-  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
-}
 
 // ALSA's own messages would land on the operator's screen.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -128,7 +117,7 @@ void AlsaSpeaker::Push(unsigned hz) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (dead_) return;
     if (!changes_.empty() && changes_.back().hz == hz) return;
-    changes_.push_back({NowUs() + kDelayUs, hz});
+    changes_.push_back({MonotonicUs() + kDelayUs, hz});
   }
   wake_.notify_one();
 }
@@ -146,7 +135,7 @@ void AlsaSpeaker::Run(void* device) {
     wake_.wait(lock, [this] { return stop_ || !changes_.empty(); });
     if (stop_) break;
     snd_pcm_prepare(pcm);
-    uint64_t t0 = NowUs();  // real time of sample 0
+    uint64_t t0 = MonotonicUs();  // real time of sample 0
     uint64_t written = 0;
     uint64_t last_sound_us = t0;
     while (!stop_) {
@@ -170,7 +159,7 @@ void AlsaSpeaker::Run(void* device) {
         return;
       }
       written += kPeriod;
-      const uint64_t now = NowUs();
+      const uint64_t now = MonotonicUs();
       if (!silent) last_sound_us = now;
       const uint64_t behind_limit = t0 + (written + 8 * kPeriod) * 1000000ull / ToneShaper::kRate;
       if (now > behind_limit) {  // stalled (or an underrun): pick up from now
@@ -180,7 +169,7 @@ void AlsaSpeaker::Run(void* device) {
       const uint64_t next = t0 + (written - std::min<uint64_t>(written, kAhead)) * 1000000ull / ToneShaper::kRate;
       if (next > now) {
         lock.unlock();
-        SleepUntilUs(next);
+        SleepUntilMonotonicUs(next);
         lock.lock();
       }
     }

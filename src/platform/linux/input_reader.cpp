@@ -9,16 +9,11 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/linux/monotonic_clock.h"
 #include "platform/linux/signals.h"
 
 namespace kolvarn::linux_platform {
 namespace {
-
-uint64_t MonotonicUs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
-}
 
 void Signal(int fd) {
   const uint64_t one = 1;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/linux/monotonic_clock.h"
 #include "platform/linux/terminal.h"
 
 namespace kolvarn::linux_platform {
@@ -20,11 +21,7 @@ MonotonicTimer::MonotonicTimer(WaitHook* hook) : hook_(hook) {
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // wake-ups within a microsecond of asked
 }
 
-uint64_t MonotonicTimer::NowUs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
-}
+uint64_t MonotonicTimer::NowUs() { return MonotonicUs(); }
 
 void MonotonicTimer::WaitUntilUs(uint64_t deadline) {
   if (hook_) hook_->BeforeWait();
@@ -32,11 +29,7 @@ void MonotonicTimer::WaitUntilUs(uint64_t deadline) {
     const uint64_t now = NowUs();
     if (now >= deadline) return;
     if (deadline - now > kSpinUs) {
-      const uint64_t wake = deadline - kSpinUs;
-      timespec ts{};
-      ts.tv_sec = static_cast<time_t>(wake / 1000000u);
-      ts.tv_nsec = static_cast<long>((wake % 1000000u) * 1000u);
-      if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR && hook_) {
+      if (!SleepUntilMonotonicUs(deadline - kSpinUs) && hook_) {
         hook_->BeforeWait();  // a signal: end now if it asked for that
       }
     }

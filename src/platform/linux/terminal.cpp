@@ -11,17 +11,12 @@
 #include <cstring>
 
 #include "platform/key_decoder.h"
+#include "platform/linux/monotonic_clock.h"
 #include "platform/linux/signals.h"
 #include "platform/linux/system_services.h"
 
 namespace kolvarn::linux_platform {
 namespace {
-
-uint64_t MonotonicUs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
-}
 
 termios RawMode(termios t) {
   t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
