@@ -56,17 +56,11 @@ operating() {
   wait_for "DL1ABC log:" 10
 }
 
-log_qso() {  # call, received exchange
-  type_text "$1"
-  keys Space
-  type_text "$2"
-  keys F12
-}
 # The recent-QSO window (rows 14-20) shows the QSO as logged; the entry line
 # below it shows the same fields while they are typed.
 shown_logged() { screen | sed -n '14,20p' | grep -Eq "$1 +[0-9]+ +$2 "; }
 logged_qso() {
-  log_qso "$1" "$2"
+  enter_qso "$1" "$2"
   local i
   for ((i = 0; i < 100; i++)); do
     shown_logged "$1" "$2" && return 0
@@ -115,7 +109,7 @@ if [ -n "${KOLVARN_FAULTS_NS:-}" ] && mount -t tmpfs -o size=256k tmpfs "$CONTES
   # The log's last page still takes lines: log until the program refuses one.
   for n in $(seq 2 60); do
     call=DL$((n % 10))${letters:$((n % 26)):1}${letters:$((n / 26)):1}A
-    log_qso "$call" 005
+    enter_qso "$call" 005
     for i in $(seq 100); do
       shown_logged "$call" 005 && break
       screen | grep -q "exit=" && break
@@ -146,7 +140,7 @@ if touch "$CONTEST/probe" && chattr +i "$CONTEST/probe" 2>/dev/null; then
   logged_qso DL1AAA 001
   logged_qso DL2BBB 002
   chattr +i "$CONTEST/DL1ABC.log"
-  log_qso DL3CCC 003
+  enter_qso DL3CCC 003
   ended_with DL1ABC.log "Operation not permitted"
   chattr -i "$CONTEST/DL1ABC.log"
   recovers DL1AAA DL2BBB
@@ -163,7 +157,7 @@ operating
 logged_qso DL1AAA 001
 cp -a "$CONTEST" "$E2E_DIR/copy"
 rm -rf "$CONTEST"
-log_qso DL2BBB 002
+enter_qso DL2BBB 002
 ended_with DL1ABC.log "No such file or directory"
 mv "$E2E_DIR/copy" "$CONTEST"
 recovers DL1AAA
@@ -244,7 +238,7 @@ KOLVARN=$unlimited
 calls=()
 for n in $(seq 1 60); do
   call=DL$((n % 10))A$(printf '%03d' "$n" | tr 0-9 A-J)
-  log_qso "$call" 005
+  enter_qso "$call" 005
   for i in $(seq 100); do
     shown_logged "$call" 005 && break
     screen | grep -q "exit=" && break

@@ -7,13 +7,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
-log_qso() {  # call, received exchange
-  type_text "$1"
-  keys Space
-  type_text "$2"
-  keys F12
-  wait_row 20 "$1 +[0-9]+ +$2 " 10
-}
 # The input modes of the pane's terminal, as stty names them.
 modes() {
   stty -F "$TTY" -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo|isig)' | sort | tr '\n' ' '
@@ -31,7 +24,7 @@ keys Space
 wait_for 'CTRL\+ENTER for previous setup' 15
 keys C-j
 wait_for 'DL1ABC log:' 15
-log_qso DL2AAA 001
+log_qso_shown DL2AAA 001
 pid=$(kolvarn_pid)
 [ -n "$pid" ] || fail "kolvarn is not running"
 raw=$(modes)
@@ -54,7 +47,7 @@ for how in STOP TSTP; do
   expect_eq "$(modes)" "$raw" "SIG$how then fg: raw mode"
   screen | grep -aqE '^e2e\$|fg$|shell-42' && fail "SIG$how then fg: the shell's lines are still on the screen"
   # Keys act at once (F12 is a sequence, which cooked mode would hold back).
-  log_qso "DL${n}XYZ" 00$((n + 1))
+  log_qso_shown "DL${n}XYZ" 00$((n + 1))
 done
 keys M-x
 wait_for "Do you really want to quit" 5

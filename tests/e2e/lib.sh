@@ -500,3 +500,18 @@ big_log() {
   }
 }'
 }
+
+# Types a QSO into the operating screen's entry line (call, received exchange)
+# and logs it with F12, without waiting.
+enter_qso() {
+  type_text "$1"
+  keys Space
+  type_text "$2"
+  keys F12
+}
+
+# The same, then waits until it stands on the last row of the recent QSOs.
+log_qso_shown() {
+  enter_qso "$1" "$2"
+  wait_row 20 "$1 +[0-9]+ +$2 " 10
+}

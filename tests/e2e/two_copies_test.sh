@@ -7,13 +7,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
-log_qso() {  # call, received exchange
-  type_text "$1"
-  keys Space
-  type_text "$2"
-  keys F12
-  wait_row 20 "$1 +[0-9]+ +$2 " 10
-}
 # Names, sizes, times and contents of everything in the folder.
 folder_state() { (cd "$CONTEST" && find . -printf '%p %s %T@ %m\n' | sort && cat -- *.log *.bak MOLV.ini 2>/dev/null | md5sum); }
 
@@ -21,7 +14,7 @@ new_contest
 prepare_previous_setup DL1ABC "4117 3" 001
 start_shell
 start_with_previous_setup DL1ABC
-log_qso DL2AAA 001
+log_qso_shown DL2AAA 001
 first=$(kolvarn_pid)
 [ -n "$first" ] || fail "the first program is not running"
 before=$(folder_state)
@@ -51,7 +44,7 @@ kill -0 "$first" 2>/dev/null || fail "the first program ended"
 tmux -L "$SECOND_SOCK" kill-server 2>/dev/null || true
 
 # The first goes on logging as if nothing had happened.
-log_qso DL3BBB 001
+log_qso_shown DL3BBB 001
 # A crash releases the folder: no stale lock to clear by hand.
 kill -KILL "$first"
 wait_exit 137 "the killed first program"
