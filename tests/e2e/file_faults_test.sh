@@ -97,6 +97,19 @@ recovers() {  # calls expected in the log, in order
 start_shell
 
 # 1. The disk fills up while QSOs are logged.
+# Logs one QSO and adds its call to `calls` once it is shown; false when the
+# program refused it instead (it ended with a message).
+log_until_refused() {
+  enter_qso "$1" 005
+  for _ in $(seq 100); do
+    shown_logged "$1" 005 && break
+    screen | grep -q "exit=" && break
+    sleep 0.05
+  done
+  shown_logged "$1" 005 || return 1
+  calls+=("$1")
+}
+
 case="disk full"
 echo "case: $case"
 if [ -n "${KOLVARN_FAULTS_NS:-}" ] && mount -t tmpfs -o size=256k tmpfs "$CONTEST" 2>/dev/null; then
@@ -108,15 +121,7 @@ if [ -n "${KOLVARN_FAULTS_NS:-}" ] && mount -t tmpfs -o size=256k tmpfs "$CONTES
   letters=ABCDEFGHIJKLMNOPQRSTUVWXYZ
   # The log's last page still takes lines: log until the program refuses one.
   for n in $(seq 2 60); do
-    call=DL$((n % 10))${letters:$((n % 26)):1}${letters:$((n / 26)):1}A
-    enter_qso "$call" 005
-    for i in $(seq 100); do
-      shown_logged "$call" 005 && break
-      screen | grep -q "exit=" && break
-      sleep 0.05
-    done
-    shown_logged "$call" 005 || break
-    calls+=("$call")
+    log_until_refused DL$((n % 10))${letters:$((n % 26)):1}${letters:$((n / 26)):1}A || break
   done
   ended_with DL1ABC.log "No space left on device"
   [ "$(qso_calls "$CONTEST/DL1ABC.log" | tr '\n' ' ')" = "${calls[*]} " ] ||
@@ -237,15 +242,7 @@ operating
 KOLVARN=$unlimited
 calls=()
 for n in $(seq 1 60); do
-  call=DL$((n % 10))A$(printf '%03d' "$n" | tr 0-9 A-J)
-  enter_qso "$call" 005
-  for i in $(seq 100); do
-    shown_logged "$call" 005 && break
-    screen | grep -q "exit=" && break
-    sleep 0.05
-  done
-  shown_logged "$call" 005 || break
-  calls+=("$call")
+  log_until_refused DL$((n % 10))A$(printf '%03d' "$n" | tr 0-9 A-J) || break
 done
 ended_with DL1ABC.log "File too large"
 [ "$(tail -c 2 "$CONTEST/DL1ABC.log" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$case: a torn line ends the log"
