@@ -72,14 +72,8 @@ void ShowSendingSign(Program& p, bool on) {
   if (p.sender.SignLit == on) return;
   p.sender.SignLit = on;
   // Sending happens with the entry line's window and cursor in use.
-  TextScreen& s = p.screen;
-  const int x1 = s.WindowLeft(), y1 = s.WindowTop(), x2 = s.WindowRight(), y2 = s.WindowBottom();
-  const int cx = s.WhereX(), cy = s.WhereY(), fg = s.Foreground(), bg = s.Background();
+  KeepScreenState keep(p.screen);
   DrawSenderLabel(p);
-  s.Window(x1, y1, x2, y2);
-  s.GotoXY(cx, cy);
-  s.TextColor(fg);
-  s.TextBackground(bg);
 }
 
 void ChangeSpeed(Program& p, int direction) {

@@ -17,26 +17,6 @@ constexpr int kNoticeBottom = 20;
 // Two rows, less the last cell, whose writing would scroll the window.
 constexpr size_t kNoticeLength = 2 * (kNoticeRight - kNoticeLeft + 1) - 1;
 
-// Draws without disturbing the window, cursor and colours the program is using.
-class KeepScreenState {
- public:
-  explicit KeepScreenState(TextScreen& s)
-      : s_(s), x1_(s.WindowLeft()), y1_(s.WindowTop()), x2_(s.WindowRight()), y2_(s.WindowBottom()),
-        cx_(s.WhereX()), cy_(s.WhereY()), fg_(s.Foreground()), bg_(s.Background()) {}
-  ~KeepScreenState() {
-    s_.Window(x1_, y1_, x2_, y2_);
-    s_.GotoXY(cx_, cy_);
-    s_.TextColor(fg_);
-    s_.TextBackground(bg_);
-  }
-  KeepScreenState(const KeepScreenState&) = delete;
-  KeepScreenState& operator=(const KeepScreenState&) = delete;
-
- private:
-  TextScreen& s_;
-  int x1_, y1_, x2_, y2_, cx_, cy_, fg_, bg_;
-};
-
 // "7025.3 kHz": tenths of a kHz, cut (not rounded) as the radio's display does.
 std::string Khz(uint64_t hz) { return std::to_string(hz / 1000) + "." + std::to_string(hz % 1000 / 100) + " kHz"; }
 
@@ -52,7 +32,7 @@ void Notice(Program& p, std::string text) {
   TextScreen& s = p.screen;
   KeepScreenState keep(s);
   if (text.size() > kNoticeLength) text.resize(kNoticeLength);
-  ClearWindow(s, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, 4, 15);
+  ClearWindow(s, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, kRed, kWhite);
   s.Write(text);
 }
 
@@ -71,13 +51,13 @@ void ShowStatus(Program& p, const RigState& rig) {
   for (int x = 0; shown && x < kRigStatusWidth; ++x) {
     const TextScreen::Cell& c = s.At(kRigStatusLeft + x, 1);
     shown = c.ch == static_cast<uint8_t>(rig.Status[static_cast<size_t>(x)]) && c.fg == rig.StatusColour &&
-            c.bg == 0;
+            c.bg == kBlack;
   }
   if (shown) return;
   KeepScreenState keep(s);
   // One column wider than the text: writing a window's last cell would scroll it.
   s.Window(kRigStatusLeft, 1, kRigStatusLeft + kRigStatusWidth, 1);
-  s.TextBackground(0);
+  s.TextBackground(kBlack);
   s.TextColor(rig.StatusColour);
   s.Write(rig.Status);
 }
@@ -108,10 +88,10 @@ bool FollowRig(Program& p) {
         rig.Status.clear();
         break;
       case RigReading::State::kWaiting:
-        SetStatus(rig, "RADIO ...", 7);
+        SetStatus(rig, "RADIO ...", kLightGray);
         break;
       case RigReading::State::kFault:
-        SetStatus(rig, "NO RADIO: MANUAL", 12);
+        SetStatus(rig, "NO RADIO: MANUAL", kLightRed);
         rig.FollowedBand = 0;
         rig.FollowedMode = 0;
         if (!rig.FaultShown) {
@@ -123,14 +103,14 @@ bool FollowRig(Program& p) {
         rig.FaultShown = false;
         const int band = ContestBandOf(now.frequency_hz);
         if (band == 0) {
-          SetStatus(rig, "RIG " + Khz(now.frequency_hz), 14);
+          SetStatus(rig, "RIG " + Khz(now.frequency_hz), kYellow);
           if (rig.FollowedBand != -1) {
             rig.FollowedBand = -1;
             Notice(p, Mhz(now.frequency_hz) + " is no contest band: band stays " +
                           std::string(ShortBandLabel(p.setup.Band)));
           }
         } else {
-          SetStatus(rig, "RIG " + Khz(now.frequency_hz), 10);
+          SetStatus(rig, "RIG " + Khz(now.frequency_hz), kLightGreen);
           if (band != rig.FollowedBand) {
             rig.FollowedBand = band;
             if (band != p.setup.Band) {

@@ -53,6 +53,27 @@ inline void NormalColours(TextScreen& s) {
   s.TextColor(kBlue);
 }
 
+// Draws without disturbing the window, cursor and colours the program is
+// using: all four are put back when the guard goes.
+class KeepScreenState {
+ public:
+  explicit KeepScreenState(TextScreen& s)
+      : s_(s), x1_(s.WindowLeft()), y1_(s.WindowTop()), x2_(s.WindowRight()), y2_(s.WindowBottom()),
+        cx_(s.WhereX()), cy_(s.WhereY()), fg_(s.Foreground()), bg_(s.Background()) {}
+  ~KeepScreenState() {
+    s_.Window(x1_, y1_, x2_, y2_);
+    s_.GotoXY(cx_, cy_);
+    s_.TextColor(fg_);
+    s_.TextBackground(bg_);
+  }
+  KeepScreenState(const KeepScreenState&) = delete;
+  KeepScreenState& operator=(const KeepScreenState&) = delete;
+
+ private:
+  TextScreen& s_;
+  int x1_, y1_, x2_, y2_, cx_, cy_, fg_, bg_;
+};
+
 struct FunctionKeyLabel {
   int x;
   std::string_view name;
