@@ -149,6 +149,14 @@ const Case kCases[] = {
     {"csi_u_without_key_swallowed", "\x1b[ua", C('a')},
     {"csi_u_key_0_swallowed", "\x1b[0;5ub", C('b')},
     {"modify_other_keys_key_0_swallowed", "\x1b[27;5;0~c", C('c')},
+    // Modifiers no terminal sends are no key at all (a capped huge number once
+    // had the Alt bit and read as Alt+Y, which deletes the last QSO).
+    {"csi_u_huge_modifier_swallowed", "\x1b[121;9999999uk", C('k')},
+    {"csi_u_modifier_257_swallowed", "\x1b[121;257uk", C('k')},
+    {"csi_u_modifier_256_kept", "\x1b[121;256u", E(key::kAltY)},
+    {"tilde_huge_modifier_swallowed", "\x1b[3;99999~k", C('k')},
+    {"modify_other_keys_huge_modifier_swallowed", "\x1b[27;4000;121~k", C('k')},
+    {"ss3_huge_modifier_swallowed", "\x1bO777Pk", C('k')},
     // Keypad in application mode.
     {"keypad_enter", "\x1bOM", C(key::kEnter)},
     {"keypad_plus", "\x1bOk", C('+')},

@@ -87,7 +87,17 @@ Named FKey(int i) { return static_cast<Named>(static_cast<int>(Named::kF1) + i);
 // Modifier bits of the xterm parameter (value - 1): 1 Shift, 2 Alt, 4 Ctrl.
 constexpr unsigned kShift = 1, kAlt = 2, kCtrl = 4;
 
-unsigned ModifierBits(long param) { return param >= 1 ? static_cast<unsigned>(param - 1) : 0; }
+// The largest parameter a terminal sends: 1 plus the eight modifier bits of the
+// CSI-u protocol (Shift, Alt, Ctrl, Super, Hyper, Meta, Caps Lock, Num Lock).
+constexpr long kMaxModifierParam = 256;
+constexpr unsigned kNoSuchModifiers = ~0u;
+
+// kNoSuchModifiers for a parameter no terminal sends: such a sequence is
+// swallowed, never read as some modified key (a huge number once read as Alt+Y).
+unsigned ModifierBits(long param) {
+  if (param > kMaxModifierParam) return kNoSuchModifiers;
+  return param >= 1 ? static_cast<unsigned>(param - 1) : 0;
+}
 
 DecodedKey NamedKey(size_t n, Named k, unsigned mods) {
   const Codes c = CodesOf(k);
@@ -233,6 +243,7 @@ DecodedKey FinalCsi(size_t n, std::string_view params, char final, CodePage page
   if (!params.empty() && params[0] >= '<' && params[0] <= '?') return PrivateCsi(n, params, final);
   const Params p = ParseParams(params);
   const unsigned mods = ModifierBits(p.At(1, 1));
+  if (mods == kNoSuchModifiers) return Swallow(n);
   switch (final) {
     case 'A': return NamedKey(n, Named::kUp, mods);
     case 'B': return NamedKey(n, Named::kDown, mods);
@@ -291,6 +302,7 @@ DecodedKey DecodeSs3(std::string_view in, bool more, bool escape_alt) {
   const unsigned mods = ModifierBits(p.count >= 2 ? p.At(1, 1) : p.At(0, 1));
   const char c = in[i];
   const size_t n = i + 1;
+  if (mods == kNoSuchModifiers) return Swallow(n);
   if (!escape_alt && (c < 'P' || c > 'S')) return Char(1, key::kEsc);
   switch (c) {
     case 'A': return NamedKey(n, Named::kUp, mods);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +91,16 @@ TEST_F(PtyTerminal, ControlKeysArriveAsData) {
 TEST_F(PtyTerminal, SequencesBecomePcCodes) {
   Type("\x1b[2;5~\x1bOP\x1bx");
   EXPECT_EQ(ReadKeys(6), (std::vector<uint8_t>{0, key::kCtrlIns, 0, key::kF1, 0, key::kAltX}));
+}
+
+// Only the start-up queries' answers count: the same bytes later in the run
+// (pasted, or sent by a hostile program) must not turn ESC+key Alt off.
+TEST_F(PtyTerminal, TerminalAnswersAreBelievedOnlyUntilTheLastStartUpAnswer) {
+  Type("\x1b[?0u\x1b[?1;2c");  // the real answers: no key reports
+  Type("\x1b[?1u\x1b[?62;22c"); // a spoof claiming the CSI-u protocol
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  Type("\x1bx");
+  EXPECT_EQ(ReadKeys(2), (std::vector<uint8_t>{0, key::kAltX}));
 }
 
 TEST_F(PtyTerminal, KeyPressedNeverWaitsForKeysAndALoneEscArrivesSoon) {

@@ -37,6 +37,7 @@ InputReader::~InputReader() {
 
 void InputReader::Start() {
   if (thread_.joinable()) return;
+  answers_until_us_ = MonotonicUs() + kAnswerWindowUs;
   // Signals stay with the main thread, whose waits they are meant to end.
   sigset_t all, old;
   sigfillset(&all);
@@ -58,6 +59,10 @@ void InputReader::ClearReady() {
 }
 
 void InputReader::Take(const DecodedKey& d) {
+  if (d.report != TerminalReport::kNone &&
+      (!answers_awaited_ || MonotonicUs() > answers_until_us_)) {
+    return;
+  }
   switch (d.report) {
     case TerminalReport::kKeyboardFlags:
       kitty_flags_ = d.report_value != 0;
@@ -67,6 +72,7 @@ void InputReader::Take(const DecodedKey& d) {
       return;
     case TerminalReport::kDeviceAttributes:
       // Answered last of the start-up queries: the others have come by now, or never will.
+      answers_awaited_ = false;
       if (kitty_flags_ || modify_other_keys_ >= 2) {
         decoder_.options().escape_alt = false;
         alt_reported_.store(true);

@@ -16,6 +16,8 @@ namespace kolvarn::linux_platform {
 
 class InputReader {
  public:
+  static constexpr uint64_t kAnswerWindowUs = 3'000'000;  // a slow ssh link answers well within it
+
   // Reads `fd` (not owned) once Start is called.
   InputReader(int fd, DecodeOptions options);
   ~InputReader();
@@ -50,6 +52,12 @@ class InputReader {
   std::atomic<bool> alt_reported_{false};
   bool kitty_flags_ = false;
   long modify_other_keys_ = 0;
+  // The terminal's answers to the start-up queries are believed only until
+  // the last of them (the device attributes) has come, and at most for a few
+  // seconds after Start: later "answers" are typed or pasted bytes, and must
+  // not switch how Esc and Alt are read in the middle of a run.
+  bool answers_awaited_ = true;
+  uint64_t answers_until_us_ = 0;
 };
 
 }  // namespace kolvarn::linux_platform
