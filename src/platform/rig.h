@@ -24,6 +24,9 @@ struct RigReading {
   std::string fault;
   // Steps whenever anything above changes, so a caller can tell news at a glance.
   uint32_t serial = 0;
+  // When the radio was asked for this reading (the Timer's clock, microseconds;
+  // 0 before any answer). It moves on with every answer, news or not.
+  uint64_t asked_at_us = 0;
 };
 
 class Rig {
@@ -33,6 +36,15 @@ class Rig {
   // The serial of the latest reading: a look for news that is cheap enough for
   // every turn of the key wait.
   virtual uint32_t Serial() { return Latest().serial; }
+  // Asks the radio at once instead of at the next poll; never waits.
+  virtual void RequestReading() {}
+  // Waits until a reading asked for at or after `since_us` has come, or the
+  // deadline; true when it has. Without a radio there is nothing to wait for.
+  virtual bool AwaitReadingAskedSince(uint64_t since_us, uint64_t deadline_us) {
+    (void)since_us;
+    (void)deadline_us;
+    return false;
+  }
 };
 
 // No radio: the program works with manual band and mode.

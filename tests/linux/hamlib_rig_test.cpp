@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include "local_socket.h"
+#include "platform/linux/monotonic_clock.h"
 
 extern char** environ;
 
@@ -135,6 +137,32 @@ TEST(HamlibRig, FaultsSayWhy) {
   }
 }
 
+// Hamlib on the operator's own terminal reads the keys and sets the line to
+// the radio's speed: such a device is refused before anything opens it.
+TEST(HamlibRig, TheOperatorsTerminalIsNoRadio) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const std::string slave_path = ptsname(master);
+  const int saved_stdin = dup(0);
+  ASSERT_EQ(dup2(slave, 0), 0);  // the pty is now "the terminal we run in"
+  const std::string as_stdin = TerminalDeviceProblem(slave_path);
+  HamlibRig rig({3073, slave_path, 19200}, {}, RigTiming{50, 100, 300});
+  const RigReading r = rig.Latest();
+  dup2(saved_stdin, 0);
+  close(saved_stdin);
+  EXPECT_NE(as_stdin.find("is the terminal kolvarn runs in"), std::string::npos) << as_stdin;
+  EXPECT_EQ(r.state, State::kFault);
+  EXPECT_EQ(r.fault, as_stdin);
+  EXPECT_EQ(TerminalDeviceProblem(slave_path), "") << "another pty may be a virtual serial link";
+  EXPECT_NE(TerminalDeviceProblem("/dev/tty").find("the terminal"), std::string::npos);
+  if (access("/dev/tty1", F_OK) == 0) {
+    EXPECT_NE(TerminalDeviceProblem("/dev/tty1").find("a console"), std::string::npos);
+  }
+  EXPECT_EQ(TerminalDeviceProblem("/nonexistent/ttyUSB0"), "") << "left to Hamlib, which says why";
+  close(slave);
+  close(master);
+}
+
 TEST(HamlibRig, QuittingDoesNotWaitForARadioThatHangs) {
   int port = 0;
   const int server = ListenOnLoopback(port);  // accepts connections (the backlog) and never answers
@@ -180,6 +208,30 @@ TEST(HamlibRig, FollowsRigctldLosesItAndFindsItAgain) {
   r = WaitFor(rig, [](const RigReading& x) { return x.frequency_hz == 21025000; });
   EXPECT_EQ(r.state, State::kOk);
   EXPECT_EQ(r.mode, RigMode::kCwReverse);
+}
+
+// A reading asked for comes at once, not at the next poll, and shows the VFO
+// as it is now: Hamlib's answer cache (half a second by default) is off, so a
+// VFO moved just after a poll is not hidden behind the poll's answer.
+TEST(HamlibRig, AReadingAskedForIsFreshAndComesBeforeThePoll) {
+  if (!HaveRigctld()) GTEST_SKIP() << "rigctld not installed";
+  const int port = FreePort();
+  Rigctld daemon(port);
+  ASSERT_TRUE(daemon.Command("F 7025000\nM CW 500\n"));
+  HamlibRig rig({2, "127.0.0.1:" + std::to_string(port), 0}, {}, RigTiming{3000, 100, 500});
+  RigReading r = WaitFor(rig, [](const RigReading& x) { return x.frequency_hz == 7025000; });
+  ASSERT_EQ(r.state, State::kOk);
+  for (const uint64_t hz : {14025000u, 21025000u}) {
+    ASSERT_TRUE(daemon.Command("F " + std::to_string(hz) + "\n"));
+    const uint64_t since = MonotonicUs();
+    rig.RequestReading();
+    ASSERT_TRUE(rig.AwaitReadingAskedSince(since, since + 2'000'000)) << "2 s, far inside the 3 s poll";
+    r = rig.Latest();
+    EXPECT_GE(r.asked_at_us, since);
+    EXPECT_EQ(r.frequency_hz, hz);
+  }
+  EXPECT_FALSE(rig.AwaitReadingAskedSince(MonotonicUs() + 10'000'000, MonotonicUs() + 20'000))
+      << "nothing asked: the wait ends at its deadline";
 }
 
 }  // namespace

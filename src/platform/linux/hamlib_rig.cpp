@@ -1,8 +1,12 @@
 #include "platform/linux/hamlib_rig.h"
 
+#include <fcntl.h>
 #include <hamlib/rig.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +16,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/linux/monotonic_clock.h"
+
 namespace kolvarn::linux_platform {
 
 struct HamlibRig::Shared {
@@ -19,11 +25,15 @@ struct HamlibRig::Shared {
   std::mutex mutex;
   std::condition_variable changed;
   RigReading reading;
+  bool asked = false;  // a reading is wanted now, not at the next poll
   bool stop = false;
   bool finished = false;
 };
 
 namespace {
+
+// Hamlib's network model: its device is host:port, not a file.
+constexpr int kRigctldModel = 2;
 
 // Hamlib reports on stderr, which is the operator's screen: keep it quiet.
 int Silent(enum rig_debug_level_e, rig_ptr_t, const char*, va_list) { return 0; }
@@ -69,6 +79,9 @@ class Connection {
     if (s.speed > 0) SetConf(rig_, "serial_speed", std::to_string(s.speed));
     SetConf(rig_, "timeout", std::to_string(t.timeout_ms));
     SetConf(rig_, "retry", "0");
+    // Hamlib answers repeated questions from a cache (500 ms by default):
+    // beneath a faster poll it would hide a moved VFO for half a second.
+    rig_set_cache_timeout_ms(rig_, HAMLIB_CACHE_ALL, 0);
     const int rc = rig_open(rig_);
     if (rc != RIG_OK) {
       rig_cleanup(rig_);
@@ -111,6 +124,9 @@ void Publish(HamlibRig::Shared& shared, RigReading next, const std::function<voi
   {
     std::lock_guard lock(shared.mutex);
     RigReading& r = shared.reading;
+    // Whoever waits for a fresh reading learns of this one, news or not.
+    r.asked_at_us = next.asked_at_us;
+    shared.changed.notify_all();
     if (r.state == next.state && r.frequency_hz == next.frequency_hz && r.mode == next.mode &&
         r.fault == next.fault) {
       return;
@@ -122,10 +138,12 @@ void Publish(HamlibRig::Shared& shared, RigReading next, const std::function<voi
   if (news) news();
 }
 
-// Sleeps ms unless told to stop; true when told.
+// Sleeps ms unless told to stop or asked for a reading; true when told to stop.
 bool Pause(HamlibRig::Shared& shared, unsigned ms) {
   std::unique_lock lock(shared.mutex);
-  return shared.changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return shared.stop; });
+  shared.changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return shared.stop || shared.asked; });
+  shared.asked = false;
+  return shared.stop;
 }
 
 // The thread's arguments are its own copies, alive as long as it runs.
@@ -144,6 +162,7 @@ void Run(const std::shared_ptr<HamlibRig::Shared>& shared, const RigSettings& se
       if (shared->stop) break;
     }
     RigReading next;
+    next.asked_at_us = MonotonicUs();
     std::string fault;
     if (!connected) {
       fault = radio.Open(settings, timing);
@@ -159,7 +178,9 @@ void Run(const std::shared_ptr<HamlibRig::Shared>& shared, const RigSettings& se
     if (fault.empty()) {
       next.state = RigReading::State::kOk;
     } else {
+      const uint64_t asked_at = next.asked_at_us;
       next = RigReading{};
+      next.asked_at_us = asked_at;
       next.state = RigReading::State::kFault;
       next.fault = fault;
     }
@@ -174,9 +195,39 @@ void Run(const std::shared_ptr<HamlibRig::Shared>& shared, const RigSettings& se
 
 }  // namespace
 
+std::string TerminalDeviceProblem(const std::string& device) {
+  const std::string why = "RIG_DEVICE " + device + " is ";
+  if (device == "/dev/tty") return why + "the terminal kolvarn runs in, not a radio";
+  struct stat st{};
+  if (device.empty() || ::stat(device.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return {};
+  for (int fd = 0; fd <= 2; ++fd) {
+    struct stat own{};
+    if (::fstat(fd, &own) == 0 && S_ISCHR(own.st_mode) && own.st_rdev == st.st_rdev) {
+      return why + "the terminal kolvarn runs in, not a radio";
+    }
+  }
+  // Major 4 below minor 64 are the virtual consoles (/dev/tty0../dev/tty63);
+  // 5:1 is /dev/console. Serial ports (ttyS) are 4:64 and up.
+  const unsigned major_number = major(st.st_rdev), minor_number = minor(st.st_rdev);
+  if ((major_number == 4 && minor_number < 64) || (major_number == 5 && minor_number == 1)) {
+    return why + "a console, not a radio (a serial port is /dev/ttyS1, /dev/ttyUSB0...)";
+  }
+  return {};
+}
+
 HamlibRig::HamlibRig(const RigSettings& settings, std::function<void()> news, RigTiming timing)
     : shared_(std::make_shared<Shared>()) {
   if (settings.model <= 0) return;
+  if (settings.model != kRigctldModel) {
+    if (std::string problem = TerminalDeviceProblem(settings.device); !problem.empty()) {
+      shared_->reading.state = RigReading::State::kFault;
+      shared_->reading.fault = std::move(problem);
+      shared_->reading.serial = 1;
+      shared_->serial = 1;
+      shared_->finished = true;  // no thread to wait for
+      return;
+    }
+  }
   shared_->reading.state = RigReading::State::kWaiting;
   shared_->reading.serial = 1;
   shared_->serial = 1;
@@ -190,6 +241,23 @@ HamlibRig::~HamlibRig() {
   shared_->changed.notify_all();
   // A radio that answers lets the thread close it properly; a dead one does not hold us up.
   shared_->changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return shared_->finished; });
+}
+
+void HamlibRig::RequestReading() {
+  std::lock_guard lock(shared_->mutex);
+  shared_->asked = true;
+  shared_->changed.notify_all();
+}
+
+bool HamlibRig::AwaitReadingAskedSince(uint64_t since_us, uint64_t deadline_us) {
+  std::unique_lock lock(shared_->mutex);
+  const auto fresh = [&] { return shared_->reading.asked_at_us >= since_us; };
+  if (shared_->finished) return fresh();
+  const uint64_t now = MonotonicUs();
+  if (deadline_us <= now) return fresh();
+  return shared_->changed.wait_for(lock, std::chrono::microseconds(deadline_us - now),
+                                   [&] { return fresh() || shared_->finished; }) &&
+         fresh();
 }
 
 uint32_t HamlibRig::Serial() { return shared_->serial.load(std::memory_order_acquire); }

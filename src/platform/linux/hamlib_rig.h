@@ -25,6 +25,12 @@ struct RigTiming {
   unsigned timeout_ms = 800;  // Hamlib's wait for one answer
 };
 
+// Why `device` must not be opened as a radio, or empty: the terminal the
+// program runs in (by name, /dev/tty, or as the same device as its standard
+// input, output or error), the system console or a virtual console. Hamlib
+// would read the operator's keys from it and set it to the radio's speed.
+std::string TerminalDeviceProblem(const std::string& device);
+
 class HamlibRig final : public Rig {
  public:
   // Starts the thread when a model is set. `news` runs on that thread after
@@ -38,6 +44,8 @@ class HamlibRig final : public Rig {
 
   RigReading Latest() override;
   uint32_t Serial() override;
+  void RequestReading() override;
+  bool AwaitReadingAskedSince(uint64_t since_us, uint64_t deadline_us) override;
 
   struct Shared;
 
