@@ -17,10 +17,11 @@ rank_of() {
     rules) echo 4 ;;
     logfile) echo 5 ;;
     display) echo 6 ;;
-    keyer | editing | rig) echo 7 ;;
-    setup) echo 8 ;;
-    core) echo 9 ;;
-    app | app/*) echo 10 ;;
+    actions) echo 7 ;;
+    keyer | editing | rig) echo 8 ;;
+    setup) echo 9 ;;
+    core) echo 10 ;;
+    app | app/*) echo 11 ;;
     *) echo -1 ;;
   esac
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/logging.h"
+#include "actions/entry_actions.h"
 #include "display/entry_fields.h"
 #include "model/program.h"
 #include "fake_platform.h"

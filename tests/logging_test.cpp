@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "actions/entry_actions.h"
 #include "display/entry_fields.h"
 #include "logfile/log_format.h"
 #include "rules/call_analysis.h"

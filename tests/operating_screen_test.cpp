@@ -94,7 +94,7 @@ TEST_F(OperatingScreenTest, DrawsTheWholeLayout) {
   EXPECT_NE(fake.Row(23), std::string(80, ' ')) << "CW shows the function-key bar";
   EXPECT_EQ(fake.BgAt(1, 12), 0);
   EXPECT_EQ(fake.BgAt(40, 15), 1);
-  EXPECT_EQ(program.op.SentSerial, 4) << "lowered once for the first entry line's step";
+  EXPECT_EQ(program.op.SentSerial, 5) << "drawing leaves the serial alone";
 }
 
 TEST_F(OperatingScreenTest, WritelogSsbLayout) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "actions/entry_actions.h"
 #include "core/date_time_entry.h"
 #include "core/entry_line.h"
 #include "core/logging.h"

@@ -1,5 +1,6 @@
 #include "core/main_loop.h"
 
+#include "actions/entry_actions.h"
 #include "core/date_time_entry.h"
 #include "core/dispatch.h"
 #include "core/entry_line.h"
@@ -55,6 +56,7 @@ void RunMainLoopTurn(Program& p) {
     p.op.LastCall = p.entry.Call;
     p.op.LastSent = p.setup.SentNumber;
     LogQso(p);
+    AdvanceSentSerial(p);
     if (p.clock.HourText != p.op.LastHourText) p.op.LastHourText = p.clock.HourText;
   }
 }
@@ -62,7 +64,7 @@ void RunMainLoopTurn(Program& p) {
 void PrepareEntry(Program& p) {
   TextScreen& s = p.screen;
   if (p.op.LoopState == kLog) {
-    StepSentNumber(p, +1);
+    ShowSentNumberForNextQso(p);
     DrawRecentQsos(p);
   }
   p.entry.IsDupe = false;

@@ -1,7 +1,6 @@
 #include "display/entry_fields.h"
 
 #include "display/call_checks.h"
-#include "logfile/log_format.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -60,13 +59,7 @@ int EntryFillCode(const Program& p) {
          (p.keyer.CqMode ? kFillCq : 0);
 }
 
-void StepSentNumber(Program& p, int delta) {
-  OperatingState& op = p.op;
-  if (!p.contest.FixedExchange) {
-    if (delta > 0 && op.SentSerial < 9999) ++op.SentSerial;
-    if (delta < 0 && op.SentSerial > 1) --op.SentSerial;
-    p.setup.SentNumber = ZeroFilledNumber(std::to_string(op.SentSerial)).substr(0, 4);
-  }
+void DrawSentNumber(const Program& p) {
   TextScreen& s = p.screen;
   SetWindow(s, area::kSentWindow);
   s.TextBackground(kLightGray);

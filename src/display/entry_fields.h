@@ -48,7 +48,7 @@ enum EntryFill : int {
 };
 int EntryFillCode(const Program& p);
 
-// delta +1, -1 or 0; keeps SentSerial within 1..9999 and shows SentNumber.
-void StepSentNumber(Program& p, int delta);
+// SentNumber in its window on the entry line.
+void DrawSentNumber(const Program& p);
 
 }  // namespace kolvarn

@@ -100,9 +100,6 @@ void DrawOperatingScreen(Program& p) {
   s.Write(" ");
   s.Write(ModeLabel(p.setup.Mode));
   s.Write("   :  :");
-  // The first entry line steps the number up again, so the first QSO is sent
-  // exactly the number that setup or the replay left.
-  if (!p.contest.FixedExchange && p.op.SentSerial > 0) --p.op.SentSerial;
 }
 
 void DrawScreenFrame(Program& p, std::string_view title, int logging_mode) {

@@ -1,0 +1,30 @@
+#include "actions/entry_actions.h"
+
+#include <string>
+
+#include "display/entry_fields.h"
+#include "logfile/log_format.h"
+
+namespace kolvarn {
+namespace {
+
+void ChangeSentSerial(Program& p, int delta) {
+  OperatingState& op = p.op;
+  if (p.contest.FixedExchange) return;
+  if (delta > 0 && op.SentSerial < 9999) ++op.SentSerial;
+  if (delta < 0 && op.SentSerial > 1) --op.SentSerial;
+  p.setup.SentNumber = ZeroFilledNumber(std::to_string(op.SentSerial)).substr(0, 4);
+}
+
+}  // namespace
+
+void StepSentNumber(Program& p, int delta) {
+  ChangeSentSerial(p, delta);
+  DrawSentNumber(p);
+}
+
+void AdvanceSentSerial(Program& p) { ChangeSentSerial(p, +1); }
+
+void ShowSentNumberForNextQso(Program& p) { StepSentNumber(p, p.op.SentSerial == 0 ? +1 : 0); }
+
+}  // namespace kolvarn
