@@ -6,7 +6,9 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -208,6 +211,53 @@ TEST(HamlibRig, FollowsRigctldLosesItAndFindsItAgain) {
   r = WaitFor(rig, [](const RigReading& x) { return x.frequency_hz == 21025000; });
   EXPECT_EQ(r.state, State::kOk);
   EXPECT_EQ(r.mode, RigMode::kCwReverse);
+}
+
+// A server that floods answer lines kept Hamlib's read, and the rig thread,
+// busy at full CPU for as long as it ran. The call is now cut off, said so,
+// and the server tried again only after a long pause.
+TEST(HamlibRig, AServerThatFloodsLinesCostsLittleCpu) {
+  int port = 0;
+  const int listener = ListenOnLoopback(port);
+  ASSERT_GE(listener, 0);
+  std::atomic<bool> done{false};
+  std::thread server([&] {
+    const std::string lines = [] {
+      std::string s;
+      for (int i = 0; i < 1000; ++i) s += "14025000\n";
+      return s;
+    }();
+    while (!done) {
+      pollfd p{listener, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      const int c = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (c < 0) continue;
+      // Never blocked in send, so that the test's end is never held up.
+      while (!done) {
+        if (send(c, lines.data(), lines.size(), MSG_NOSIGNAL | MSG_DONTWAIT) > 0) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+        pollfd out{c, POLLOUT, 0};
+        poll(&out, 1, 50);
+      }
+      close(c);
+    }
+  });
+  {
+    HamlibRig rig({2, "127.0.0.1:" + std::to_string(port), 0}, {}, RigTiming{50, 300, 500});
+    const RigReading r = WaitFor(rig, [](const RigReading& x) { return x.state == State::kFault; }, 8000);
+    EXPECT_EQ(r.state, State::kFault);
+    EXPECT_NE(r.fault.find("without end"), std::string::npos) << r.fault;
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    getrusage(RUSAGE_SELF, &after);
+    const auto us = [](const timeval& t) { return t.tv_sec * 1000000L + t.tv_usec; };
+    const long cpu = us(after.ru_utime) - us(before.ru_utime) + us(after.ru_stime) - us(before.ru_stime);
+    EXPECT_LT(cpu, 500'000) << "CPU time in the 2 s after the cut, microseconds";
+  }
+  done = true;
+  server.join();
+  close(listener);
 }
 
 // A reading asked for comes at once, not at the next poll, and shows the VFO

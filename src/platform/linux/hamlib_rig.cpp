@@ -4,6 +4,7 @@
 #include <hamlib/rig.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstdarg>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/linux/monotonic_clock.h"
 
@@ -66,10 +68,84 @@ bool SetConf(RIG* rig, const char* name, const std::string& value) {
   return token != RIG_CONF_END && rig_set_conf(rig, token, value.c_str()) == RIG_OK;
 }
 
+// Hamlib's network backend reads an answer line by line without a bound: a
+// server that floods lines keeps rig_open or a read going for ever at full
+// CPU. A watchdog ends such a call by shutting its socket down beneath it, so
+// the call fails; a slow radio is left alone, since waiting costs no CPU.
+class FloodWatch {
+ public:
+  static constexpr uint64_t kCpuPerCallUs = 300'000;
+
+  explicit FloodWatch(pthread_t worker) {
+    if (pthread_getcpuclockid(worker, &clock_) == 0) watchdog_ = std::thread([this] { Watch(); });
+  }
+  ~FloodWatch() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (watchdog_.joinable()) watchdog_.join();
+  }
+  FloodWatch(const FloodWatch&) = delete;
+  FloodWatch& operator=(const FloodWatch&) = delete;
+
+  void Begin(RIG* rig) {
+    std::lock_guard lock(mutex_);
+    rig_ = rig;
+    cpu_at_begin_ = CpuUs();
+  }
+  // True when the call was cut off as a flood.
+  bool End() {
+    std::lock_guard lock(mutex_);
+    rig_ = nullptr;
+    return std::exchange(cut_, false);
+  }
+
+ private:
+  uint64_t CpuUs() const {
+    timespec t{};
+    clock_gettime(clock_, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
+  }
+  void Watch() {
+    std::unique_lock lock(mutex_);
+    // A look four times a second: the rig thread itself wakes five times.
+    while (!wake_.wait_for(lock, std::chrono::milliseconds(250), [this] { return stop_; })) {
+      if (rig_ == nullptr || cut_ || CpuUs() - cpu_at_begin_ < kCpuPerCallUs) continue;
+      // The socket stays open (the call's own fd); only a socket is cut.
+      const int fd = rig_->state.rigport.fd;
+      int type = 0;
+      socklen_t length = sizeof type;
+      if (fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0) {
+        shutdown(fd, SHUT_RDWR);
+        cut_ = true;
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  clockid_t clock_{};
+  RIG* rig_ = nullptr;
+  uint64_t cpu_at_begin_ = 0;
+  bool cut_ = false;
+  bool stop_ = false;
+  std::thread watchdog_;
+};
+
+constexpr const char* kFloodFault = "sends answers without end (cut off; trying again in a while)";
+
 // One connection to the radio; closed and freed on the way out.
 class Connection {
  public:
+  explicit Connection(FloodWatch& watch) : watch_(watch) {}
   ~Connection() { Close(); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // The last call failed because the answers would not end.
+  bool Flooded() const { return flooded_; }
 
   // Empty on success, otherwise why not.
   std::string Open(const RigSettings& s, const RigTiming& t) {
@@ -82,12 +158,15 @@ class Connection {
     // Hamlib answers repeated questions from a cache (500 ms by default):
     // beneath a faster poll it would hide a moved VFO for half a second.
     rig_set_cache_timeout_ms(rig_, HAMLIB_CACHE_ALL, 0);
+    watch_.Begin(rig_);
     const int rc = rig_open(rig_);
-    if (rc != RIG_OK) {
+    flooded_ = watch_.End();
+    if (rc != RIG_OK || flooded_) {
+      if (rc == RIG_OK) rig_close(rig_);
       rig_cleanup(rig_);
       rig_ = nullptr;
       return "no answer on " + (s.device.empty() ? std::string("the default port") : s.device) + ": " +
-             HamlibError(rc);
+             (flooded_ ? std::string(kFloodFault) : HamlibError(rc));
     }
     opened_ = true;
     return {};
@@ -96,11 +175,17 @@ class Connection {
   // Empty on success, otherwise why not.
   std::string Read(uint64_t& hz, RigMode& mode) {
     freq_t f = 0;
+    watch_.Begin(rig_);
     int rc = rig_get_freq(rig_, RIG_VFO_CURR, &f);
+    flooded_ = watch_.End();
+    if (flooded_) return kFloodFault;
     if (rc != RIG_OK) return "stopped answering: " + HamlibError(rc);
     rmode_t m = RIG_MODE_NONE;
     pbwidth_t width = 0;
+    watch_.Begin(rig_);
     rc = rig_get_mode(rig_, RIG_VFO_CURR, &m, &width);
+    flooded_ = watch_.End();
+    if (flooded_) return kFloodFault;
     if (rc != RIG_OK) return "stopped answering: " + HamlibError(rc);
     hz = f > 0 ? static_cast<uint64_t>(std::llround(f)) : 0;
     mode = ModeOf(m);
@@ -116,8 +201,10 @@ class Connection {
   }
 
  private:
+  FloodWatch& watch_;
   RIG* rig_ = nullptr;
   bool opened_ = false;
+  bool flooded_ = false;
 };
 
 void Publish(HamlibRig::Shared& shared, RigReading next, const std::function<void()>& news) {
@@ -154,7 +241,8 @@ void Run(const std::shared_ptr<HamlibRig::Shared>& shared, const RigSettings& se
   sched_param normal{};
   pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
   QuietHamlib();
-  Connection radio;
+  FloodWatch watch(pthread_self());
+  Connection radio(watch);
   bool connected = false;
   for (;;) {
     {
@@ -185,7 +273,10 @@ void Run(const std::shared_ptr<HamlibRig::Shared>& shared, const RigSettings& se
       next.fault = fault;
     }
     Publish(*shared, std::move(next), news);
-    if (Pause(*shared, connected ? timing.poll_ms : timing.retry_ms)) break;
+    // A flooding server is tried again only after a long pause: each try costs
+    // a watchdog's worth of CPU.
+    const unsigned pause = connected ? timing.poll_ms : radio.Flooded() ? 10 * timing.retry_ms : timing.retry_ms;
+    if (Pause(*shared, pause)) break;
   }
   radio.Close();
   std::lock_guard lock(shared->mutex);
