@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "display/keyer_labels.h"
+#include "actions/keyer_actions.h"
 #include "fake_platform.h"
 #include "keyer/dialogs.h"
 #include "core/sending_loops.h"

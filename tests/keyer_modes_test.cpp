@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dispatch.h"
+#include "actions/keyer_actions.h"
 #include "core/entry_line.h"
 #include "display/help_panel.h"
 #include "display/keyer_labels.h"
@@ -69,10 +70,10 @@ TEST_F(ModesTest, BrikStyleKeepsCqModeThroughTestAndDeCues) {
 }
 
 TEST_F(ModesTest, SenderLabel) {
-  ShowSenderMode(p, true);
+  SetSenderMode(p, true);
   EXPECT_EQ(fake.TextAt(55, 22, 17), " KeyBoard sender:");
   EXPECT_EQ(fake.FgAt(56, 22), 15);
-  ShowSenderMode(p, false);
+  SetSenderMode(p, false);
   EXPECT_EQ(fake.TextAt(55, 22, 17), " FuncKeys sender:");
   EXPECT_EQ(fake.FgAt(56, 22), 3);
 }

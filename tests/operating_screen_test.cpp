@@ -1,4 +1,5 @@
 #include "display/call_checks.h"
+#include "actions/band_mode.h"
 #include "display/operating_screen.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ TEST_F(OperatingScreenTest, WritelogSsbLayout) {
   EXPECT_EQ(fake.TextAt(55, 21, 25), std::string(25, ' '));
   EXPECT_EQ(fake.TextAt(3, 21, 10), " 3.5 SB   ");
   EXPECT_EQ(fake.Row(24), std::string(80, ' ')) << "no function keys in SSB";
-  EXPECT_FALSE(program.keyer.HalfBaud);
+  EXPECT_TRUE(program.keyer.HalfBaud) << "drawing changes no setting";
   EXPECT_EQ(program.op.SentSerial, 5) << "a fixed exchange is not stepped";
 }
 
@@ -371,16 +372,16 @@ TEST_F(OperatingScreenTest, BandStepsWrapAround) {
   EXPECT_EQ(program.op.LoopState, kRefresh);
 }
 
-TEST_F(OperatingScreenTest, ShowModeSwitchesTheBottomRows) {
+TEST_F(OperatingScreenTest, SetModeSwitchesTheBottomRows) {
   DrawOperatingScreen(program);
   program.keyer.HalfBaud = true;
-  ShowMode(program, kSsb);
+  SetMode(program, kSsb);
   EXPECT_EQ(fake.TextAt(8, 21, 2), "SB");
   EXPECT_EQ(fake.Row(23), std::string(80, ' '));
   EXPECT_EQ(fake.TextAt(55, 21, 25), std::string(25, ' '));
   EXPECT_FALSE(program.keyer.HalfBaud);
   EXPECT_EQ(program.op.LoopState, kRefresh);
-  ShowMode(program, kCw);
+  SetMode(program, kCw);
   EXPECT_EQ(fake.TextAt(8, 21, 2), "CW");
   EXPECT_NE(fake.Row(23), std::string(80, ' '));
   EXPECT_EQ(fake.screen().Background(), 7);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "actions/band_mode.h"
 #include "core/dispatch.h"
 #include "core/entry_line.h"
 #include "core/quit.h"

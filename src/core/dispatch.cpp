@@ -3,7 +3,9 @@
 #include <array>
 #include <initializer_list>
 
+#include "actions/band_mode.h"
 #include "actions/entry_actions.h"
+#include "actions/keyer_actions.h"
 #include "core/date_time_entry.h"
 #include "core/entry_line.h"
 #include "core/logging.h"
@@ -325,8 +327,7 @@ void ServeQueuedCommands(Program& p) {
 }  // namespace
 
 void SwitchMode(Program& p) {
-  p.setup.Mode = p.setup.Mode == kCw ? kSsb : kCw;
-  ShowMode(p, p.setup.Mode);
+  SetMode(p, p.setup.Mode == kCw ? kSsb : kCw);
 }
 
 void DispatchKey(Program& p) {

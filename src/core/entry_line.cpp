@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "actions/keyer_actions.h"
 #include "core/logging.h"
 #include "core/sending_loops.h"
 #include "display/call_checks.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "actions/keyer_actions.h"
 #include "core/logging.h"
 #include "core/quit.h"
 #include "display/call_checks.h"
@@ -163,12 +164,12 @@ void RunKeyboardSender(Program& p) {
   Keyboard& kb = p.platform.keyboard;
   Timer& timer = p.platform.timer;
   KeyUp(p);  // PTT on for as long as the sender runs
-  ShowSenderMode(p, true);
+  SetSenderMode(p, true);
   bool finished = false;
   while (!finished) {
     UpdateClock(p);
     // Typed-ahead text keeps the sign lit from one character to the next.
-    if (!kb.KeyPressed()) ShowSendingSign(p, false);
+    if (!kb.KeyPressed()) SetSendingSign(p, false);
     if (!kb.WaitForKeyUntilUs(NextClockChangeUs(p))) continue;
     UpdateClock(p);
     const uint8_t c = ToUpper(kb.ReadKey());
@@ -218,7 +219,7 @@ void RunKeyboardSender(Program& p) {
   }
   PttOff(p);
   p.sender.SignLit = false;
-  ShowSenderMode(p, false);
+  SetSenderMode(p, false);
 }
 
 }  // namespace kolvarn

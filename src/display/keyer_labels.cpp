@@ -17,16 +17,7 @@ void Label(TextScreen& s, int x, int y, int colour, std::string_view text, int b
   s.Write(text);
 }
 
-void DrawSenderLabel(Program& p) {
-  const std::string_view text = p.sender.KeyboardLabel ? " KeyBoard sender:" : " FuncKeys sender:";
-  if (p.sender.SignLit) {
-    Label(p.screen, 55, 22, kYellow, text, kRed);
-  } else {
-    Label(p.screen, 55, 22, p.sender.KeyboardLabel ? kWhite : kCyan, text);
-  }
-}
-
-void ShowCqLabel(Program& p) {
+void WriteCqLabel(const Program& p) {
   if (p.keyer.CqMode) {
     Label(p.screen, 67, 24, kWhite, "  CQ  ");
   } else {
@@ -36,17 +27,17 @@ void ShowCqLabel(Program& p) {
 
 }  // namespace
 
-void ShowAutoLabel(Program& p, bool running) {
+void ShowAutoLabel(const Program& p, bool running) {
   Label(p.screen, 59, 24, running ? kWhite : kCyan, "AUTO");
   NormalColours(p.screen);
 }
 
-void ShowEnterStyle(Program& p) {
+void ShowEnterStyle(const Program& p) {
   TextScreen& s = p.screen;
   if (p.keyer.EnterStyle == kZota) {
     Label(s, 70, 25, kWhite, "ZOTA");
     Label(s, 75, 24, kLightGray, "F11");
-    ShowCqLabel(p);
+    WriteCqLabel(p);
   } else {
     Label(s, 67, 24, kLightGray, "      ");
     Label(s, 70, 25, kWhite, "BRIK");
@@ -55,35 +46,27 @@ void ShowEnterStyle(Program& p) {
   NormalColours(s);
 }
 
-void SetCqMode(Program& p, bool on) {
+void DrawCqLabel(const Program& p) {
   if (p.keyer.EnterStyle != kZota) return;
-  p.keyer.CqMode = on;
-  ShowCqLabel(p);
+  WriteCqLabel(p);
   NormalColours(p.screen);
 }
 
-void ShowSenderMode(Program& p, bool keyboard) {
-  p.sender.KeyboardLabel = keyboard;
-  DrawSenderLabel(p);
-  NormalColours(p.screen);
+void DrawSenderLabel(const Program& p) {
+  const std::string_view text = p.sender.KeyboardLabel ? " KeyBoard sender:" : " FuncKeys sender:";
+  if (p.sender.SignLit) {
+    Label(p.screen, 55, 22, kYellow, text, kRed);
+  } else {
+    Label(p.screen, 55, 22, p.sender.KeyboardLabel ? kWhite : kCyan, text);
+  }
 }
 
-void ShowSendingSign(Program& p, bool on) {
-  if (p.sender.SignLit == on) return;
-  p.sender.SignLit = on;
-  // Sending happens with the entry line's window and cursor in use.
-  KeepScreenState keep(p.screen);
-  DrawSenderLabel(p);
-}
-
-void ChangeSpeed(Program& p, int direction) {
-  uint8_t& speed = p.setup.SpeedIndex;
-  if (direction == kFaster && speed > 1) --speed;
-  if (direction == kSlower && speed < kSlowestStep) ++speed;
+void DrawSpeed(const Program& p) {
+  int speed = p.setup.SpeedIndex;
   if (speed < 1 || speed > kSlowestStep) speed = 14;
   TextScreen& s = p.screen;
   ClearWindow(s, 73, 22, 80, 22, kBlack, kCyan);
-  s.Write(std::string(kCwSpeedTable[speed].Label) + " WpM");
+  s.Write(std::string(kCwSpeedTable[static_cast<size_t>(speed)].Label) + " WpM");
   NormalColours(s);
 }
 

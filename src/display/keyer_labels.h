@@ -6,16 +6,15 @@
 
 namespace kolvarn {
 
-void ShowEnterStyle(Program& p);
-void SetCqMode(Program& p, bool on);
-void ShowSenderMode(Program& p, bool keyboard);
-// Lights the sender label (yellow on red) while a message or a keyboard
-// character goes out, and puts it back; an operator who cannot hear the
-// sidetone sees when typing would still land in the QSO being sent. Leaves
-// the window, colours and cursor as they were.
-void ShowSendingSign(Program& p, bool on);
-void ShowAutoLabel(Program& p, bool running);
-enum SpeedStep : int { kShowSpeed = 0, kFaster = 1, kSlower = 2 };
-void ChangeSpeed(Program& p, int direction);
+void ShowEnterStyle(const Program& p);
+// "  CQ  " or "Search" (ZOTA style only).
+void DrawCqLabel(const Program& p);
+// The sender in use, yellow on red while a message or a keyboard character
+// goes out (SenderState::SignLit): an operator who cannot hear the sidetone
+// sees when typing would still land in the QSO being sent.
+void DrawSenderLabel(const Program& p);
+void ShowAutoLabel(const Program& p, bool running);
+// The speed step's label ("30 WpM"); a step out of range shows the default.
+void DrawSpeed(const Program& p);
 
 }  // namespace kolvarn

@@ -64,7 +64,7 @@ void WriteRepeated(TextScreen& s, uint8_t glyph, int count) {
   for (int i = 0; i < count; ++i) s.WriteChar(glyph);
 }
 
-void DrawRateBar(Program& p, int block, int colour) {
+void DrawRateBar(const Program& p, int block, int colour) {
   TextScreen& s = p.screen;
   ClearWindow(s, 3 * block + 2, 5, 3 * block + 3, 11, 1, colour);
   // Each element is written into the window's bottom row and scrolls the bar
@@ -84,10 +84,10 @@ void DrawRateBar(Program& p, int block, int colour) {
 
 }  // namespace
 
-void DrawOperatingScreen(Program& p) {
+void DrawOperatingScreen(const Program& p) {
   TextScreen& s = p.screen;
   DrawScreenFrame(p, p.setup.ContestName, p.setup.LoggingMode);
-  ShowMode(p, p.setup.Mode);
+  DrawMode(p);
   DrawScoreTable(p);
   ClearWindow(s, 55, 21, 80, 21, kBlack, kLightCyan);
   if (p.setup.LoggingMode == kOperating) s.Write(" Ctrl+C for \"needed mult:");
@@ -102,7 +102,7 @@ void DrawOperatingScreen(Program& p) {
   s.Write("   :  :");
 }
 
-void DrawScreenFrame(Program& p, std::string_view title, int logging_mode) {
+void DrawScreenFrame(const Program& p, std::string_view title, int logging_mode) {
   TextScreen& s = p.screen;
   title = title.substr(0, 64);
   ClearWindow(s, 1, 1, 80, 3, kBlack, kCyan);
@@ -141,40 +141,33 @@ void DrawScreenFrame(Program& p, std::string_view title, int logging_mode) {
   }
 }
 
-void ShowMode(Program& p, int mode) {
+void DrawMode(const Program& p) {
   TextScreen& s = p.screen;
-  p.setup.Mode = static_cast<uint8_t>(mode == kSsb ? kSsb : kCw);
   s.Window(8, 21, 11, 21);
-  s.Write(ModeLabel(mode));
+  s.Write(ModeLabel(p.setup.Mode));
   ClearWindow(s, 55, 21, 79, 22, kBlack, kBlue);
   ClearWindow(s, area::kFunctionKeyRows, kBlack, kLightGray);
   if (p.setup.Mode == kCw) {
     DrawFunctionKeyBar(s, true);
     ShowEnterStyle(p);
-    ShowSenderMode(p, false);
-    if (p.setup.LoggingMode == kOperating) ChangeSpeed(p, kShowSpeed);
-  } else {
-    p.keyer.HalfBaud = false;
+    DrawSenderLabel(p);
+    NormalColours(s);
+    if (p.setup.LoggingMode == kOperating) DrawSpeed(p);
   }
   s.TextBackground(kLightGray);
-  p.op.LoopState = kRefresh;
 }
 
-void StepBand(Program& p, int direction) {
-  uint8_t& band = p.setup.Band;
-  if (direction == kBandUp) band = static_cast<uint8_t>(band >= kBandCount ? 1 : band + 1);
-  if (direction == kBandDown) band = static_cast<uint8_t>(band <= 1 ? kBandCount : band - 1);
+void DrawBand(const Program& p) {
   TextScreen& s = p.screen;
   if (p.op.OblastWindowShown) {
     DrawOblastWindow(p);
     s.TextColor(kBlue);
   }
   s.Window(4, 21, 7, 21);
-  s.Write(PaddedBandLabel(band));
-  p.op.LoopState = kRefresh;
+  s.Write(PaddedBandLabel(p.setup.Band));
 }
 
-void DrawScoreTable(Program& p) {
+void DrawScoreTable(const Program& p) {
   TextScreen& s = p.screen;
   const auto& score = p.contest.BandScore;
   s.Window(29, 5, 53, 11);
@@ -196,7 +189,7 @@ void DrawScoreTable(Program& p) {
   s.Write(ScoreRow(t, {4, 5, 6, 4, 4}));  // 24 columns: the window's last would scroll it
 }
 
-void DrawOblastWindow(Program& p) {
+void DrawOblastWindow(const Program& p) {
   TextScreen& s = p.screen;
   const int band = p.setup.Band;
   ClearWindow(s, 55, 2, 80, 14, kLightGray, kBlue);
@@ -215,7 +208,7 @@ void DrawOblastWindow(Program& p) {
   s.TextColor(kBlue);
 }
 
-void DrawRecentQsos(Program& p) {
+void DrawRecentQsos(const Program& p) {
   TextScreen& s = p.screen;
   const auto& list = p.contest.QsoSummaryList;
   ClearWindow(s, 4, 14, 53, 20, kBlue, kLightGray);

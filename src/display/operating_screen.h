@@ -7,14 +7,16 @@
 
 namespace kolvarn {
 
-void DrawOperatingScreen(Program& p);
-void DrawScreenFrame(Program& p, std::string_view title, int logging_mode);
-void ShowMode(Program& p, int mode);
-enum BandStep : int { kSameBand = 0, kBandDown = 1, kBandUp = 2 };
-void StepBand(Program& p, int direction);
-void DrawScoreTable(Program& p);
-void DrawOblastWindow(Program& p);
-void DrawRecentQsos(Program& p);
+void DrawOperatingScreen(const Program& p);
+void DrawScreenFrame(const Program& p, std::string_view title, int logging_mode);
+// The mode in the entry line and what belongs to it: in CW the function-key
+// bar, the keyer labels and (OPERATING) the speed.
+void DrawMode(const Program& p);
+// The band in the entry line, and the oblast window's worked marks for it.
+void DrawBand(const Program& p);
+void DrawScoreTable(const Program& p);
+void DrawOblastWindow(const Program& p);
+void DrawRecentQsos(const Program& p);
 void DrawRateGraph(Program& p);
 
 }  // namespace kolvarn

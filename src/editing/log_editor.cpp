@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "actions/band_mode.h"
 #include "actions/entry_actions.h"
 #include "display/entry_fields.h"
 #include "display/operating_screen.h"

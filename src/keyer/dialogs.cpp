@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "actions/keyer_actions.h"
 #include "display/keyer_labels.h"
 #include "platform/keys.h"
 #include "platform/text.h"

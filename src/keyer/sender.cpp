@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "actions/keyer_actions.h"
 #include "display/call_checks.h"
 #include "display/clock_line.h"
 #include "display/entry_fields.h"
@@ -173,7 +174,7 @@ void SendMessage(Program& p, std::string_view text, bool allow_type_ahead) {
   st.Active = true;
   st.TypeAhead = allow_type_ahead;
   Timer& timer = p.platform.timer;
-  ShowSendingSign(p, true);
+  SetSendingSign(p, true);
 
   st.GridUs = timer.NowUs();
   PttOn(p);
@@ -233,7 +234,7 @@ void SendMessage(Program& p, std::string_view text, bool allow_type_ahead) {
   ToneOff(p);
   const uint8_t queued = p.keyer.PendingCommand;
   if (queued == 0 || (queued == msg::kQueuedEnter && p.keyer.EnterStyle == kBrik)) PttOff(p);
-  ShowSendingSign(p, false);
+  SetSendingSign(p, false);
 }
 
 void SendCharacter(Program& p, uint8_t ch) {
@@ -261,7 +262,7 @@ void SendCharacter(Program& p, uint8_t ch) {
 void SendKeyboardCharacter(Program& p, uint8_t ch) {
   if (ch < 34 || ch > 90) return;
   // Put out by the keyboard sender once nothing more is typed ahead.
-  ShowSendingSign(p, true);
+  SetSendingSign(p, true);
   Timer& timer = p.platform.timer;
   const uint64_t dot = DotUs(p.setup.SpeedIndex);
   uint64_t grid = timer.NowUs();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "actions/band_mode.h"
 #include "display/operating_screen.h"
 #include "rules/band_limits.h"
 #include "rules/bands.h"
@@ -114,8 +115,7 @@ bool FollowRig(Program& p) {
           if (band != rig.FollowedBand) {
             rig.FollowedBand = band;
             if (band != p.setup.Band) {
-              p.setup.Band = static_cast<uint8_t>(band);
-              StepBand(p, 0);
+              SetBand(p, band);
               moved = true;
             }
           }
@@ -124,7 +124,7 @@ bool FollowRig(Program& p) {
         if (mode != 0 && mode != rig.FollowedMode) {
           rig.FollowedMode = mode;
           if (mode != p.setup.Mode) {
-            ShowMode(p, mode);
+            SetMode(p, mode);
             moved = true;
           }
         }
