@@ -16,6 +16,7 @@
 #include "platform/keys.h"
 #include "rules/bands.h"
 #include "scenario.h"
+#include "screen/layout.h"
 #include "setup/setup_sequence.h"
 
 namespace kolvarn {

@@ -54,9 +54,9 @@ void ToggleNeededMult(Program& p) {
     p.op.NeededMultOn = true;
     s.TextColor(kLightGreen);
     s.WriteChar(24);
-    s.TextColor(kEntryText);
+    s.TextColor(role::kEntryText);
   }
-  s.TextBackground(kEntryBackground);
+  s.TextBackground(role::kEntryBackground);
 }
 
 void DeleteLeft(Program& p) {
@@ -153,7 +153,7 @@ void EmptyActiveField(Program& p) {
     e.Call.clear();
     DrawCallField(p);
     ClearPartialCheckArea(p);
-    ClearWindow(p.screen, 44, kEntryRow, 53, kEntryRow, kEntryBackground, kEntryText);
+    ClearWindow(p.screen, 44, kEntryRow, 53, kEntryRow, role::kEntryBackground, role::kEntryText);
     p.screen.Window(kCallLeft, kEntryRow, kCallRight, kEntryRow);
   } else {
     e.Rcvd.clear();
@@ -167,8 +167,8 @@ void EmptyBothFields(Program& p) {
   e.Call.clear();
   e.Rcvd.clear();
   ClearPartialCheckArea(p);
-  ClearWindow(p.screen, 38, kEntryRow, 53, kEntryRow, kEntryBackground, kEntryText);
-  ClearWindow(p.screen, 20, kEntryRow, 31, kEntryRow, kEntryBackground, kEntryText);
+  ClearWindow(p.screen, 38, kEntryRow, 53, kEntryRow, role::kEntryBackground, role::kEntryText);
+  ClearWindow(p.screen, 20, kEntryRow, 31, kEntryRow, role::kEntryBackground, role::kEntryText);
   e.ActiveField = 1;
   e.Cursor = 1;
   e.RcvdAutoFill = true;

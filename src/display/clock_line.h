@@ -5,13 +5,10 @@
 #include <string>
 
 #include "model/program.h"
+#include "screen/layout.h"
 
 namespace kolvarn {
 
-// Row 21 windows of the time: hour 11-13, minute 14-16, seconds 17-20. The
-// third column of the hour and minute windows holds a ":" and the cursor
-// after two digits, so only the first two columns are written.
-inline constexpr int kHourLeft = 11, kMinuteLeft = 14, kSecondLeft = 17;
 inline constexpr size_t kTimeFieldMax = 2;
 
 std::string TwoDigits(int n);

@@ -9,8 +9,8 @@ namespace {
 void DrawField(Program& p, int left, int right, const std::string& text) {
   TextScreen& s = p.screen;
   s.Window(left, kEntryRow, right, kEntryRow);
-  s.TextBackground(kEntryBackground);
-  s.TextColor(kEntryText);
+  s.TextBackground(role::kEntryBackground);
+  s.TextColor(role::kEntryText);
   s.ClrScr();
   s.Write(text);
 }
@@ -24,8 +24,8 @@ void DrawRcvdField(Program& p) { DrawField(p, kRcvdLeft, kRcvdRight, p.entry.Rcv
 void ClearPartialCheckArea(Program& p) {
   const int top = p.help.HelpVisible ? 19 : p.op.CheckListTop;
   ClearWindow(p.screen, 55, top, 80, 20, kBlue, kLightGray);
-  p.screen.TextBackground(kEntryBackground);
-  p.screen.TextColor(kEntryText);
+  p.screen.TextBackground(role::kEntryBackground);
+  p.screen.TextColor(role::kEntryText);
 }
 
 void AnalyseEntryCall(Program& p) {

@@ -4,18 +4,11 @@
 #include <cstddef>
 
 #include "model/program.h"
+#include "screen/layout.h"
 #include "screen/line_editor.h"
 
 namespace kolvarn {
 
-inline constexpr int kEntryBackground = 7;
-inline constexpr int kEntryText = 1;
-
-// Screen windows of the two fields on row 21 (the last column of each holds
-// the cursor after a full field).
-inline constexpr int kEntryRow = 21;
-inline constexpr int kCallLeft = 20, kCallRight = 32;
-inline constexpr int kRcvdLeft = 38, kRcvdRight = 42;
 inline constexpr size_t kCallMax = 12;
 inline constexpr size_t kRcvdMax = 4;
 

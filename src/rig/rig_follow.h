@@ -12,11 +12,6 @@
 
 namespace kolvarn {
 
-// Screen place of the radio's status field (row 1, left of the contest name,
-// with a blank column before the name).
-inline constexpr int kRigStatusLeft = 13;
-inline constexpr int kRigStatusWidth = 16;
-
 // ModeIndex for a radio mode: CW and CW-R give CW, USB and LSB give SSB; 0 for
 // any other mode (FM, AM, data...), which leaves the program's mode alone.
 int ContestModeOf(RigMode mode);

@@ -4,20 +4,6 @@
 
 namespace kolvarn {
 
-const std::array<FunctionKeyLabel, 11> kFunctionKeyLabels = {{
-    {9, "F1", "TEST"},
-    {14, "F2", " NR"},
-    {19, "F3", " TU"},
-    {24, "F4", " DE"},
-    {31, "F5", " STN"},
-    {36, "F6", "CL ?"},
-    {41, "F7", "NR ?"},
-    {46, "F8", " BFR"},
-    {53, "F9", "TEST"},
-    {58, "F10", "AUTO"},
-    {2, "Esc", "STOP"},
-}};
-
 void ClearWindow(TextScreen& s, int x1, int y1, int x2, int y2, int background, int foreground) {
   s.Window(x1, y1, x2, y2);
   s.TextColor(foreground);
@@ -25,7 +11,7 @@ void ClearWindow(TextScreen& s, int x1, int y1, int x2, int y2, int background, 
   s.ClrScr();
 }
 
-void ClearScreen(TextScreen& s) { ClearWindow(s, area::kScreen, kBlack, kLightGray); }
+void ClearScreen(TextScreen& s) { ClearWindow(s, area::kScreen, role::kScreenBackground, role::kScreenText); }
 
 void DrawFrame(TextScreen& s, int x1, int y1, int x2, int y2, int colour) {
   s.TextColor(colour);
@@ -46,7 +32,7 @@ void DrawFrame(TextScreen& s, int x1, int y1, int x2, int y2, int colour) {
 }
 
 void DrawKeyBox(TextScreen& s, int inner_width) {
-  s.GotoXY(1, 1);
+  GotoXY(s, kWindowHome);
   s.WriteChar(213);
   for (int i = 0; i < inner_width; ++i) s.WriteChar(205);
   s.WriteChar(184);
@@ -61,18 +47,18 @@ void DrawKeyBox(TextScreen& s, int inner_width) {
 }
 
 void DrawFunctionKeyBar(TextScreen& s, bool show) {
-  ClearWindow(s, area::kFunctionKeyRows, kBlack, kCyan);
+  ClearWindow(s, area::kFunctionKeyRows, role::kStatusBackground, role::kFunctionKeys);
   if (!show) return;
   for (const auto& key : kFunctionKeyLabels) {
-    s.Window(key.x, 23, key.x + 6, 25);
-    DrawKeyBox(s, 4);
-    s.GotoXY(2, 1);
+    SetWindow(s, area::FunctionKeyBox(key.x));
+    DrawKeyBox(s, area::kFunctionKeyInner);
+    GotoXY(s, area::kKeyName);
     s.Write(key.name);
-    s.GotoXY(2, 2);
+    GotoXY(s, area::kKeyLabel);
     s.Write(key.label);
   }
-  s.Window(65, 23, 78, 25);
-  DrawKeyBox(s, 8);
+  SetWindow(s, area::kIndicatorBox);
+  DrawKeyBox(s, area::kIndicatorInner);
 }
 
 void Beep(Platform& p, unsigned hz, unsigned ms) {
