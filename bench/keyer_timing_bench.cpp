@@ -27,6 +27,7 @@
 #include "core/entry_line.h"
 #include "fake_platform.h"
 #include "keyer/morse.h"
+#include "keyer/cw_keyer.h"
 #include "keyer/sender.h"
 #include "platform/linux/system_services.h"
 

@@ -10,6 +10,7 @@
 #include "core/entry_line.h"
 #include "fake_platform.h"
 #include "keyer/morse.h"
+#include "keyer/cw_keyer.h"
 #include "keyer/sender.h"
 #include "core/sending_loops.h"
 #include "keying_trace.h"

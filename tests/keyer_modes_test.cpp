@@ -8,6 +8,7 @@
 #include "display/keyer_labels.h"
 #include "fake_platform.h"
 #include "keyer/morse.h"
+#include "keyer/cw_keyer.h"
 #include "keyer/sender.h"
 #include "core/sending_loops.h"
 #include "keying_trace.h"

@@ -21,6 +21,7 @@
 #include "keyer/dialogs.h"
 #include "keyer/morse.h"
 #include "keyer/sender.h"
+#include "keyer/transmitter.h"
 #include "platform/keys.h"
 #include "platform/text.h"
 #include "rig/rig_follow.h"
@@ -334,7 +335,7 @@ void DispatchKey(Program& p) {
   Keyboard& keyboard = p.platform.keyboard;
   if (p.setup.LoggingMode == kOperating) {
     p.entry.CallChanged = false;
-    if (p.setup.Mode == kCw) ServeQueuedCommands(p);
+    if (HasTransmitter(p)) ServeQueuedCommands(p);
     if (p.op.LoopState > kEditing) return;
     if (!WaitForKeyFollowingTheRadio(p)) return;
     p.keyer.AutoCqRunning = false;

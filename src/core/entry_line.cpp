@@ -11,6 +11,7 @@
 #include "display/keyer_labels.h"
 #include "platform/keys.h"
 #include "keyer/sender.h"
+#include "keyer/transmitter.h"
 #include "rules/call_analysis.h"
 #include "screen/screen_kit.h"
 
@@ -101,10 +102,7 @@ void ToggleSidetone(Program& p) {
   if (p.setup.Mode == kCw) p.keyer.SidetoneOn = !p.keyer.SidetoneOn;
 }
 
-void StopKey(Program& p) {
-  p.keyer.StopSending = true;
-  p.platform.speaker.ToneOff();
-}
+void StopKey(Program& p) { StopSendingNow(p); }
 
 void QueueTuAndLog(Program& p) { p.keyer.PendingCommand = msg::kPlus; }
 void QueueMessage12(Program& p) { p.keyer.PendingCommand = msg::kMinus; }
@@ -189,7 +187,7 @@ void DeleteAtCursor(Program& p) {
 
 void CallAndNumberToReceived(Program& p) {
   EntryLine& e = p.entry;
-  if (p.setup.Mode == kCw) {
+  if (HasTransmitter(p)) {
     if (e.IsDupe) {
       SendStoredMessage(p, msg::kF8);
     } else {
@@ -303,7 +301,7 @@ bool CompleteAndLog(Program& p, bool fill_only_while_autofill) {
 }  // namespace
 
 void PlusAction(Program& p, int message, bool search_and_pounce_after_logging) {
-  if (p.setup.Mode == kCw) SendStoredMessage(p, message);
+  if (HasTransmitter(p)) SendStoredMessage(p, message);
   if (CompleteAndLog(p, true) && search_and_pounce_after_logging) SetCqMode(p, false);
 }
 

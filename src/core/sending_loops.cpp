@@ -11,7 +11,9 @@
 #include "display/entry_fields.h"
 #include "display/help_panel.h"
 #include "display/keyer_labels.h"
+#include "keyer/cw_keyer.h"
 #include "keyer/sender.h"
+#include "keyer/transmitter.h"
 #include "platform/keys.h"
 #include "platform/text.h"
 #include "screen/screen_kit.h"
@@ -40,7 +42,7 @@ void Send(Program& p, int slot) { SendMessage(p, p.messages.Slot[slot], true); }
 void HandleEnterKey(Program& p) {
   EntryLine& e = p.entry;
   const bool zota = p.keyer.EnterStyle == kZota;
-  const bool cw_zota = zota && p.setup.Mode == kCw;
+  const bool cw_zota = zota && HasTransmitter(p);
   const int code = EntryFillCode(p);
   switch (code) {
     case kFillNone:

@@ -1,4 +1,5 @@
-// Keying output: the port, the Morse sender and its timing.
+// Sending a message: the sender drives the transmitter of the current mode and
+// serves the keys typed while it sends.
 #pragma once
 
 #include <cstdint>
@@ -8,22 +9,12 @@
 
 namespace kolvarn {
 
-inline constexpr unsigned kSidetoneHz = 588;
-
-// Dot time of a speed step (clamped to 1..22), in microseconds.
-uint64_t DotUs(int step);
-
-void SetUpKeyerPort(Program& p);
+// Sends text through the mode's transmitter, in OPERATING only; with
+// allow_type_ahead the keys typed meanwhile are served as they come.
 void SendMessage(Program& p, std::string_view text, bool allow_type_ahead);
-// One character of the message going out, at its current step, with polling.
-void SendCharacter(Program& p, uint8_t ch);
-// One character typed in the keyboard sender, at the operator's step, no polling.
-void SendKeyboardCharacter(Program& p, uint8_t ch);
+// Esc while sending: the message ends at its next step, and is silent at once.
+void StopSendingNow(Program& p);
 // Serves one waiting key between the timed steps of a message.
 void HandleKeyWhileSending(Program& p);
-
-void KeyDown(Program& p);  // PTT on, key down
-void KeyUp(Program& p);    // PTT on, key up
-void PttOff(Program& p);   // PTT off, key up
 
 }  // namespace kolvarn

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "keyer/sender.h"
+#include "keyer/cw_keyer.h"
 #include "logfile/frequency_file.h"
 #include "logfile/log_format.h"
 #include "screen/screen_kit.h"

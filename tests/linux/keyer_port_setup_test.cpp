@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fake_platform.h"
+#include "keyer/cw_keyer.h"
 #include "keyer/morse.h"
 #include "keyer/sender.h"
 #include "platform/linux/keying_ports.h"

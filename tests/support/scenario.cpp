@@ -15,6 +15,7 @@
 #include "core/main_loop.h"
 #include "display/operating_screen.h"
 #include "keyer/morse.h"
+#include "keyer/cw_keyer.h"
 #include "keyer/sender.h"
 #include "logfile/log_format.h"
 #include "platform/files.h"
