@@ -65,27 +65,124 @@ TEST(ReadWholeFile, MissingFilesAndFoldersStayAbsent) {
   EXPECT_FALSE(ReadWholeFile("Stns.dta").has_value());
 }
 
-TEST(ReplaceFileDurably, WritesThroughASymbolicLink) {
-  TempDir dir;
-  std::filesystem::create_directory("store");
-  WriteFileBytes("store/DL1ABC.log", "old\r\n");
-  std::filesystem::create_symlink("store/DL1ABC.log", "DL1ABC.log");
-  ReplaceFileDurably("DL1ABC.log", "new\r\n");
-  EXPECT_TRUE(std::filesystem::is_symlink("DL1ABC.log")) << "the link was replaced by a copy";
-  EXPECT_EQ(ReadFileOrEmpty("store/DL1ABC.log"), "new\r\n");
-  EXPECT_FALSE(std::filesystem::exists("store/DL1ABC.log.tmp"));
+namespace fs = std::filesystem;
+
+bool IsFifo(const std::string& path) { return fs::is_fifo(fs::symlink_status(path)); }
+
+// Files that a contest folder received from someone else, or tidied by hand,
+// may hold in place of the program's own; "victim" stands for the user's
+// ~/.bashrc, the FIFO for a device.
+struct LinkCase {
+  const char* name;
+  void (*make)();
+  LinkUse links;
+  bool refused;
+  void (*check)();  // after the attempt
+};
+
+void LinkToVictim() {
+  WriteFileBytes("victim", "export PATH\n");
+  fs::create_symlink("victim", "DL1ABC.bak");
+}
+void LinkToFifo() {
+  ASSERT_EQ(::mkfifo("device", 0644), 0);
+  fs::create_symlink("device", "DL1ABC.bak");
+}
+void VictimUntouched() {
+  EXPECT_EQ(ReadFileOrEmpty("victim"), "export PATH\n");
+  EXPECT_FALSE(fs::is_symlink("DL1ABC.bak")) << "the link itself is replaced";
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC.bak"), "new\r\n");
 }
 
-TEST(ReplaceFileDurably, RefusesADanglingLink) {
-  TempDir dir;
-  std::filesystem::create_symlink("gone/DL1ABC.log", "DL1ABC.log");
-  try {
-    ReplaceFileDurably("DL1ABC.log", "new\r\n");
-    ADD_FAILURE() << "a file was written in place of the link";
-  } catch (const ProgramExit& exit) {
-    EXPECT_NE(exit.message.find("DL1ABC.log"), std::string::npos) << exit.message;
+const LinkCase kLinkCases[] = {
+    {"backup linked to another file", LinkToVictim, LinkUse::kReplaceLink, false, VictimUntouched},
+    {"backup linked to a device", LinkToFifo, LinkUse::kReplaceLink, false,
+     [] {
+       EXPECT_TRUE(IsFifo("device"));
+       EXPECT_EQ(ReadFileOrEmpty("DL1ABC.bak"), "new\r\n");
+     }},
+    {"dangling backup link", [] { fs::create_symlink("gone/DL1ABC.bak", "DL1ABC.bak"); },
+     LinkUse::kReplaceLink, false, [] { EXPECT_EQ(ReadFileOrEmpty("DL1ABC.bak"), "new\r\n"); }},
+    {"temporary name linked to another file",
+     [] {
+       WriteFileBytes("victim", "export PATH\n");
+       fs::create_symlink("victim", "DL1ABC.bak.tmp");
+     },
+     LinkUse::kReplaceLink, false,
+     [] {
+       EXPECT_EQ(ReadFileOrEmpty("victim"), "export PATH\n");
+       EXPECT_EQ(ReadFileOrEmpty("DL1ABC.bak"), "new\r\n");
+       EXPECT_FALSE(fs::exists(fs::symlink_status("DL1ABC.bak.tmp")));
+     }},
+    {"log linked to a file kept elsewhere",
+     [] {
+       fs::create_directory("store");
+       WriteFileBytes("store/DL1ABC.bak", "old\r\n");
+       fs::create_symlink("store/DL1ABC.bak", "DL1ABC.bak");
+     },
+     LinkUse::kWriteThrough, false,
+     [] {
+       EXPECT_TRUE(fs::is_symlink("DL1ABC.bak")) << "the link was replaced by a copy";
+       EXPECT_EQ(ReadFileOrEmpty("store/DL1ABC.bak"), "new\r\n");
+       EXPECT_FALSE(fs::exists("store/DL1ABC.bak.tmp"));
+     }},
+    {"log linked to a device", LinkToFifo, LinkUse::kWriteThrough, true,
+     [] { EXPECT_TRUE(IsFifo("device")); }},
+    {"dangling log link", [] { fs::create_symlink("gone/DL1ABC.bak", "DL1ABC.bak"); },
+     LinkUse::kWriteThrough, true, [] { EXPECT_TRUE(fs::is_symlink("DL1ABC.bak")); }},
+    {"log with a second name",
+     [] {
+       WriteFileBytes("other", "old\r\n");
+       fs::create_hard_link("other", "DL1ABC.bak");
+     },
+     LinkUse::kWriteThrough, true,
+     [] {
+       EXPECT_EQ(ReadFileOrEmpty("other"), "old\r\n");
+       EXPECT_EQ(fs::hard_link_count("DL1ABC.bak"), 2u);
+     }},
+    {"read-only log",
+     [] {
+       WriteFileBytes("DL1ABC.bak", "old\r\n");
+       ::chmod("DL1ABC.bak", 0444);
+     },
+     LinkUse::kWriteThrough, true, [] { EXPECT_EQ(ReadFileOrEmpty("DL1ABC.bak"), "old\r\n"); }},
+};
+
+TEST(ReplaceFileDurably, NeverWritesWhereALinkPointsButThroughTheLogsLink) {
+  for (const LinkCase& c : kLinkCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.make();
+    bool refused = false;
+    try {
+      ReplaceFileDurably("DL1ABC.bak", "new\r\n", c.links);
+    } catch (const FileRefused& exit) {
+      refused = true;
+      EXPECT_EQ(exit.code, 2);
+      EXPECT_NE(exit.message.find("refusing to write DL1ABC.bak: " + exit.reason), std::string::npos)
+          << exit.message;
+    }
+    EXPECT_EQ(refused, c.refused);
+    c.check();
   }
-  EXPECT_TRUE(std::filesystem::is_symlink("DL1ABC.log"));
+}
+
+TEST(AppendDurably, ASideFileLinkIsReplacedAndALogLinkWrittenThrough) {
+  for (const LinkCase& c : kLinkCases) {
+    if (c.make != LinkToVictim && c.make != LinkToFifo) continue;
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.make();
+    AppendDurably("DL1ABC.bak", "new\r\n", LinkUse::kReplaceLink);
+    c.check();
+  }
+  TempDir dir;
+  WriteFileBytes("kept.log", "head\r\n");
+  fs::create_symlink("kept.log", "DL1ABC.log");
+  AppendDurably("DL1ABC.log", "QSO\r\n", LinkUse::kWriteThrough);
+  EXPECT_EQ(ReadFileOrEmpty("kept.log"), "head\r\nQSO\r\n");
+  ASSERT_EQ(::mkfifo("DL1ABC.frq", 0644), 0);
+  EXPECT_THROW(AppendDurably("DL1ABC.frq", "line\r\n"), FileRefused) << "a FIFO is never opened";
 }
 
 TEST(Printable, ControlBytesAreShownEscaped) {

@@ -261,14 +261,16 @@ TEST_F(LoggingTest, AMissingLogIsRebuiltOnlyWhole) {
   EXPECT_EQ(ReadFileOrEmpty("moved.log"), before) << "the moved log is untouched";
 }
 
-TEST_F(LoggingTest, DiskFullEndsTheProgramWithTheReason) {
+// A device is never written as the log, even through the log's own link.
+TEST_F(LoggingTest, ALogLinkedToADeviceEndsTheProgramSayingSo) {
   std::filesystem::remove("DL1ABC.log");
   std::filesystem::create_symlink("/dev/full", "DL1ABC.log");
   Enter("DL2XYZ", "005");
   const ProgramExit exit = LogExpectingFailure(program);
   EXPECT_NE(exit.code, 0);
-  EXPECT_NE(exit.message.find("DL1ABC.log"), std::string::npos) << exit.message;
-  EXPECT_NE(exit.message.find("No space left on device"), std::string::npos) << exit.message;
+  EXPECT_NE(exit.message.find("DL1ABC.log: it links to /dev/full, which is a device, not a file"),
+            std::string::npos)
+      << exit.message;
 }
 
 TEST_F(LoggingTest, RemovedFolderEndsTheProgramWithTheReason) {

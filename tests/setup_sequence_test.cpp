@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <memory>
+
 #include "core/main_loop.h"
 #include "logfile/log_format.h"
 #include "platform/files.h"
+#include "platform/folder_lock.h"
 #include "platform/keys.h"
 #include "fault_injection.h"
 #include "scenario.h"
@@ -262,6 +266,82 @@ TEST_F(NewLog, WhenTheBackupOrTheNewLogCannotBeWrittenTheOldLogIsKept) {
     EXPECT_TRUE(bak.empty() || bak == old) << "a backup, if any, is complete";
     ::rmdir(blocked);
   }
+}
+
+// A log that could only fail at the end of setup, or be replaced behind the
+// operator's back, is refused as the station screen is left: no other screen,
+// no file written.
+TEST_F(SetupSequence, AnUnusableLogIsRefusedAsTheStationScreenIsLeft) {
+  namespace fs = std::filesystem;
+  const std::string log = EarlierLog(2);
+  const struct {
+    const char* name;
+    void (*make)(const std::string& head);
+    const char* said;
+  } cases[] = {
+      {"dangling link", [](const std::string&) { fs::create_symlink("gone/DL1ABC.log", "DL1ABC.log"); },
+       "it is a symbolic link to gone/DL1ABC.log, which does not exist"},
+      {"read-only",
+       [](const std::string& head) {
+         WriteFileBytes("DL1ABC.log", head);
+         ::chmod("DL1ABC.log", 0444);
+       },
+       "it is read-only"},
+      {"second name",
+       [](const std::string& head) {
+         WriteFileBytes("copy.log", head);
+         fs::create_hard_link("copy.log", "DL1ABC.log");
+       },
+       "it is one of 2 names of one file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir folder;
+    CopyShippedDataFiles();
+    WriteFileBytes("MOLV.ini", "DL1ABC\r\n4117 3\r\n042\r\nT191425\r\n");
+    c.make(log);
+    Program p(fake.platform());
+    if (&c != &cases[0]) Press(' ');  // the free-memory notice of a later run
+    Press(key::kCtrlEnter);
+    const ProgramExit e = RunProgram(p);
+    EXPECT_EQ(e.code, 2) << fake.ScreenDump();
+    EXPECT_NE(e.message.find(std::string("the log DL1ABC.log cannot be used: ") + c.said), std::string::npos)
+        << e.message;
+    EXPECT_FALSE(fs::exists("DL1ABC.bak"));
+    if (fs::exists("DL1ABC.log")) {
+      EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log"), log);
+    }
+  }
+}
+
+// Two contest folders whose logs are one file are one contest: while one runs
+// the other is refused, whichever of them holds the file.
+TEST_F(SetupSequence, ALogLinkedIntoAnotherFolderLocksThatFolderToo) {
+  namespace fs = std::filesystem;
+  WriteFileBytes("MOLV.ini", "DL1ABC\r\n4117 3\r\n042\r\nT191425\r\n");
+  fs::create_directory("other");
+  const std::string log = EarlierLog(2);
+  WriteFileBytes("other/DL1ABC.log", log);
+  fs::create_symlink("other/DL1ABC.log", "DL1ABC.log");
+  {
+    std::string error;
+    const std::unique_ptr<FolderLock> running_there = FolderLock::Take("other", error);
+    ASSERT_TRUE(running_there) << error;
+    Program p(fake.platform());
+    Press(key::kCtrlEnter);
+    const ProgramExit e = RunProgram(p);
+    EXPECT_EQ(e.code, 2) << fake.ScreenDump();
+    EXPECT_NE(e.message.find("/other, where DL1ABC.log links to, is in use by another kolvarn"),
+              std::string::npos)
+        << e.message;
+    EXPECT_EQ(ReadFileOrEmpty("other/DL1ABC.log"), log);
+  }
+  Press(' ');
+  Press(key::kCtrlEnter);
+  EXPECT_EQ(Run().code, kScriptEndedCode) << fake.ScreenDump();
+  EXPECT_EQ(ReadFileOrEmpty("other/DL1ABC.log"), FormatLogHeader(program.setup)) << "written through";
+  std::string error;
+  EXPECT_FALSE(FolderLock::Take("other", error)) << "the other folder is held while this one runs";
 }
 
 TEST_F(SetupSequence, ReadOnlyFolderEndsTheProgramWithTheOldLogKept) {

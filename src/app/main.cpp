@@ -15,7 +15,7 @@
 #include "core/main_loop.h"
 #include "model/program.h"
 #include "platform/files.h"
-#include "platform/linux/folder_lock.h"
+#include "platform/folder_lock.h"
 #include "platform/linux/installed_data.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/system_services.h"
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
 
   // Before anything else in the folder, so that a second program there touches nothing.
   std::string error;
-  const std::unique_ptr<lp::FolderLock> lock = lp::FolderLock::Take(".", error);
+  const std::unique_ptr<kolvarn::FolderLock> lock = kolvarn::FolderLock::Take(".", error);
   if (!lock) {
     Tell("kolvarn: " + error);
     return 1;

@@ -92,7 +92,7 @@ void LogQso(Program& p) {
   // Counted with this QSO: one beyond the list cannot go into a rebuilt log
   // either (the rebuild rescores only the list).
   const bool restored = RestoreMissingLog(p, QsosOutsideSummaryList(c), line);
-  if (!restored || c.QsoSummaryList.size() == listed) AppendDurably(LogFilePath(p.setup), line);
+  if (!restored || c.QsoSummaryList.size() == listed) AppendDurably(LogFilePath(p.setup), line, LinkUse::kWriteThrough);
   NoteLogWritten(p);
   // The radio's frequency after the log line: a side-file line without its QSO
   // would never be matched, a QSO without its line only keeps the band edge.
@@ -117,7 +117,7 @@ bool RestoreMissingLog(Program& p, int qsos_only_in_file, std::string_view pendi
     // log, and goes back under its name (the caller appends the new QSO).
     const std::optional<std::string> held = p.held_log.Read();
     if (held && p.held_log_size > 0 && p.held_log.Size() == p.held_log_size) {
-      ReplaceFileDurably(path, *held);
+      ReplaceFileDurably(path, *held, LinkUse::kWriteThrough);
       NoteLogWritten(p);
       return false;
     }
@@ -134,7 +134,7 @@ bool RestoreMissingLog(Program& p, int qsos_only_in_file, std::string_view pendi
                              (line.empty() ? std::string(".") : ", then log this QSO again:\n" + line)};
   }
   QsoFields last;
-  ReplaceFileDurably(path, RewriteLogContent(p, last, nullptr));
+  ReplaceFileDurably(path, RewriteLogContent(p, last, nullptr), LinkUse::kWriteThrough);
   NoteLogWritten(p);
   return true;
 }

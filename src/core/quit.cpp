@@ -21,7 +21,7 @@ constexpr std::string_view kFarewell = "GOOD LUCK IN THE CONTEST !";
 
 void WriteScoreTable(Program& p) {
   RestoreMissingLog(p, QsosOutsideSummaryList(p.contest), {});
-  AppendDurably(LogFilePath(p.setup), FormatScoreTable(p.contest));
+  AppendDurably(LogFilePath(p.setup), FormatScoreTable(p.contest), LinkUse::kWriteThrough);
   NoteLogWritten(p);
 }
 

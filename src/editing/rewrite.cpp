@@ -130,7 +130,7 @@ void RewriteLog(Program& p, QsoFields& last) {
     s.GotoXY(30, 3);
     s.Write(count);
   });
-  ReplaceFileDurably(LogFilePath(p.setup), text);
+  ReplaceFileDurably(LogFilePath(p.setup), text, LinkUse::kWriteThrough);
   NoteLogWritten(p);
   // The frequencies follow their QSOs: edited keys, deleted lines dropped.
   RewriteFrequencyFile(LogFilePath(p.setup), p.contest);

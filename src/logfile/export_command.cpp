@@ -114,8 +114,8 @@ std::optional<std::string> ReadInput(const std::string& path, std::string& why) 
     std::optional<std::string> content = ReadWholeFile(path);
     if (!content) why = std::strerror(errno != 0 ? errno : EACCES);
     return content;
-  } catch (const ProgramExit& e) {
-    why = e.message;
+  } catch (const FileRefused& e) {
+    why = e.reason;
     return std::nullopt;
   }
 }

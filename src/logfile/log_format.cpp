@@ -139,7 +139,7 @@ std::string FormatQsoLine(Program& p, const QsoScoreColumns& columns) {
 void WriteLogHeader(Program& p) {
   // Written whole under a temporary name and renamed: a crash leaves no
   // half-written head under the log's name.
-  ReplaceFileDurably(LogFilePath(p.setup), FormatLogHeader(p.setup));
+  ReplaceFileDurably(LogFilePath(p.setup), FormatLogHeader(p.setup), LinkUse::kWriteThrough);
   NoteLogWritten(p);
 }
 

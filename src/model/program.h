@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "model/records.h"
 #include "model/keyer_types.h"
@@ -12,6 +13,7 @@
 #include "model/contest_state.h"
 #include "model/reference_data.h"
 #include "platform/files.h"
+#include "platform/folder_lock.h"
 #include "model/rig_state.h"
 
 
@@ -50,6 +52,9 @@ struct Program {
   // moved away or deleted, its content is still there to be written back.
   HeldFile held_log;
   int64_t held_log_size = -1;
+  // The lock of the folder the log's file really lives in, when a link puts it
+  // outside the contest folder: two folders linked to one log are one contest.
+  std::unique_ptr<FolderLock> log_folder_lock;
 
   std::array<KeyHandler, 256> KeyHandlerTable{};
   uint8_t LastKey = 0;

@@ -46,11 +46,11 @@ std::vector<std::string> SplitLines(std::string_view content) {
 namespace {
 
 [[noreturn]] void RefuseInput(std::string_view path, std::string_view why) {
-  std::string message = "kolvarn: refusing to read ";
-  message += Printable(path);
-  message += ": ";
-  message += why;
-  throw ProgramExit{2, message};
+  FileRefused refused;
+  refused.code = 2;
+  refused.message = "kolvarn: refusing to read " + Printable(path) + ": " + std::string(why);
+  refused.reason = why;
+  throw refused;
 }
 
 std::string TooLarge() {
@@ -172,19 +172,100 @@ void SyncDirectory(const std::string& path) {
 
 }  // namespace
 
-void AppendDurably(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+namespace {
+
+[[noreturn]] void RefuseWrite(std::string_view path, const std::string& why) {
+  FileRefused refused;
+  refused.code = 2;
+  refused.message = "kolvarn: refusing to write " + Printable(path) + ": " + why;
+  refused.reason = why;
+  throw refused;
+}
+
+std::string KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISDIR(mode)) return "a folder";
+  return "not a regular file";
+}
+
+std::string LinkText(const std::string& path) {
+  char buffer[4096];
+  const ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
+  return n > 0 ? Printable(std::string_view(buffer, static_cast<size_t>(n))) : std::string("?");
+}
+
+// The file a symbolic link finally names (the log is replaced there).
+std::string ResolvedLink(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) FatalIoError(path, errno, "write through the link");
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
+// The temporary file is ours alone: a leftover of a crash, or anything put in
+// its place (a link to another file), is removed, never written through.
+int CreateTemporary(const std::string& temp) {
+  ::unlink(temp.c_str());
+  return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+}  // namespace
+
+std::string LogFileProblem(const std::string& path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::string() : std::strerror(errno);
+  std::string it = "it is ";
+  if (S_ISLNK(st.st_mode)) {
+    if (::stat(path.c_str(), &st) != 0) {
+      return errno == ENOENT ? "it is a symbolic link to " + LinkText(path) + ", which does not exist"
+                             : std::string("its symbolic link cannot be followed: ") + std::strerror(errno);
+    }
+    it = "it links to " + LinkText(path) + ", which is ";
+  }
+  if (!S_ISREG(st.st_mode)) return it + KindOf(st.st_mode) + ", not a file";
+  if (st.st_nlink > 1) {
+    return it + "one of " + std::to_string(st.st_nlink) +
+           " names of one file (hard links): a new log would leave the others holding the old one";
+  }
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    return it + "read-only (chmod u+w " + Printable(path) + " makes it writable)";
+  }
+  return {};
+}
+
+void AppendDurably(const std::string& path, std::string_view bytes, LinkUse links) {
+  int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  struct stat st{};
+  if (links == LinkUse::kWriteThrough) {
+    if (const std::string problem = LogFileProblem(path); !problem.empty()) RefuseWrite(path, problem);
+  } else if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) {
+      ::unlink(path.c_str());  // the link goes; what it named is not touched
+    } else if (!S_ISREG(st.st_mode)) {
+      RefuseWrite(path, "it is " + KindOf(st.st_mode) + ", not a file");
+    }
+    flags |= O_NOFOLLOW;
+  } else {
+    flags |= O_NOFOLLOW;
+  }
+  const int fd = ::open(path.c_str(), flags, 0644);
   if (fd < 0) FatalIoError(path, errno, "append to");
   // A write that fails half-way (disk full, size limit) must not leave a torn
   // line behind: cut the file back to what it held before.
-  struct stat st{};
   const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!sized) {  // swapped in between the look and the open
+    ::close(fd);
+    RefuseWrite(path, "it is not a regular file");
+  }
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       const int e = errno;
-      if (sized && ::ftruncate(fd, st.st_size) == 0) ::fsync(fd);
+      if (::ftruncate(fd, st.st_size) == 0) ::fsync(fd);
       ::close(fd);
       FatalIoError(path, e, "write");
     }
@@ -193,29 +274,18 @@ void AppendDurably(const std::string& path, std::string_view bytes) {
   SyncAndClose(fd, path);
 }
 
-namespace {
-
-// Where a replacement must land: the name itself, or the file a symbolic link
-// names (renaming over the link would leave its target behind, stale).
-std::string ReplacementTarget(const std::string& path) {
+void ReplaceFileDurably(const std::string& name, std::string_view content, LinkUse links) {
+  std::string path = name;
   struct stat st{};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) FatalIoError(path, errno, "write through the link");
-  std::string target(resolved);
-  std::free(resolved);
-  return target;
-}
-
-}  // namespace
-
-void ReplaceFileDurably(const std::string& name, std::string_view content) {
-  const std::string path = ReplacementTarget(name);
-  // The temporary file is ours alone: the operator is told about the file he
-  // knows, and a failed attempt leaves no half-written copy taking the space
-  // that a full disk has left.
+  if (links == LinkUse::kWriteThrough) {
+    if (const std::string problem = LogFileProblem(name); !problem.empty()) RefuseWrite(name, problem);
+    // Renaming over the link would leave its target behind, stale.
+    if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) path = ResolvedLink(name);
+  }
+  // The operator is told about the file he knows, and a failed attempt leaves
+  // no half-written copy taking the space that a full disk has left.
   const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = CreateTemporary(temp);
   if (fd < 0) FatalIoError(name, errno, "write");
   if (const int e = WriteSyncClose(fd, content); e != 0) {
     ::unlink(temp.c_str());
@@ -231,7 +301,7 @@ void ReplaceFileDurably(const std::string& name, std::string_view content) {
 
 void ClearAttributes(const std::string& path) {
   struct stat st{};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace kolvarn {
 
 // Ends the program with a message naming the file and the reason (errno text).
@@ -32,17 +34,47 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // breaks of a message of several lines.
 std::string Printable(std::string_view text, bool keep_newlines = false);
 
-// Appends bytes, then flushes them to the disk and closes the file, so that they
-// survive a crash or a power cut the moment this returns. Fatal on any error.
-void AppendDurably(const std::string& path, std::string_view bytes);
+
+// A file that refused to be read or written: the message for the operator, and
+// the reason alone for a caller that says which file in its own words.
+struct FileRefused : ProgramExit {
+  std::string reason;
+};
+
+// What a replacement does with a symbolic link in place of the file.
+enum class LinkUse {
+  // The name gets a file of its own and whatever the link named is left
+  // alone: a backup linked to /dev/null, or a folder received from someone
+  // else whose files link to the user's own.
+  kReplaceLink,
+  // The log: an operator may keep it elsewhere and link to it, so the file
+  // the link names is replaced and the link stays (never two diverging
+  // copies). Only ever a regular file with no other name.
+  kWriteThrough,
+};
 
 // Writes content under a temporary name in the same directory, flushes it to the
 // disk and renames it over path: a crash leaves either the old or the new file.
-// A symbolic link is written through: its target is replaced and the link
-// stays, so there are never two diverging copies; a dangling link is refused.
-void ReplaceFileDurably(const std::string& path, std::string_view content);
+// With kWriteThrough, what LogFileProblem finds is refused (FileRefused).
+void ReplaceFileDurably(const std::string& path, std::string_view content,
+                        LinkUse links = LinkUse::kReplaceLink);
 
-// Makes a read-only file writable again (the DOS "clear attributes"); errors ignored.
+// Appends bytes, then flushes them to the disk and closes the file, so that they
+// survive a crash or a power cut the moment this returns. Fatal on any error.
+// Anything but a regular file is refused; with kReplaceLink a symbolic link is
+// replaced by a new file, with kWriteThrough the log's checks apply.
+void AppendDurably(const std::string& path, std::string_view bytes,
+                   LinkUse links = LinkUse::kReplaceLink);
+
+// Why path cannot be the log that is replaced and appended to, or empty when it
+// can: absent, or a writable regular file with one name, directly or through
+// a symbolic link. Renaming a new file over a file with other names would
+// leave them holding the old QSOs unseen, and a file made read-only is kept
+// so on purpose: it is not made writable behind the operator's back.
+std::string LogFileProblem(const std::string& path);
+
+// Makes a read-only file writable again (the DOS "clear attributes"); errors
+// ignored. A symbolic link is left alone, and so is what it names.
 void ClearAttributes(const std::string& path);
 
 bool FileExists(const std::string& path);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -29,24 +30,51 @@ std::string BackupPath(const Program& p) { return BackupFilePath(p.setup); }
   throw ProgramExit{2, reason + "\nkolvarn: " + log + " was left as it was; nothing has been changed."};
 }
 
-// A log that is there but cannot be read must not be taken for a missing one:
-// the next step would start a new, empty log in its place.
-void RefuseUnreadableLog(Program& p) {
-  const std::string log = LogPath(p);
-  ClearAttributes(log);
+// The path with every link and "..", or the path itself when it cannot be resolved.
+std::string RealPath(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string real(resolved);
+  std::free(resolved);
+  return real;
+}
+
+// The folder holding the file a path finally names.
+std::string RealFolderOf(const std::string& path) {
+  const std::string real = RealPath(path);
+  const auto slash = real.rfind('/');
+  if (slash == std::string::npos) return RealPath(".");
+  return RealPath(slash == 0 ? "/" : real.substr(0, slash));
+}
+
+// A log that cannot be used is refused at once, before any other screen and
+// before anything is written: one that is there but cannot be read must not
+// be taken for a missing one (the next step would start a new, empty log in
+// its place), and one that cannot be replaced whole would fail only at the end.
+// A log linked into another folder locks that folder as well, so that two
+// contest folders sharing one log are never run at once.
+void CheckLog(Program& p, const std::string& log) {
+  if (const std::string problem = LogFileProblem(log); !problem.empty()) {
+    EndKeepingLog(p, "kolvarn: the log " + log + " cannot be used: " + problem, log);
+  }
   if (FileExists(log) && ::access(log.c_str(), R_OK) != 0) {
     const int e = errno;
     EndKeepingLog(p, "kolvarn: the log " + log + " exists but cannot be read: " + std::strerror(e),
                   log);
   }
+  const std::string folder = RealFolderOf(log);
+  if (folder == RealPath(".")) return;
+  std::string error;
+  p.log_folder_lock = FolderLock::Take(folder, error, "the folder " + folder + ", where " + log + " links to,");
+  if (!p.log_folder_lock) EndKeepingLog(p, "kolvarn: " + error, log);
 }
 
 // Writes a file durably; a failure ends the program with the old log untouched.
 void WriteKeepingLog(Program& p, const std::string& path, const std::string& content,
-                     const std::string& log) {
+                     const std::string& log, LinkUse links) {
   try {
     ClearAttributes(path);
-    ReplaceFileDurably(path, content);
+    ReplaceFileDurably(path, content, links);
   } catch (const ProgramExit& e) {
     EndKeepingLog(p, e.message, log);
   }
@@ -75,9 +103,9 @@ void StartNewLog(Program& p, const std::string& old_log) {
     if (!old) EndKeepingLog(p, "kolvarn: the log " + old_log + " cannot be read", old_log);
     ReplayLog(p, *old, content);
     // The backup is a complete copy before the log itself is replaced.
-    WriteKeepingLog(p, BackupPath(p), *old, old_log);
+    WriteKeepingLog(p, BackupPath(p), *old, old_log, LinkUse::kReplaceLink);
   }
-  WriteKeepingLog(p, log, content, p.progress.LogExists ? old_log : log);
+  WriteKeepingLog(p, log, content, p.progress.LogExists ? old_log : log, LinkUse::kWriteThrough);
   NoteLogWritten(p);
   // The side file of frequencies is matched to the replayed QSOs and written
   // again for the new log, so it holds exactly the log's QSOs.
@@ -103,11 +131,17 @@ void RunSetup(Program& p) {
         const std::string before = p.setup.OwnCall;
         StationScreen(p);
         if (p.setup.OwnCall != before) p.setup.SentNumber.clear();
-        RefuseUnreadableLog(p);
+        p.log_folder_lock.reset();
+        CheckLog(p, LogPath(p));
         g.LogExists = false;
         // The head may name another station and so change the log's name.
         old_log = LogPath(p);
         ReadLogHeader(p);
+        if (LogPath(p) != old_log) {
+          if (const std::string problem = LogFileProblem(LogPath(p)); !problem.empty()) {
+            EndKeepingLog(p, "kolvarn: the log " + LogPath(p) + " cannot be used: " + problem, old_log);
+          }
+        }
         if (g.SetupScore < 5) g.SetupState = 2;
         AnalyseOwnCall(p.contest, p.ref, p.setup.OwnCall, p.setup.SentNumber);
         break;

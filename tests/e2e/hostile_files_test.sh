@@ -47,7 +47,7 @@ for log in fifo zero; do
   keys Space
   wait_for 'CTRL\+ENTER for previous setup' 15
   keys C-j
-  refused "the log a $log" "kolvarn: refusing to read DL1ABC.log: it is a"
+  refused "the log a $log" "kolvarn: the log DL1ABC.log cannot be used: it"
 done
 
 # vt100's terminfo pads clear, cup and the attributes ("$<5>").

@@ -8,15 +8,17 @@
 #include <memory>
 #include <string>
 
-namespace kolvarn::linux_platform {
+namespace kolvarn {
 
 inline constexpr const char* kFolderLockFile = "kolvarn.lock";
 
 class FolderLock {
  public:
   // The folder's lock, or nullptr and a message saying why not (another
-  // program holds it: which process, when the file tells).
-  static std::unique_ptr<FolderLock> Take(const std::string& folder, std::string& error);
+  // program holds it: which process, when the file tells). `what` names the
+  // folder in that message.
+  static std::unique_ptr<FolderLock> Take(const std::string& folder, std::string& error,
+                                          const std::string& what = "this contest folder");
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
@@ -26,4 +28,4 @@ class FolderLock {
   int fd_;
 };
 
-}  // namespace kolvarn::linux_platform
+}  // namespace kolvarn

@@ -1,4 +1,4 @@
-#include "platform/linux/folder_lock.h"
+#include "platform/folder_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,11 +10,11 @@
 #include "fault_injection.h"
 #include "scenario.h"
 
-namespace kolvarn::linux_platform {
+namespace kolvarn {
 namespace {
 
-using kolvarn::testing::ReadFileOrEmpty;
-using kolvarn::testing::TempDir;
+using testing::ReadFileOrEmpty;
+using testing::TempDir;
 
 // flock locks belong to an open file, so a second Take in the same process
 // meets the first just as a second program would.
@@ -37,7 +37,7 @@ TEST(FolderLock, OneHolderPerFolderAndItSaysWhichProcess) {
 
 TEST(FolderLock, AReadOnlyFolderIsStillLocked) {
   TempDir dir;
-  const kolvarn::testing::PermissionsBindRoot as_a_user;
+  const testing::PermissionsBindRoot as_a_user;
   if (!as_a_user.binds()) GTEST_SKIP() << "root's file capabilities cannot be dropped here";
   std::filesystem::create_directory("ro");
   ASSERT_EQ(::chmod("ro", 0555), 0);
@@ -51,4 +51,4 @@ TEST(FolderLock, AReadOnlyFolderIsStillLocked) {
 }
 
 }  // namespace
-}  // namespace kolvarn::linux_platform
+}  // namespace kolvarn

@@ -1,4 +1,4 @@
-#include "platform/linux/folder_lock.h"
+#include "platform/folder_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,7 +10,7 @@
 
 #include "platform/files.h"
 
-namespace kolvarn::linux_platform {
+namespace kolvarn {
 namespace {
 
 // The process id the holder wrote into the file, or empty.
@@ -25,10 +25,21 @@ std::string HolderOf(int fd) {
 
 }  // namespace
 
-std::unique_ptr<FolderLock> FolderLock::Take(const std::string& folder, std::string& error) {
+std::unique_ptr<FolderLock> FolderLock::Take(const std::string& folder, std::string& error,
+                                             const std::string& what) {
   const std::string path = folder + "/" + kFolderLockFile;
   bool writable = true;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0644);
+  if (fd < 0 && errno == ELOOP) {
+    // Never followed: the lock file is the program's own, a link in its place
+    // was put there by hand.
+    char target[4096];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    error = "cannot lock " + what + ": " + Printable(path) + " is a symbolic link" +
+            (n > 0 ? " to " + Printable(std::string_view(target, static_cast<size_t>(n))) : std::string()) +
+            ", not the lock file; remove it and start again. Nothing has been changed.";
+    return nullptr;
+  }
   if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     // A folder we may not write to: an existing lock file still locks, and
     // without one the folder itself does (flock works on a directory too).
@@ -37,7 +48,7 @@ std::unique_ptr<FolderLock> FolderLock::Take(const std::string& folder, std::str
     if (fd < 0) fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
   if (fd < 0) {
-    error = "cannot lock the contest folder (" + Printable(path) + "): " + std::strerror(errno);
+    error = "cannot lock " + what + " (" + Printable(path) + "): " + std::strerror(errno);
     return nullptr;
   }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -45,11 +56,11 @@ std::unique_ptr<FolderLock> FolderLock::Take(const std::string& folder, std::str
     const int e = errno;
     if (e == EWOULDBLOCK) {
       const std::string pid = HolderOf(fd);
-      error = "this contest folder is in use by another kolvarn" +
+      error = what + " is in use by another kolvarn" +
               (pid.empty() ? std::string() : " (process " + pid + ")") +
-              "; only one may log here at a time. Nothing has been changed.";
+              "; only one may log there at a time. Nothing has been changed.";
     } else {
-      error = "cannot lock the contest folder (" + Printable(path) + "): " + std::strerror(e);
+      error = "cannot lock " + what + " (" + Printable(path) + "): " + std::strerror(e);
     }
     ::close(fd);
     return nullptr;
@@ -66,4 +77,4 @@ std::unique_ptr<FolderLock> FolderLock::Take(const std::string& folder, std::str
 
 FolderLock::~FolderLock() { ::close(fd_); }
 
-}  // namespace kolvarn::linux_platform
+}  // namespace kolvarn
