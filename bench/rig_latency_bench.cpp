@@ -9,10 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,9 +28,9 @@
 #include "platform/linux/hamlib_rig.h"
 #include "platform/linux/system_services.h"
 #include "platform/linux/terminal_renderer.h"
+#include "rigctld_process.h"
 #include "rules/bands.h"
 
-extern char** environ;
 
 namespace kolvarn {
 namespace {
@@ -57,39 +54,6 @@ int ConnectLocal(int port) {
   }
   return fd;
 }
-
-// rigctld with Hamlib's dummy radio on a free local port.
-struct Rigctld {
-  int port = 0;
-  pid_t pid = 0;
-  bool Start() {
-    const int probe = ListenOnLoopback(port);
-    close(probe);
-    const std::string p = std::to_string(port);
-    const char* argv[] = {"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", p.c_str(), nullptr};
-    if (posix_spawnp(&pid, "rigctld", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-    for (int i = 0; i < 200; ++i) {
-      if (Command("F 14025000\n")) return true;
-      std::this_thread::sleep_for(milliseconds(10));
-    }
-    return false;
-  }
-  bool Command(const std::string& line) const {
-    const int fd = ConnectLocal(port);
-    if (fd < 0) return false;
-    char buf[64];
-    const bool ok = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
-                    read(fd, buf, sizeof buf) > 0;
-    close(fd);
-    return ok;
-  }
-  ~Rigctld() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
 
 // Passes one client's bytes to rigctld at once and holds each answer back.
 class SlowRelay {
@@ -162,16 +126,16 @@ class TypingKeyboard final : public Keyboard {
 
 void BM_KeystrokeWithRig(benchmark::State& state) {
   const bool with_rig = state.range(0) != 0;
-  std::unique_ptr<Rigctld> daemon;
+  std::unique_ptr<testing::RigctldProcess> daemon;
   std::unique_ptr<SlowRelay> relay;
   std::unique_ptr<Rig> rig = std::make_unique<NoRig>();
   if (with_rig) {
-    daemon = std::make_unique<Rigctld>();
+    daemon = std::make_unique<testing::RigctldProcess>();
     if (!daemon->Start()) {
       state.SkipWithError("rigctld is not installed or did not start");
       return;
     }
-    relay = std::make_unique<SlowRelay>(daemon->port, milliseconds(300));
+    relay = std::make_unique<SlowRelay>(daemon->port(), milliseconds(300));
     rig = std::make_unique<linux_platform::HamlibRig>(
         linux_platform::RigSettings{2, "127.0.0.1:" + std::to_string(relay->port()), 0},
         std::function<void()>{}, linux_platform::RigTiming{200, 500, 3000});

@@ -1,0 +1,61 @@
+#include "rigctld_process.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "local_socket.h"
+
+extern char** environ;
+
+namespace kolvarn::testing {
+
+RigctldProcess::~RigctldProcess() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+bool RigctldProcess::Start() {
+  const int probe = ListenOnLoopback(port_);
+  if (probe < 0) return false;
+  close(probe);
+  const std::string p = std::to_string(port_);
+  const char* argv[] = {"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", p.c_str(), nullptr};
+  if (posix_spawnp(&pid_, "rigctld", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+    pid_ = 0;
+    return false;
+  }
+  for (int i = 0; i < 200; ++i) {
+    if (Command("f\n")) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+bool RigctldProcess::Command(const std::string& lines) const {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port_));
+  timeval tv{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  char buf[256];
+  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                  write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size()) &&
+                  read(fd, buf, sizeof buf) > 0;
+  close(fd);
+  return ok;
+}
+
+}  // namespace kolvarn::testing
