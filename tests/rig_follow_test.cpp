@@ -12,6 +12,7 @@
 #include "logfile/export_log.h"
 #include "logfile/frequency_file.h"
 #include "logfile/log_format.h"
+#include "logfile/text_columns.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "rules/bands.h"
@@ -197,6 +198,32 @@ TEST_F(RigFollow, WithoutARadioNothingIsShownOrLogged) {
 
 // The frequencies stay with their QSOs through delete-last, an edit and its
 // rewrite, the replay at the next start, and reach the export.
+// The poll sees the radio up to its interval late: a QSO logged in that time
+// after the VFO moved to another band still goes on the radio's new band,
+// since the radio is asked again when the QSO is logged.
+TEST_F(RigFollow, AQsoLoggedJustAfterTheVfoMovedIsOnTheRadiosNewBand) {
+  program.setup.Mode = kSsb;
+  fake.RigPollsEvery(200, 5);
+  fake.RigReads(100, 14'200'000, RigMode::kUsb);  // seen by the poll at 200
+  After(300);
+  fake.RigReads(420, 7'150'500, RigMode::kLsb);  // the next poll is at 600
+  After(130);
+  Type("ok1abc 5");
+  Press(key::kEnter);  // logged at 430
+  RunOperating();
+  EXPECT_EQ(SideFile(), "7150500 7 SSB 12:00 OK1ABC\r\n");
+  const std::vector<std::string> lines =
+      testing::CrLfLines(ReadFileOrEmpty(LogFilePath(program.setup)));
+  bool found = false;
+  for (const std::string& line : lines) {
+    if (line.find("OK1ABC") == std::string::npos) continue;
+    found = true;
+    EXPECT_EQ(ColumnView(line, qso_line::kBand), "7  ") << line;
+  }
+  EXPECT_TRUE(found);
+  CheckBandShown(3, kSsb);
+}
+
 TEST_F(RigFollow, FrequenciesStayWithTheirQsosThroughEditsRestartAndExport) {
   program.setup.Mode = kSsb;
   fake.RigReads(100, 14'200'000, RigMode::kUsb);

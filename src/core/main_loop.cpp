@@ -11,6 +11,7 @@
 #include "display/operating_screen.h"
 #include "keyer/cw_keyer.h"
 #include "keyer/morse.h"
+#include "rig/rig_follow.h"
 #include "rules/reference_files.h"
 #include "screen/screen_kit.h"
 #include "setup/reference_loading.h"
@@ -53,6 +54,7 @@ void RunMainLoopTurn(Program& p) {
   PrepareEntry(p);
   while (p.op.LoopState == kEditing) DispatchKey(p);
   if (p.op.LoopState == kLog) {
+    FollowRigForLogging(p);
     p.op.LastCall = p.entry.Call;
     p.op.LastSent = p.setup.SentNumber;
     LogQso(p);

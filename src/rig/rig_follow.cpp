@@ -136,6 +136,20 @@ bool FollowRig(Program& p) {
   return moved;
 }
 
+void FollowRigForLogging(Program& p) {
+  Rig& radio = p.platform.rig;
+  // Only a radio that answers is asked: a fault or no radio costs no wait.
+  if (p.setup.LoggingMode != kOperating || radio.Latest().state != RigReading::State::kOk) return;
+  const uint64_t now = p.platform.timer.NowUs();
+  radio.RequestReading();
+  radio.AwaitReadingAskedSince(now, now + kFreshReadingWaitUs);
+  const uint8_t loop = p.op.LoopState;
+  if (FollowRig(p)) {
+    p.contest.WorkedColumn = static_cast<uint8_t>(WorkedColumnOf(p.setup.Band, p.setup.Mode));
+  }
+  p.op.LoopState = loop;
+}
+
 uint64_t FrequencyForQso(Program& p) {
   const RigReading now = p.platform.rig.Latest();
   if (now.state != RigReading::State::kOk) return 0;

@@ -45,8 +45,9 @@ class FakePlatform::FakeKeyboard final : public Keyboard {
   // A reading of the radio due before the deadline is news: the wait ends then.
   bool WaitForKeyOrNewsUntilUs(uint64_t deadline) override {
     for (const auto& [due_us, reading] : f_.rig_script_) {
-      if (due_us > f_.now_us_) {
-        deadline = std::min(deadline, due_us);
+      const uint64_t visible = f_.RigVisibleUs(due_us);
+      if (visible > f_.now_us_) {
+        deadline = std::min(deadline, visible);
         break;
       }
     }
@@ -157,17 +158,40 @@ class FakePlatform::FakeRig final : public Rig {
   explicit FakeRig(FakePlatform& f) : f_(f) {}
   RigReading Latest() override {
     ++f_.rig_polls_;
+    // The instant whose state of the radio the program sees now.
+    uint64_t as_of = f_.now_us_;
+    if (f_.rig_poll_us_ > 0) {
+      as_of = f_.now_us_ / f_.rig_poll_us_ * f_.rig_poll_us_;
+      if (f_.rig_asked_us_ != UINT64_MAX && f_.now_us_ >= f_.rig_asked_us_ + f_.rig_answer_us_) {
+        as_of = std::max(as_of, f_.rig_asked_us_);
+      }
+    }
     RigReading latest;
     for (const auto& [due_us, reading] : f_.rig_script_) {
-      if (due_us > f_.now_us_) break;
+      if (due_us > as_of) break;
       latest = reading;
     }
+    if (latest.state != RigReading::State::kNone) latest.asked_at_us = as_of;
     return latest;
+  }
+  void RequestReading() override { f_.rig_asked_us_ = f_.now_us_; }
+  bool AwaitReadingAskedSince(uint64_t since_us, uint64_t deadline_us) override {
+    if (f_.rig_script_.empty()) return false;
+    if (f_.rig_poll_us_ == 0) return true;  // every change is seen at once
+    const bool asked = f_.rig_asked_us_ != UINT64_MAX && f_.rig_asked_us_ >= since_us;
+    const uint64_t answered = asked ? f_.rig_asked_us_ + f_.rig_answer_us_ : UINT64_MAX;
+    f_.timer_->WaitUntilUs(std::min(answered, deadline_us));
+    return answered <= deadline_us;
   }
 
  private:
   FakePlatform& f_;
 };
+
+uint64_t FakePlatform::RigVisibleUs(uint64_t due_us) const {
+  if (rig_poll_us_ == 0) return due_us;
+  return (due_us + rig_poll_us_ - 1) / rig_poll_us_ * rig_poll_us_;
+}
 
 void FakePlatform::RigReads(uint64_t at_ms, uint64_t frequency_hz, RigMode mode) {
   RigReading r;

@@ -81,6 +81,13 @@ class FakePlatform {
   // --- the radio: what it reports from a virtual instant on (none before the first) ---
   void RigReads(uint64_t at_ms, uint64_t frequency_hz, RigMode mode);
   void RigFails(uint64_t at_ms, std::string why);
+  // From now on the program sees the radio only as a poll every poll_ms saw it
+  // (RigReads then says when the radio itself changed), or as a reading it
+  // asked for saw it, answer_ms after asking.
+  void RigPollsEvery(uint64_t poll_ms, uint64_t answer_ms) {
+    rig_poll_us_ = poll_ms * 1000;
+    rig_answer_us_ = answer_ms * 1000;
+  }
   // How often the program asked for a reading.
   size_t RigPolls() const { return rig_polls_; }
 
@@ -139,6 +146,13 @@ class FakePlatform {
   std::map<int, uint8_t> port_read_values_;
   std::vector<std::pair<uint64_t, RigReading>> rig_script_;  // in time order
   size_t rig_polls_ = 0;
+  uint64_t rig_poll_us_ = 0;  // 0: every change is seen the moment it happens
+  uint64_t rig_answer_us_ = 0;
+  uint64_t rig_asked_us_ = UINT64_MAX;  // when a reading was last asked for
+
+  // When the program can first see a change of the radio at due_us.
+  uint64_t RigVisibleUs(uint64_t due_us) const;
 };
+
 
 }  // namespace kolvarn::testing
