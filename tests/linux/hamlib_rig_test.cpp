@@ -243,17 +243,20 @@ TEST(HamlibRig, AServerThatFloodsLinesCostsLittleCpu) {
     }
   });
   {
-    HamlibRig rig({2, "127.0.0.1:" + std::to_string(port), 0}, {}, RigTiming{50, 300, 500});
+    // Tried again ten retry pauses (5 s) after a cut: none inside the window below.
+    HamlibRig rig({2, "127.0.0.1:" + std::to_string(port), 0}, {}, RigTiming{50, 500, 500});
     const RigReading r = WaitFor(rig, [](const RigReading& x) { return x.state == State::kFault; }, 8000);
     EXPECT_EQ(r.state, State::kFault);
     EXPECT_NE(r.fault.find("without end"), std::string::npos) << r.fault;
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
     getrusage(RUSAGE_SELF, &after);
     const auto us = [](const timeval& t) { return t.tv_sec * 1000000L + t.tv_usec; };
     const long cpu = us(after.ru_utime) - us(before.ru_utime) + us(after.ru_stime) - us(before.ru_stime);
-    EXPECT_LT(cpu, 500'000) << "CPU time in the 2 s after the cut, microseconds";
+    // Spinning, the thread took a core's worth; a loaded machine may give it
+    // half of one, which is still far above this.
+    EXPECT_LT(cpu, 1'000'000) << "CPU time in the 3 s after the cut, microseconds";
   }
   done = true;
   server.join();
