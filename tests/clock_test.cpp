@@ -140,7 +140,7 @@ TEST_F(ClockTest, DateFromTheClock) {
   } cases[] = {
       {{2001, 1, 5, 12, 0, 0}, "JAN.05", "2001"},
       {{2024, 11, 30, 12, 0, 0}, "NOV.30", "2024"},
-      {{1997, 5, 1, 12, 0, 0}, "MAY.01", "2097"},  // a clock counting in the 1900s
+      {{1999, 12, 31, 12, 0, 0}, "DEC.31", "1999"},  // a clock set wrong is not moved a century on
   };
   for (const Case& c : cases) {
     fake.SetClock(c.now);

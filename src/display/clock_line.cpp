@@ -15,8 +15,9 @@ constexpr std::array<std::string_view, 12> kMonthAbbreviations = {
     "JAN.", "FEB.", "MAR.", "APR.", "MAY.", "JUN.", "JUL.", "AUG.", "SEP.", "OCT.", "NOV.", "DEC."};
 
 void SetDate(ClockState& c, const DateTime& now) {
+  // The year as the clock gives it: turning 1999 into 2099 would date every QSO
+  // a century ahead, and no clock on this platform counts in the 1900s for 2000s.
   std::string year = std::to_string(now.year);
-  if (!year.empty() && year[0] == '1' && year.size() >= 4) year = "20" + year.substr(2, 2);
   const int month = now.month >= 1 && now.month <= 12 ? now.month : 1;
   std::string date = std::string(kMonthAbbreviations[static_cast<size_t>(month - 1)]) + TwoDigits(now.day);
   if (year != c.YearText) c.YearText = std::move(year);
