@@ -420,6 +420,33 @@ TEST_F(WorkedTableFull, ADupeBeyondTheFullTableIsStillADupe) {
   ASSERT_EQ(LogLines().size(), 2u);
 }
 
+TEST_F(WorkedTableFull, TypingACallWorkedBeyondTheFullTableShowsDupe) {
+  Program& p = program;
+  for (int i = 0; i < kWorkedTableMax; ++i) {
+    CheckAndMarkWorked(p.contest, Padded(NumberedCall(i)), 11);
+  }
+  LogEntered("JA1ABC");
+  ASSERT_TRUE(p.contest.WorkedTableOverflow);
+  const int logged = p.contest.WorkedColumn;
+  struct Case {
+    const char* typed;
+    int worked_column;
+    bool dupe;
+  } cases[] = {{"JA1ABC", logged, true},
+               {"JA1AB", logged, false},
+               {"JA1ABC", logged + 1, false},
+               {"JA2ABC", logged, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " in column " + std::to_string(c.worked_column));
+    p.contest.WorkedColumn = static_cast<uint8_t>(c.worked_column);
+    p.entry.Call = c.typed;
+    p.entry.Cursor = static_cast<uint8_t>(p.entry.Call.size() + 1);
+    RefreshCallChecks(p);
+    EXPECT_EQ(p.entry.IsDupe, c.dupe);
+    EXPECT_EQ(fake.TextAt(44, 21, 6), c.dupe ? " DUPE " : "      ");
+  }
+}
+
 class SummaryMemory : public JaQsoLogging {};
 
 TEST_F(SummaryMemory, QsoWithoutRoomForItsSummaryLineIsStillLoggedAndScored) {

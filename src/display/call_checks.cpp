@@ -8,6 +8,7 @@
 #include "logfile/text_columns.h"
 #include "rules/bands.h"
 #include "rules/call_analysis.h"
+#include "rules/scoring.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -101,6 +102,8 @@ void RefreshCallChecks(Program& p) {
         break;
       }
     }
+    // A call worked after the table was full is not listed, but it is a dupe all the same.
+    if (exact == nullptr) exact = FindWorkedBeyondTable(c, call);
     if (exact != nullptr && (*exact)[mark] == '1') {
       e.IsDupe = true;
       ClearWindow(s, area::kNeededMults, kBlue, kLightGray);

@@ -86,6 +86,16 @@ bool CheckAndMarkWorked(ContestState& contest, std::string_view call, int worked
   return false;
 }
 
+const WorkedRecord* FindWorkedBeyondTable(const ContestState& contest, std::string_view call) {
+  WorkedRecord key;
+  key.fill(' ');
+  std::memcpy(key.data(), call.data(), std::min<size_t>(call.size(), 10));
+  const auto& beyond = contest.WorkedBeyondTable;
+  const auto there = std::lower_bound(beyond.begin(), beyond.end(), key, KeyLess);
+  if (there == beyond.end() || std::memcmp(there->data(), key.data(), 10) != 0) return nullptr;
+  return &*there;
+}
+
 int OblastPosition(const ReferenceTables& ref, std::string_view code) {
   int low = 1, high = kOblastCount;
   while (low <= high) {

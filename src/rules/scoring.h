@@ -30,6 +30,8 @@ extern const std::array<OblastAlias, 18> kOblastAliases;
 // instead (not a dupe the first time, a dupe after) and
 // contest.WorkedTableOverflow is set.
 bool CheckAndMarkWorked(ContestState& contest, std::string_view call, int worked_column);
+// The record of a call (first 10 characters) worked after the table was full, or null.
+const WorkedRecord* FindWorkedBeyondTable(const ContestState& contest, std::string_view call);
 // Scores a non-dupe QSO with a known entity (contest.Analysis); may set rcvd[3] to '?'.
 void ScoreQso(ContestState& contest, const ReferenceTables& ref, int band,
               std::string_view received_oblast, QsoScoreColumns& columns, std::string& rcvd);
