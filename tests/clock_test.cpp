@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/date_time_entry.h"
+#include "logfile/date_time_text.h"
 #include "core/dispatch.h"
 #include "core/entry_line.h"
 #include "display/clock_line.h"
@@ -221,6 +222,51 @@ TEST_F(DatePrompt, EditsAndConfirmsOnlyACompleteDate) {
   }
 }
 
+TEST_F(DatePrompt, RefusesADateTheLogCannotReadBack) {
+  using namespace key;
+  const testing::Key home = testing::Key::Ext(kHome);
+  const testing::Key del = testing::Key::Ext(kDel);
+  const testing::Key right = testing::Key::Ext(kRight);
+  struct Case {
+    const char* name;
+    const char* start;  // the date the prompt opens with
+    std::vector<testing::Key> keys;
+    const char* shown;  // the prompt's text when it is still up, or the date taken
+    bool taken;
+  } cases[] = {
+      {"a month typed in front of the old one", "MAR.17.2001", {home, {'J'}, {'A'}, {'N'}, {kEnter}},
+       "JANMAR.17.2", false},
+      {"no such month", "MAR.17.2001", {home, del, {'X'}, {kEnter}}, "XAR.17.2001", false},
+      {"day 00", "MAR.17.2001", {home, right, right, right, right, del, del, {'0'}, {'0'}, {kEnter}},
+       "MAR.00.2001", false},
+      {"a day the month lacks", "MAR.31.2001", {home, del, del, del, {'A'}, {'P'}, {'R'}, {kEnter}},
+       "APR.31.2001", false},
+      {"February 29 of a common year", "FEB.28.2001",
+       {home, right, right, right, right, right, del, {'9'}, {kEsc}}, "FEB.29.2001", false},
+      {"February 29 of a leap year", "FEB.28.2000",
+       {home, right, right, right, right, right, del, {'9'}, {kEsc}}, "FEB.29.2000", true},
+      {"refused, then put right", "MAR.31.2001",
+       {home, del, del, del, {'A'}, {'P'}, {'R'}, {kEnter}, right, right, del, {'0'}, {kEnter}},
+       "APR.30.2001", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string start = c.start;
+    program.clock.DateText = start.substr(0, 6);
+    program.clock.YearText = start.substr(7, 4);
+    const size_t tones = fake.Tones().size();
+    for (const testing::Key& k : c.keys) fake.Press(k);
+    EXPECT_EQ(Prompt(), c.taken) << "the prompt ends only on a real date";
+    if (c.taken) {
+      EXPECT_EQ(program.clock.DateText + "." + program.clock.YearText, c.shown);
+    } else {
+      EXPECT_EQ(fake.TextAt(65, 21, 11), c.shown);
+      EXPECT_EQ(program.clock.DateText + "." + program.clock.YearText, start) << "nothing taken";
+      EXPECT_GT(fake.Tones().size(), tones) << "the refusal is heard";
+    }
+  }
+}
+
 TEST_F(DatePrompt, ShowsTheDateInItsWindow) {
   Prompt();  // the script is empty: the prompt stays up
   EXPECT_EQ(fake.TextAt(57, 21, 8), " Date : ");
@@ -297,6 +343,27 @@ INSTANTIATE_TEST_SUITE_P(Minutes, HourRule,
                                            HourRuleCase{"1455", "55", "14", false},
                                            HourRuleCase{"0959", "00", "10", true}),
                          HourRuleName);
+
+TEST_F(TimeEntryTest, MinutesStayWithin00To59) {
+  // A digit that would make the minutes more than 59 is refused with a beep;
+  // a lone digit is completed by Tab as always.
+  struct Case {
+    const char* typed;  // after the hour 13
+    const char* minute;
+    bool beep;
+  } cases[] = {{"99", "09", true}, {"60", "06", true}, {"7", "07", false}, {"59", "59", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    program.contest = ContestState{};
+    const int beeps = ToneCount(770);
+    FirstTime(std::string("13") + c.typed + "\t");
+    fake.SetIdleLimitMs(100);
+    RunOperating();
+    EXPECT_EQ(program.clock.HourText, "13");
+    EXPECT_EQ(program.clock.MinuteText, c.minute);
+    EXPECT_EQ(ToneCount(770) > beeps, c.beep);
+  }
+}
 
 TEST_F(TimeEntryTest, PastMidnightTheDatePromptOpens) {
   FirstTime("2350");

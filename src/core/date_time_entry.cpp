@@ -15,6 +15,7 @@
 #include "display/help_panel.h"
 #include "display/operating_screen.h"
 #include "editing/log_editor.h"
+#include "logfile/date_time_text.h"
 #include "platform/keys.h"
 #include "platform/text.h"
 #include "screen/line_editor.h"
@@ -41,6 +42,24 @@ std::string WithInserted(const std::string& text, size_t cursor, char ch) {
   out.push_back(ch);
   out.append(text, at, std::string::npos);
   return out;
+}
+
+// A one-digit day gets its leading zero: "MAR.7.20011" -> "MAR.07.2001".
+std::string WithLeadingZeroDay(std::string work) {
+  const size_t dot = work.find('.');
+  if (dot != std::string::npos && dot + 2 < work.size() && work[dot + 1] != '0' &&
+      work[dot + 2] == '.') {
+    const size_t length = work.size();
+    work = WithInserted(work, dot + 2, '0');
+    work.resize(length);
+  }
+  return work;
+}
+
+// The minute as typed so far may become a valid minute 00..59.
+bool IsMinutePrefix(const std::string& m) {
+  if (m.size() == 1) return IsDigit(m[0]);  // a lone digit is a minute: "7" -> "07"
+  return IsTwoDigitsUpTo(m, 59);
 }
 
 // The hour as typed so far may become a valid hour 00..23.
@@ -169,14 +188,15 @@ void EnterDate(Program& p) {
       if (scan == key::kAltN) confirm = true;
       EditCursorKey(field, work, cursor, scan);
     }
-    if (confirm && work.size() == kDateLength) break;
-  }
-  // A one-digit day gets its leading zero.
-  const size_t dot = work.find('.');
-  if (dot != std::string::npos && dot + 2 < work.size() && work[dot + 1] != '0' &&
-      work[dot + 2] == '.') {
-    work = WithInserted(work, dot + 2, '0');
-    work.resize(kDateLength);
+    if (!confirm || work.size() != kDateLength) continue;
+    std::string date = WithLeadingZeroDay(work);
+    // Every QSO after it carries this date: one the log cannot read back
+    // ("JANMAR.17.2") would leave them out of the export and the next start.
+    if (IsLogDate(date)) {
+      work = std::move(date);
+      break;
+    }
+    ErrorTone(p.platform, false);
   }
   p.clock.DateText = work.substr(0, 6);
   p.clock.YearText = work.substr(7, 4);
@@ -255,11 +275,15 @@ void EnterMinute(Program& p, TimeEntry& t) {
       minute.clear();
       t.cursor = 1;
     } else if (IsDigit(k)) {
-      // Two digits make a minute; a third would break the fixed-width log line.
-      if (minute.size() < kTimeFieldMax) {
-        minute = WithInserted(minute, t.cursor, static_cast<char>(k));
+      // Two digits make a minute; a third would break the fixed-width log line,
+      // and one past 59 would be a time no log can hold.
+      const std::string typed = WithInserted(minute, t.cursor, static_cast<char>(k));
+      if (minute.size() < kTimeFieldMax && IsMinutePrefix(typed)) {
+        minute = typed;
         ++t.cursor;
         if (t.cursor == 3) finish();
+      } else if (minute.size() < kTimeFieldMax) {
+        Beep(p.platform, 770, 50);
       }
     } else if (k == 0) {
       TimeEntryExtendedKey(p, t, minute, false, p.platform.keyboard.ReadKey());

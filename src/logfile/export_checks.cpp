@@ -27,13 +27,6 @@ bool IsAdifText(std::string_view s) {
 
 }  // namespace
 
-bool IsRealDate(int year, int month, int day) {
-  if (month < 1 || month > 12 || day < 1) return false;
-  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 std::vector<std::string> CategoryWarnings(const ExportLog& log) {
   std::vector<std::string> said;
   const CabrilloCategory category = CabrilloCategoryOf(log.Head.Entry);

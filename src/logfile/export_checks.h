@@ -22,7 +22,4 @@ std::vector<std::string> DateWarnings(const ExportLog& log);
 // printable ASCII in an ADIF field, which the ADIF file carries as '?'.
 std::vector<std::string> AdifTextWarnings(const ExportLog& log);
 
-// Whether the Gregorian calendar has this day.
-bool IsRealDate(int year, int month, int day);
-
 }  // namespace kolvarn

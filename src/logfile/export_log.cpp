@@ -1,6 +1,5 @@
 #include "logfile/export_log.h"
 
-#include <array>
 
 #include "model/records.h"
 #include "logfile/log_format.h"
@@ -12,9 +11,6 @@
 namespace kolvarn {
 
 namespace {
-
-constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -116,24 +112,6 @@ void ReadHeadLine(std::string_view line, ExportHead& head) {
 }
 
 }  // namespace
-
-bool ParseLogDate(std::string_view text, int& year, int& month, int& day) {
-  if (text.size() < 11 || text[3] != '.' || text[6] != '.') return false;
-  int m = 0;
-  for (size_t i = 0; i < kMonths.size(); ++i) {
-    if (text.substr(0, 3) == kMonths[i]) m = static_cast<int>(i) + 1;
-  }
-  if (m == 0) return false;
-  for (size_t i : {4u, 5u, 7u, 8u, 9u, 10u}) {
-    if (!IsDigit(text[i])) return false;
-  }
-  const int d = (text[4] - '0') * 10 + (text[5] - '0');
-  if (d < 1 || d > 31) return false;
-  year = (text[7] - '0') * 1000 + (text[8] - '0') * 100 + (text[9] - '0') * 10 + (text[10] - '0');
-  month = m;
-  day = d;
-  return true;
-}
 
 ExportLog ReadExportLog(std::string_view content) {
   ExportLog log;

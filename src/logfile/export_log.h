@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "logfile/date_time_text.h"
+
 namespace kolvarn {
 
 // The station data of the head section, values without the "Key      : " part.
@@ -50,8 +52,5 @@ struct ExportLog {
 // Lines are recognised as the replay at start-up recognises them, so the export
 // holds exactly the QSOs that the program would rescore.
 ExportLog ReadExportLog(std::string_view content);
-
-// "MAR.17.2001" -> year, month, day; false when the text is not such a date.
-bool ParseLogDate(std::string_view text, int& year, int& month, int& day);
 
 }  // namespace kolvarn
