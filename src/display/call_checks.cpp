@@ -47,17 +47,19 @@ void WriteLoggedQso(TextScreen& s, std::string_view line) {
 
 }  // namespace
 
-void UseFullCheckList(OperatingState& op) {
-  op.CheckListTop = 2;
-  op.CheckListCapacity = 33;
-  op.CheckListRows = 17;
+namespace {
+
+void UseCheckList(OperatingState& op, CheckListGeometry g) {
+  op.CheckListTop = static_cast<uint8_t>(g.top);
+  op.CheckListCapacity = static_cast<uint8_t>(g.capacity);
+  op.CheckListRows = static_cast<uint8_t>(g.rows);
 }
 
-void UseCheckListUnderOblasts(OperatingState& op) {
-  op.CheckListTop = 15;
-  op.CheckListCapacity = 7;
-  op.CheckListRows = 4;
-}
+}  // namespace
+
+void UseFullCheckList(OperatingState& op) { UseCheckList(op, kFullCheckList); }
+
+void UseCheckListUnderOblasts(OperatingState& op) { UseCheckList(op, kCheckListUnderOblasts); }
 
 void RefreshCallChecks(Program& p) {
   TextScreen& s = p.screen;
@@ -66,13 +68,13 @@ void RefreshCallChecks(Program& p) {
   const ContestState& c = p.contest;
 
   SetWindow(s, area::kDupeWindow);
-  s.TextBackground(kLightGray);
+  s.TextBackground(role::kEntryBackground);
   s.ClrScr();
   p.contest.Analysis.PredictedOblast.clear();
   const bool help = p.help.HelpVisible;
-  const int top = help ? 19 : op.CheckListTop;
-  s.TextBackground(kBlue);
-  s.Window(55, top, 80, 20);
+  const int top = help ? area::kNeededMults.y1 : op.CheckListTop;
+  s.TextBackground(role::kBody);
+  SetWindow(s, area::CheckArea(top));
   s.ClrScr();
 
   if (e.Call.size() < 2) {
@@ -90,10 +92,9 @@ void RefreshCallChecks(Program& p) {
       if (position < op.CheckListCapacity) {
         ++position;
         if (!help) {
-          const int x = 56 + 14 * (position / op.CheckListRows);
-          const int y = op.CheckListTop + position % op.CheckListRows;
-          s.Window(x, y, x + 10, y);
-          s.TextColor(record[mark] == '1' ? kLightRed : kLightGray);
+          SetWindow(s, area::CheckListCell(position / op.CheckListRows,
+                                           op.CheckListTop + position % op.CheckListRows));
+          s.TextColor(record[mark] == '1' ? role::kWorkedCall : role::kListedCall);
           s.Write(text.substr(0, 10));
         }
       }
@@ -106,10 +107,10 @@ void RefreshCallChecks(Program& p) {
     if (exact == nullptr) exact = FindWorkedBeyondTable(c, call);
     if (exact != nullptr && (*exact)[mark] == '1') {
       e.IsDupe = true;
-      ClearWindow(s, area::kNeededMults, kBlue, kLightGray);
+      ClearWindow(s, area::kNeededMults, role::kBody, role::kBodyText);
       s.Write(" Mc  MD  UT   Sent Rcvd");
       s.NewLine();
-      s.TextColor(kWhite);
+      s.TextColor(role::kDupeQso);
       const std::string_view band = PaddedBandLabel(p.setup.Band);
       const std::string_view mode = ModeLabel(p.setup.Mode);
       const auto& list = c.QsoSummaryList;
@@ -123,13 +124,12 @@ void RefreshCallChecks(Program& p) {
         }
       }
       SetWindow(s, area::kDupeWindow);
-      s.TextBackground(kRed);
-      s.TextColor(kYellow);
+      s.TextBackground(role::kDupeBackground);
+      s.TextColor(role::kDupe);
       s.Write(" DUPE ");
     }
   }
-  s.TextBackground(kLightGray);
-  s.TextColor(kBlue);
+  NormalColours(s);
   SetWindow(s, area::kCallWindow);
   s.GotoXY(e.Cursor, 1);
 }
@@ -142,7 +142,7 @@ void CheckCall(Program& p) {
     const std::string_view line = entry;
     if (line.size() < col::kRcvd.end() || ColumnView(line, Head(col::kCall, 8)) != key) continue;
     if (!any) {
-      ClearWindow(s, 55, p.op.CheckListTop + 1, 80, 18, kBlue, kLightGray);
+      ClearWindow(s, area::CheckCallArea(p.op.CheckListTop), role::kBody, role::kBodyText);
       s.Write(" Mc  MD  UT   Sent Rcvd");
       s.NewLine();
       any = true;
@@ -150,8 +150,7 @@ void CheckCall(Program& p) {
     WriteLoggedQso(s, line);
     s.NewLine();
   }
-  s.TextBackground(kLightGray);
-  s.TextColor(kBlue);
+  NormalColours(s);
   RestoreEntryCursor(p);
 }
 
@@ -170,15 +169,14 @@ void ShowNeededMults(TextScreen& s, const ContestState& contest) {
   int first = 1;
   while (first <= kBandCount && flags[static_cast<size_t>(first)]) ++first;
   if (first > kBandCount) return;
-  ClearWindow(s, area::kNeededMults, kBlue, kLightGreen);
+  ClearWindow(s, area::kNeededMults, role::kBody, role::kNeededMult);
   s.WriteLn("Needed MULT on:");
   for (int b = first; b <= kBandCount; ++b) {
     if (flags[static_cast<size_t>(b)]) continue;
     s.Write(ShortBandLabel(b));
     s.Write("  ");
   }
-  s.TextBackground(kLightGray);
-  s.TextColor(kBlue);
+  NormalColours(s);
 }
 
 void ShowWorkedTableFullOnce(Platform& p, ContestState& contest) {
@@ -187,7 +185,7 @@ void ShowWorkedTableFullOnce(Platform& p, ContestState& contest) {
   TextScreen& s = p.screen;
   const int x1 = s.WindowLeft(), y1 = s.WindowTop(), x2 = s.WindowRight(), y2 = s.WindowBottom();
   const int fg = s.Foreground(), bg = s.Background();
-  ClearWindow(s, 55, 22, 79, 22, kBlack, kLightRed);
+  ClearWindow(s, area::kStatusNotice, role::kStatusBackground, role::kStatusWarning);
   s.Write("Worked-call list full");
   ErrorTone(p, false);
   s.Window(x1, y1, x2, y2);

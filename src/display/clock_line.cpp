@@ -33,16 +33,15 @@ std::string TwoDigits(int n) {
 
 void WriteTimeText(Program& p, int left, int width, const std::string& text) {
   TextScreen& s = p.screen;
-  s.Window(left, kEntryRow, left + width - 1, kEntryRow);
-  s.TextBackground(kLightGray);
-  s.TextColor(kBlue);
+  SetWindow(s, Cells(left, kEntryRow, width));
+  NormalColours(s);
   std::string shown = text.substr(0, kTimeFieldMax);
   shown.resize(kTimeFieldMax, ' ');
   s.Write(shown);
 }
 
-void DrawHour(Program& p) { WriteTimeText(p, kHourLeft, 3, p.clock.HourText); }
-void DrawMinute(Program& p) { WriteTimeText(p, kMinuteLeft, 3, p.clock.MinuteText); }
+void DrawHour(Program& p) { WriteTimeText(p, kHourLeft, kHourWidth, p.clock.HourText); }
+void DrawMinute(Program& p) { WriteTimeText(p, kMinuteLeft, kMinuteWidth, p.clock.MinuteText); }
 
 void UpdateClock(Program& p) {
   // The clock belongs to OPERATING; in WRITELOG the times are typed.
@@ -72,7 +71,7 @@ void UpdateClock(Program& p) {
   if (now.second != c.ShownSecond) {
     c.ShownSecond = static_cast<uint16_t>(now.second);
     c.SecondText = TwoDigits(now.second);
-    WriteTimeText(p, kSecondLeft, 4, c.SecondText);
+    WriteTimeText(p, kSecondLeft, kSecondWidth, c.SecondText);
   }
   RestoreEntryCursor(p);
 }

@@ -6,9 +6,9 @@
 namespace kolvarn {
 namespace {
 
-void DrawField(Program& p, int left, int right, const std::string& text) {
+void DrawField(Program& p, Rect field, const std::string& text) {
   TextScreen& s = p.screen;
-  s.Window(left, kEntryRow, right, kEntryRow);
+  SetWindow(s, field);
   s.TextBackground(role::kEntryBackground);
   s.TextColor(role::kEntryText);
   s.ClrScr();
@@ -17,13 +17,13 @@ void DrawField(Program& p, int left, int right, const std::string& text) {
 
 }  // namespace
 
-void DrawCallField(Program& p) { DrawField(p, kCallLeft, kCallRight, p.entry.Call); }
+void DrawCallField(Program& p) { DrawField(p, area::kCallWindow, p.entry.Call); }
 
-void DrawRcvdField(Program& p) { DrawField(p, kRcvdLeft, kRcvdRight, p.entry.Rcvd); }
+void DrawRcvdField(Program& p) { DrawField(p, area::kRcvdWindow, p.entry.Rcvd); }
 
 void ClearPartialCheckArea(Program& p) {
-  const int top = p.help.HelpVisible ? 19 : p.op.CheckListTop;
-  ClearWindow(p.screen, 55, top, 80, 20, kBlue, kLightGray);
+  const int top = p.help.HelpVisible ? area::kNeededMults.y1 : p.op.CheckListTop;
+  ClearWindow(p.screen, area::CheckArea(top), role::kBody, role::kBodyText);
   p.screen.TextBackground(role::kEntryBackground);
   p.screen.TextColor(role::kEntryText);
 }
@@ -46,11 +46,7 @@ bool EditEntryField(EntryLine& e, uint8_t scan) {
 }
 
 void RestoreEntryCursor(Program& p) {
-  if (p.entry.ActiveField == 1) {
-    p.screen.Window(kCallLeft, kEntryRow, kCallRight, kEntryRow);
-  } else {
-    p.screen.Window(kRcvdLeft, kEntryRow, kRcvdRight, kEntryRow);
-  }
+  SetWindow(p.screen, p.entry.ActiveField == 1 ? area::kCallWindow : area::kRcvdWindow);
   p.screen.GotoXY(p.entry.Cursor, 1);
 }
 
@@ -62,8 +58,7 @@ int EntryFillCode(const Program& p) {
 void DrawSentNumber(const Program& p) {
   TextScreen& s = p.screen;
   SetWindow(s, area::kSentWindow);
-  s.TextBackground(kLightGray);
-  s.TextColor(kBlue);
+  NormalColours(s);
   s.ClrScr();
   s.Write(p.setup.SentNumber);
 }

@@ -62,19 +62,19 @@ const std::array<std::string_view, kHelpEntryCount> kHelpEntries = {
 };
 
 void ShowHelpPanel(TextScreen& s, const HelpState& help) {
-  ClearWindow(s, 56, 1, 80, 1, kBlack, kYellow);
+  ClearWindow(s, area::kHelpHeader, role::kStatusBackground, role::kHelpHeader);
   s.Write("PgUp \x18           PgDwn \x19");
-  s.TextBackground(kLightGray);
+  s.TextBackground(role::kPanelBackground);
   SetWindow(s, area::kRightPanel);
   s.ClrScr();
-  for (int i = 1; i <= 17; ++i) {
+  for (int i = 1; i <= area::kRightPanel.Height(); ++i) {
     const int k = help.HelpScroll + i;
     s.GotoXY(1, i);
-    s.TextColor(k == 32 || k == 33 ? kRed : kBlack);
+    s.TextColor(k == 32 || k == 33 ? role::kHelpHighlight : role::kHelpText);
     s.WriteChar(' ');
     if (k >= 1 && k <= kHelpEntryCount) s.Write(kHelpEntries[k - 1]);
   }
-  s.TextColor(kBlue);
+  s.TextColor(role::kEntryText);
 }
 
 void HelpPageUp(TextScreen& s, HelpState& help) {
@@ -88,8 +88,8 @@ void HelpPageDown(TextScreen& s, HelpState& help) {
 }
 
 void WriteHelpKeyLine(TextScreen& s, std::string_view text) {
-  ClearWindow(s, area::kHelpKeyLine, kBlack, kLightGray);
-  s.GotoXY(68 - 55 + 1, 1);
+  ClearWindow(s, area::kHelpKeyLine, role::kStatusBackground, role::kHelpKey);
+  GotoXY(s, Inside(area::kHelpKeyLine, area::kHelpKey));
   s.Write(text);
 }
 
@@ -123,7 +123,7 @@ void ToggleHelpPanelInKeyboardSender(Program& p) {
   }
   p.help.HelpVisible = false;
   WriteHelpKeyLine(p.screen, "Alt+H = HELP");
-  ClearWindow(p.screen, area::kRightPanel, kBlue, kBlue);
+  ClearWindow(p.screen, area::kRightPanel, role::kBody, role::kBody);
 }
 
 void ScrollHelpPanelInKeyboardSender(Program& p, bool up) {

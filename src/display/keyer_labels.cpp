@@ -9,39 +9,40 @@ namespace kolvarn {
 namespace {
 
 // Writes a label at a screen position in the given colour (on black).
-void Label(TextScreen& s, int x, int y, int colour, std::string_view text, int background = kBlack) {
+void Label(TextScreen& s, Place at, int colour, std::string_view text,
+           int background = role::kStatusBackground) {
   SetWindow(s, area::kScreen);
   s.TextBackground(background);
   s.TextColor(colour);
-  s.GotoXY(x, y);
+  GotoXY(s, at);
   s.Write(text);
 }
 
 void WriteCqLabel(const Program& p) {
   if (p.keyer.CqMode) {
-    Label(p.screen, 67, 24, kWhite, "  CQ  ");
+    Label(p.screen, area::kCqLabel, role::kLabelOn, "  CQ  ");
   } else {
-    Label(p.screen, 67, 24, kLightGray, "Search");
+    Label(p.screen, area::kCqLabel, role::kLabelDim, "Search");
   }
 }
 
 }  // namespace
 
 void ShowAutoLabel(const Program& p, bool running) {
-  Label(p.screen, 59, 24, running ? kWhite : kCyan, "AUTO");
+  Label(p.screen, area::kAutoLabel, running ? role::kLabelOn : role::kLabelOff, "AUTO");
   NormalColours(p.screen);
 }
 
 void ShowEnterStyle(const Program& p) {
   TextScreen& s = p.screen;
   if (p.keyer.EnterStyle == kZota) {
-    Label(s, 70, 25, kWhite, "ZOTA");
-    Label(s, 75, 24, kLightGray, "F11");
+    Label(s, area::kEnterStyleLabel, role::kLabelOn, "ZOTA");
+    Label(s, area::kF11Label, role::kLabelDim, "F11");
     WriteCqLabel(p);
   } else {
-    Label(s, 67, 24, kLightGray, "      ");
-    Label(s, 70, 25, kWhite, "BRIK");
-    Label(s, 75, 24, kLightGray, "   ");
+    Label(s, area::kCqLabel, role::kLabelDim, "      ");
+    Label(s, area::kEnterStyleLabel, role::kLabelOn, "BRIK");
+    Label(s, area::kF11Label, role::kLabelDim, "   ");
   }
   NormalColours(s);
 }
@@ -55,9 +56,9 @@ void DrawCqLabel(const Program& p) {
 void DrawSenderLabel(const Program& p) {
   const std::string_view text = p.sender.KeyboardLabel ? " KeyBoard sender:" : " FuncKeys sender:";
   if (p.sender.SignLit) {
-    Label(p.screen, 55, 22, kYellow, text, kRed);
+    Label(p.screen, area::kSenderLabel, role::kSendingSign, text, role::kSendingSignBackground);
   } else {
-    Label(p.screen, 55, 22, p.sender.KeyboardLabel ? kWhite : kCyan, text);
+    Label(p.screen, area::kSenderLabel, p.sender.KeyboardLabel ? role::kLabelOn : role::kLabelOff, text);
   }
 }
 
@@ -65,7 +66,7 @@ void DrawSpeed(const Program& p) {
   int speed = p.setup.SpeedIndex;
   if (speed < 1 || speed > kSlowestStep) speed = 14;
   TextScreen& s = p.screen;
-  ClearWindow(s, 73, 22, 80, 22, kBlack, kCyan);
+  ClearWindow(s, area::kSpeedLabel, role::kStatusBackground, role::kSpeed);
   s.Write(std::string(kCwSpeedTable[static_cast<size_t>(speed)].Label) + " WpM");
   NormalColours(s);
 }

@@ -18,10 +18,10 @@ namespace kolvarn {
 namespace {
 
 // Text at a screen position, without a window of its own.
-void WriteAt(TextScreen& s, int x, int y, std::string_view text) {
-  s.Window(1, 1, TextScreen::kCols, TextScreen::kRows);
-  s.GotoXY(x, y);
-  const int room = TextScreen::kCols - x + 1;
+void WriteAt(TextScreen& s, Place at, std::string_view text) {
+  SetWindow(s, area::kScreen);
+  GotoXY(s, at);
+  const int room = area::kScreen.x2 - at.x + 1;
   s.Write(text.substr(0, static_cast<size_t>(room)));
 }
 
@@ -66,19 +66,21 @@ void WriteRepeated(TextScreen& s, uint8_t glyph, int count) {
 
 void DrawRateBar(const Program& p, int block, int colour) {
   TextScreen& s = p.screen;
-  ClearWindow(s, 3 * block + 2, 5, 3 * block + 3, 11, 1, colour);
+  const Rect bar = area::RateBar(block);
+  ClearWindow(s, bar, role::kBody, colour);
+  const Place bottom{1, bar.Height()};
   // Each element is written into the window's bottom row and scrolls the bar
   // up by one, so the half element ends on top. A part-filled twenty counts
   // as a half element.
   const int rate = p.rate.Rate;
   int elements = rate / 20;
   if (rate % 20 != 0) {
-    s.GotoXY(1, 7);
-    WriteRepeated(s, static_cast<uint8_t>(glyph::kLowerHalfBlock), 2);
+    GotoXY(s, bottom);
+    WriteRepeated(s, static_cast<uint8_t>(glyph::kLowerHalfBlock), bar.Width());
   }
   for (; elements > 0; --elements) {
-    s.GotoXY(1, 7);
-    WriteRepeated(s, static_cast<uint8_t>(glyph::kFullBlock), 2);
+    GotoXY(s, bottom);
+    WriteRepeated(s, static_cast<uint8_t>(glyph::kFullBlock), bar.Width());
   }
 }
 
@@ -89,12 +91,12 @@ void DrawOperatingScreen(const Program& p) {
   DrawScreenFrame(p, p.setup.ContestName, p.setup.LoggingMode);
   DrawMode(p);
   DrawScoreTable(p);
-  ClearWindow(s, 55, 21, 80, 21, kBlack, kLightCyan);
+  ClearWindow(s, area::kHintLine, role::kStatusBackground, role::kHint);
   if (p.setup.LoggingMode == kOperating) s.Write(" Ctrl+C for \"needed mult:");
   SetWindow(s, area::kNeededMultMark);
   s.ClrScr();
   s.WriteChar(static_cast<uint8_t>(glyph::kUpArrow));
-  ClearWindow(s, 3, 21, 53, 21, kLightGray, kBlue);
+  ClearWindow(s, area::kEntryLine, role::kEntryBackground, role::kEntryText);
   s.Write(" ");
   s.Write(PaddedBandLabel(p.setup.Band));
   s.Write(" ");
@@ -104,49 +106,48 @@ void DrawOperatingScreen(const Program& p) {
 
 void DrawScreenFrame(const Program& p, std::string_view title, int logging_mode) {
   TextScreen& s = p.screen;
-  title = title.substr(0, 64);
-  ClearWindow(s, 1, 1, 80, 3, kBlack, kCyan);
-  s.GotoXY(30, 1);
+  title = title.substr(0, area::kTitleMax);
+  ClearWindow(s, area::kTitleBar, role::kTitleBackground, role::kTitle);
+  GotoXY(s, Inside(area::kTitleBar, area::kTitle));
   s.Write(title);
-  s.TextColor(kLightGray);
-  WriteAt(s, 68, 1, "Alt+H = HELP");
-  s.Window(2, 2, 80, 22);
-  s.TextBackground(kBlue);
+  s.TextColor(role::kHelpKey);
+  WriteAt(s, area::kHelpKey, "Alt+H = HELP");
+  SetWindow(s, area::kBody);
+  s.TextBackground(role::kBody);
   s.ClrScr();
   SetWindow(s, area::kScreen);
-  DrawFrame(s, 23, 2, 54, 12, kLightGray);
-  WriteAt(s, 25, 3, "Band    QSOs:   Pts  DXCC Obl");
-  WriteAt(s, 32, 4, "CW  SSB");
-  for (int band = 1; band <= kBandCount; ++band) WriteAt(s, 25, 4 + band, PaddedBandLabel(band));
-  WriteAt(s, 19, 2, "QSOs");
-  WriteAt(s, 15, 3, "per Mult");
+  DrawFrame(s, area::kScoreFrame, role::kFrame);
+  WriteAt(s, area::kScoreHeading, "Band    QSOs:   Pts  DXCC Obl");
+  WriteAt(s, area::kScoreModeHeading, "CW  SSB");
+  for (int band = 1; band <= kBandCount; ++band) WriteAt(s, area::BandLabel(band), PaddedBandLabel(band));
+  WriteAt(s, area::kQsosPerMultLabel, "QSOs");
+  WriteAt(s, area::kPerMultLabel, "per Mult");
   if (logging_mode == kOperating) {
-    WriteAt(s, 3, 4, "Rate:     QSOs/Hour");
+    WriteAt(s, area::kRateLabel, "Rate:     QSOs/Hour");
   } else {
-    s.TextColor(kWhite);
-    WriteAt(s, 6, 7, "WRITELOG mode");
+    s.TextColor(role::kWritelogLabel);
+    WriteAt(s, area::kWritelogLabel, "WRITELOG mode");
   }
   SetWindow(s, area::kScreen);
-  DrawFrame(s, 2, 12, 54, 22, kLightGray);
-  WriteAt(s, 4, 13, "Mc  Md  UT      Station      Sent Rec Pts DXCC Obl");
-  WriteAt(s, 7, 12, " " + p.setup.OwnCall + " log: ");
-  ClearWindow(s, 24, 11, 29, 11, kLightGray, kBlue);
+  DrawFrame(s, area::kLogFrame, role::kFrame);
+  WriteAt(s, area::kLogHeading, "Mc  Md  UT      Station      Sent Rec Pts DXCC Obl");
+  WriteAt(s, area::kLogTitle, " " + p.setup.OwnCall + " log: ");
+  ClearWindow(s, area::kTotalLabel, role::kEntryBackground, role::kEntryText);
   s.Write("TOTAL");
-  s.Window(1, 1, 12, 4);
-  const int colours[3] = {kWhite, kLightBlue, kLightRed};
-  for (int row = 0; row < 3; ++row) {
-    s.TextColor(colours[row]);
-    s.GotoXY(1, row + 1);
-    WriteRepeated(s, static_cast<uint8_t>(glyph::kFullBlock), 12);
+  SetWindow(s, area::kColourBlock);
+  for (int row = 1; row <= static_cast<int>(role::kColourBlockRows.size()); ++row) {
+    s.TextColor(role::kColourBlockRows[static_cast<size_t>(row - 1)]);
+    s.GotoXY(1, row);
+    WriteRepeated(s, static_cast<uint8_t>(glyph::kFullBlock), area::kColourBlockWidth);
   }
 }
 
 void DrawMode(const Program& p) {
   TextScreen& s = p.screen;
-  s.Window(8, 21, 11, 21);
+  SetWindow(s, area::kModeLabel);
   s.Write(ModeLabel(p.setup.Mode));
-  ClearWindow(s, 55, 21, 79, 22, kBlack, kBlue);
-  ClearWindow(s, area::kFunctionKeyRows, kBlack, kLightGray);
+  ClearWindow(s, area::kStatusRows, role::kStatusBackground, role::kStatusText);
+  ClearWindow(s, area::kFunctionKeyRows, role::kStatusBackground, role::kBottomRows);
   if (p.setup.Mode == kCw) {
     DrawFunctionKeyBar(s, true);
     ShowEnterStyle(p);
@@ -154,70 +155,69 @@ void DrawMode(const Program& p) {
     NormalColours(s);
     if (p.setup.LoggingMode == kOperating) DrawSpeed(p);
   }
-  s.TextBackground(kLightGray);
+  s.TextBackground(role::kEntryBackground);
 }
 
 void DrawBand(const Program& p) {
   TextScreen& s = p.screen;
   if (p.op.OblastWindowShown) {
     DrawOblastWindow(p);
-    s.TextColor(kBlue);
+    s.TextColor(role::kEntryText);
   }
-  s.Window(4, 21, 7, 21);
+  SetWindow(s, area::kBandLabel);
   s.Write(PaddedBandLabel(p.setup.Band));
 }
 
 void DrawScoreTable(const Program& p) {
   TextScreen& s = p.screen;
   const auto& score = p.contest.BandScore;
-  s.Window(29, 5, 53, 11);
+  SetWindow(s, area::kScoreRows);
   for (int band = 1; band <= kBandCount; ++band) {
     const bool current = band == p.setup.Band;
-    s.TextBackground(current ? kLightGray : kBlue);
-    s.TextColor(current ? kBlue : kLightGray);
+    s.TextBackground(current ? role::kEntryBackground : role::kBody);
+    s.TextColor(current ? role::kEntryText : role::kBodyText);
     s.GotoXY(1, band);
-    s.Write(ScoreRow(score[static_cast<size_t>(band)], {5, 5, 6, 4, 4}));
+    s.Write(ScoreRow(score[static_cast<size_t>(band)], area::kScoreColumns));
   }
   const BandCounters& t = score[7];
-  ClearWindow(s, 14, 2, 18, 2, kBlue, kLightGray);
+  ClearWindow(s, area::kQsosPerMult, role::kBody, role::kBodyText);
   const long mults = long{t.DxccMults} + t.OblastMults;
   const long q = mults > 0 ? (long{t.QsosCw} + t.QsosSsb) * 10 / mults : 0;
   s.Write((RightAligned(q / 10, 2) + "." + std::to_string(q % 10)).substr(0, 4));
-  s.Window(30, 11, 54, 11);
-  s.TextBackground(kLightGray);
-  s.TextColor(kBlue);
-  s.Write(ScoreRow(t, {4, 5, 6, 4, 4}));  // 24 columns: the window's last would scroll it
+  SetWindow(s, area::kScoreTotals);
+  NormalColours(s);
+  s.Write(ScoreRow(t, area::kTotalsColumns));
 }
 
 void DrawOblastWindow(const Program& p) {
   TextScreen& s = p.screen;
   const int band = p.setup.Band;
-  ClearWindow(s, 55, 2, 80, 14, kLightGray, kBlue);
+  ClearWindow(s, area::kOblastWindow, role::kPanelBackground, role::kOblastTitle);
   s.Write("  KOLVARN OBLASTs on ");
   s.Write(ShortBandLabel(band));
   s.Write(":");
   s.NewLine();
   for (int i = 0; i < kOblastCount; ++i) {
     const bool worked = p.contest.OblastMultFlags[static_cast<size_t>(i) + 1][static_cast<size_t>(band)];
-    s.TextColor(worked ? kBlack : kWhite);
-    s.GotoXY((i / 12) * 3 + 3, (i % 12) + 2);
+    s.TextColor(worked ? role::kOblastWorked : role::kOblastNeeded);
+    GotoXY(s, area::OblastCell(i));
     s.Write(p.ref.OblastList[static_cast<size_t>(i) + 1]);
     s.Write(" ");
   }
-  s.TextBackground(kLightGray);
-  s.TextColor(kBlue);
+  NormalColours(s);
 }
 
 void DrawRecentQsos(const Program& p) {
   TextScreen& s = p.screen;
   const auto& list = p.contest.QsoSummaryList;
-  ClearWindow(s, 4, 14, 53, 20, kBlue, kLightGray);
+  ClearWindow(s, area::kRecentQsos, role::kBody, role::kBodyText);
   const size_t n = list.size();
+  const auto rows = static_cast<size_t>(area::kRecentQsos.Height());
   size_t first = 0;
-  if (n < 7) {
-    for (size_t i = n; i < 7; ++i) s.NewLine();
+  if (n < rows) {
+    for (size_t i = n; i < rows; ++i) s.NewLine();
   } else {
-    first = n - 7;
+    first = n - rows;
   }
   for (size_t i = first; i < n; ++i) {
     const std::string_view line = list[i];
@@ -235,11 +235,11 @@ void DrawRateGraph(Program& p) {
   for (size_t slot = 1; slot <= 10; ++slot) sum += p.contest.MinuteQsoCounts[slot];
   r.Rate = static_cast<uint16_t>(6 * sum);
   p.contest.MinuteQsoCounts[r.MinuteSlot] = 0;
-  DrawRateBar(p, r.RateBlock, 6);
-  if (r.LastRateBlock != 0 && r.LastRateBlock != r.RateBlock) DrawRateBar(p, r.LastRateBlock, 7);
+  DrawRateBar(p, r.RateBlock, role::kRateBarCurrent);
+  if (r.LastRateBlock != 0 && r.LastRateBlock != r.RateBlock) DrawRateBar(p, r.LastRateBlock, role::kRateBarPast);
   r.LastRateBlock = r.RateBlock;
-  s.TextColor(kLightGray);
-  s.Window(4, 11, 22, 11);
+  s.TextColor(role::kBodyText);
+  SetWindow(s, area::kRateAxis);
   s.Write("0");
   s.WriteChar(static_cast<uint8_t>(glyph::kLeftArrow));
   WriteRepeated(s, 196, 5);
@@ -247,7 +247,7 @@ void DrawRateGraph(Program& p) {
   WriteRepeated(s, 196, 5);
   s.WriteChar(static_cast<uint8_t>(glyph::kRightArrow));
   s.Write("60");
-  s.Window(9, 4, 12, 4);
+  SetWindow(s, area::kRateValue);
   s.Write(RightAligned(r.Rate, 3).substr(0, 3));
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace kolvarn {
@@ -107,6 +108,11 @@ constexpr Place BandLabel(int band) { return {kBandLabelColumn, 4 + band}; }
 inline constexpr Rect kScoreRows{29, 5, 53, 11};   // band b on its row b
 inline constexpr Rect kTotalLabel{24, 11, 29, 11};  // "TOTAL"
 inline constexpr Rect kScoreTotals{30, 11, 54, 11};
+// Widths of QSOs CW, QSOs SSB, points, DXCC and oblasts, each followed by a
+// blank: 25 cells fill a band row; the totals are one narrower, as a full
+// row in their window would scroll it.
+inline constexpr std::array<size_t, 5> kScoreColumns = {5, 5, 6, 4, 4};
+inline constexpr std::array<size_t, 5> kTotalsColumns = {4, 5, 6, 4, 4};
 
 // The log frame: heading, own call on the frame line, the last seven QSOs.
 inline constexpr Place kLogHeading{4, 13};
