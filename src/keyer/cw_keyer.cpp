@@ -90,28 +90,28 @@ void ShowPortNotice(Program& p, int choice, const std::string& error) {
   TextScreen& s = p.screen;
   const std::string label = choice <= 4 ? "COM" + std::to_string(choice)
                                         : "LPT" + std::to_string(choice - 4);
-  ClearWindow(s, 12, 9, 69, 16, kRed, kWhite);
-  s.GotoXY(2, 1);
+  ClearWindow(s, area::kPortNotice, role::kNoticeBackground, role::kNotice);
+  s.GotoXY(area::kPortNoticeColumn, 1);
   s.Write("CW port " + label + " cannot be opened:");
-  s.TextColor(kYellow);
+  s.TextColor(role::kNoticeDetail);
   // The reason on up to three rows, broken at blanks so that paths and words stay whole.
-  constexpr size_t kWidth = 56;
+  constexpr auto kWidth = static_cast<size_t>(area::kPortNoticeWidth);
   size_t start = 0;
-  for (int row = 2; row <= 4 && start < error.size(); ++row) {
+  for (int row = area::kPortReasonFirstRow; row <= area::kPortReasonLastRow && start < error.size(); ++row) {
     size_t end = std::min(error.size(), start + kWidth);
     if (end < error.size()) {
       const size_t blank = error.rfind(' ', end);
       if (blank != std::string::npos && blank > start) end = blank;
     }
-    s.GotoXY(2, row);
+    s.GotoXY(area::kPortNoticeColumn, row);
     s.Write(error.substr(start, end - start));
     start = end;
     while (start < error.size() && error[start] == ' ') ++start;
   }
-  s.TextColor(kWhite);
-  s.GotoXY(2, 6);
+  s.TextColor(role::kNotice);
+  s.GotoXY(area::kPortNoticeColumn, area::kPortNoticeOffRow);
   s.Write("CW keying is off for this run (as with port NONE).");
-  s.GotoXY(2, 7);
+  s.GotoXY(area::kPortNoticeColumn, area::kPortNoticeKeyRow);
   s.Write("Any key to continue...");
   ErrorTone(p.platform, false);
   // The notice stays until the operating screen is drawn over it.

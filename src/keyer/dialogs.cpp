@@ -16,9 +16,9 @@ namespace kolvarn {
 namespace {
 
 // The status line after a dialog: black, with the half-baud note when it is on.
-void RestoreStatusLine(TextScreen& s, int x1, int foreground, bool half_baud,
+void RestoreStatusLine(TextScreen& s, Rect line, int foreground, bool half_baud,
                        std::string_view note) {
-  ClearWindow(s, x1, 21, 79, 21, 0, foreground);
+  ClearWindow(s, line, role::kStatusBackground, foreground);
   if (half_baud) s.Write(note);
   NormalColours(s);
 }
@@ -26,14 +26,14 @@ void RestoreStatusLine(TextScreen& s, int x1, int foreground, bool half_baud,
 void DigitDialog(Program& p, char digit, std::string_view accepted, char& setting,
                  bool half_baud) {
   TextScreen& s = p.screen;
-  s.TextColor(kBlack);
-  s.Window(55, 21, 79, 21);
+  s.TextColor(role::kDigitDialog);
+  SetWindow(s, area::kStatusLine);
   s.ClrScr();
   s.Write(std::string(" Send \"") + digit + "\" as \" \" (+Esc)");
   for (;;) {
-    s.Window(69, 21, 70, 21);
+    SetWindow(s, area::kDigitValue);
     s.WriteChar(static_cast<uint8_t>(setting));
-    s.GotoXY(1, 1);
+    GotoXY(s, kWindowHome);
     const uint8_t c = ToUpper(p.platform.keyboard.ReadKey());
     if (c == 0) {
       p.platform.keyboard.ReadKey();
@@ -44,7 +44,7 @@ void DigitDialog(Program& p, char digit, std::string_view accepted, char& settin
       setting = static_cast<char>(c);
     }
   }
-  RestoreStatusLine(s, 55, 3, half_baud, " Half-baud sending");
+  RestoreStatusLine(s, area::kStatusLine, role::kHalfBaudNote, half_baud, " Half-baud sending");
 }
 
 constexpr LineField kPttDelayField{2};
@@ -68,12 +68,12 @@ void SendNineAsDialog(Program& p, bool half_baud) {
 void PttDelayDialog(Program& p, bool half_baud) {
   TextScreen& s = p.screen;
   Keyboard& kb = p.platform.keyboard;
-  ClearWindow(s, area::kStatusDialog, kBlack, kWhite);
+  ClearWindow(s, area::kStatusDialog, role::kStatusBackground, role::kDialog);
   s.Write("  PTT delay =    Ms");
   std::string text = std::to_string(p.setup.PttDelay);
   size_t cursor = text.size() + 1;
   for (bool done = false; !done;) {
-    s.Window(70, 21, 72, 21);
+    SetWindow(s, area::kPttDelayValue);
     s.ClrScr();
     s.Write(text);
     s.GotoXY(static_cast<int>(cursor), 1);
@@ -91,20 +91,20 @@ void PttDelayDialog(Program& p, bool half_baud) {
     }
   }
   p.setup.PttDelay = text.empty() ? 0 : static_cast<uint8_t>(std::stoi(text));
-  RestoreStatusLine(s, 56, 7, half_baud, "Half-baud sending");
+  RestoreStatusLine(s, area::kStatusDialog, role::kHalfBaudNoteDim, half_baud, "Half-baud sending");
 }
 
 void AutoCqPauseDialog(Program& p, bool half_baud) {
   TextScreen& s = p.screen;
   Keyboard& kb = p.platform.keyboard;
-  ClearWindow(s, area::kStatusDialog, kBlack, kWhite);
+  ClearWindow(s, area::kStatusDialog, role::kStatusBackground, role::kDialog);
   s.Write("AUTO-CQ pause =   Sec");
   std::string text = std::to_string(p.keyer.AutoCqPause / 10);
   for (bool done = false; !done;) {
-    s.Window(72, 21, 73, 21);
+    SetWindow(s, area::kAutoCqPauseValue);
     s.ClrScr();
     s.Write(text);
-    s.GotoXY(1, 1);
+    GotoXY(s, kWindowHome);
     const uint8_t c = kb.ReadKey();
     if (c >= '1' && c <= '9') {
       text.assign(1, static_cast<char>(c));
@@ -113,13 +113,13 @@ void AutoCqPauseDialog(Program& p, bool half_baud) {
     }
   }
   p.keyer.AutoCqPause = static_cast<uint8_t>(std::stoi(text) * 10);
-  RestoreStatusLine(s, 56, 7, half_baud, "Half-baud sending");
+  RestoreStatusLine(s, area::kStatusDialog, role::kHalfBaudNoteDim, half_baud, "Half-baud sending");
 }
 
 void SentNumberDialog(Program& p) {
   TextScreen& s = p.screen;
   Keyboard& kb = p.platform.keyboard;
-  s.TextColor(kRed);
+  s.TextColor(role::kSentEdit);
   std::string text = p.setup.SentNumber;
   size_t cursor = text.size() + 1;
   for (;;) {
@@ -156,7 +156,7 @@ void SentNumberDialog(Program& p) {
   for (char ch : text) numeric = numeric && IsDigit(static_cast<uint8_t>(ch));
   if (numeric) serial = static_cast<uint16_t>(std::stoi(text));
   p.op.SentSerial = serial;
-  s.TextColor(kBlue);
+  s.TextColor(role::kEntryText);
 }
 
 void EditSpeed(Program& p) {
@@ -165,9 +165,9 @@ void EditSpeed(Program& p) {
   const std::string old_label(kCwSpeedTable[p.setup.SpeedIndex].Label);
   std::string text = old_label;
   size_t cursor = 1;
-  s.TextColor(kLightCyan);
-  s.TextBackground(kBlack);
-  s.Window(73, 22, 75, 22);
+  s.TextColor(role::kSpeedEdit);
+  s.TextBackground(role::kStatusBackground);
+  SetWindow(s, area::kSpeedValue);
   for (bool done = false; !done;) {
     s.ClrScr();
     s.Write(text);

@@ -88,13 +88,13 @@ void LoadCwMessages(Program& p) {
   const std::optional<std::string> content = ReadWholeFile(kTextsFile);
   if (!content) {
     TextScreen& s = p.screen;
-    ClearWindow(s, 42, 5, 72, 8, kBlack, kYellow);
+    ClearWindow(s, area::kMessagesNotice, role::kStatusBackground, role::kFileNotice);
     s.WriteLn("FILE \"Texts.lst\" IS NOT FOUND");
     s.WriteLn("(needed only for  CW sending)");
     s.WriteLn(" OK ?    Any key to continue,");
     s.Write("        \"Alt+X\" to EXIT...");
     ErrorTone(p.platform, true);
-    ClearWindow(s, 40, 5, 72, 8, kBlack, kBlack);
+    ClearWindow(s, area::kMessagesNoticeClear, role::kStatusBackground, role::kStatusBackground);
     return;
   }
   ParseCwMessages(*content, p.messages);
@@ -112,29 +112,29 @@ bool EditorAccepts(uint8_t c) {
 
 void DrawEditor(Program& p) {
   TextScreen& s = p.screen;
-  ClearWindow(s, 55, 1, 80, 20, kLightGray, kBlack);
+  ClearWindow(s, area::kMessageEditor, role::kPanelBackground, role::kMessageText);
   s.Write("  SENDING TEXTs EDITION:");
-  DrawFrame(s, 1, 2, 26, 18, kWhite);
-  s.TextColor(kBlack);
-  s.GotoXY(1, 19);
+  DrawFrame(s, area::kMessageFrame, role::kMessageFrame);
+  s.TextColor(role::kMessageText);
+  s.GotoXY(1, area::kMessageHintRow);
   s.Write("      $ = Own Call,");
-  s.GotoXY(1, 20);
+  s.GotoXY(1, area::kMessageHintRow + 1);
   s.Write("  @ = Stn,  # = Sent Nr");
   for (int k = 1; k <= 10; ++k) {
-    s.GotoXY(3, k + 2);
+    s.GotoXY(area::kMessageKeyColumn, area::kMessageFirstRow + k - 1);
     s.Write(std::string("F").append(std::to_string(k)));
   }
   constexpr std::string_view kLower[] = {" +", " -", " \\", " ~", "Ins"};
   for (int i = 0; i < 5; ++i) {
-    s.GotoXY(2, 13 + i);
+    s.GotoXY(area::kMessageLowerKeyColumn, area::kMessageLowerFirstRow + i);
     s.Write(kLower[i]);
   }
-  s.Window(61, 4, 79, 18);
+  SetWindow(s, area::kMessageTexts);
   for (int k = 2; k <= 14; ++k) {
     s.GotoXY(1, k - 1);
     s.Write(p.messages.Slot[k]);
   }
-  s.GotoXY(1, 14);
+  s.GotoXY(1, area::kMessageInsRow);
   s.Write("= F5 + F2");
 }
 
@@ -154,7 +154,7 @@ void EditCwMessages(Program& p) {
     x = std::min(x, w.size() + 1);
     const int l0 = line;
     while (line == l0 && !finished) {
-      s.Window(61, line + 2, 79, line + 2);
+      SetWindow(s, area::MessageLine(line));
       s.ClrScr();
       s.Write(w);
       s.GotoXY(static_cast<int>(x), 1);

@@ -70,8 +70,8 @@ void HandleKeyWhileSending(Program& p) {
     case key::kAltW:
       e.Call.clear();
       e.Rcvd.clear();
-      ClearWindow(p.screen, 38, 21, 50, 21, kLightGray, kBlue);
-      ClearWindow(p.screen, 20, 21, 31, 21, kLightGray, kBlue);
+      ClearWindow(p.screen, area::kRcvdThroughDupe, role::kEntryBackground, role::kEntryText);
+      ClearWindow(p.screen, area::kCallText, role::kEntryBackground, role::kEntryText);
       e.ActiveField = 1;
       e.Cursor = 1;
       e.CallChanged = true;

@@ -11,12 +11,10 @@
 namespace kolvarn {
 namespace {
 
-constexpr int kNoticeLeft = 55;
-constexpr int kNoticeTop = 19;
-constexpr int kNoticeRight = 80;
-constexpr int kNoticeBottom = 20;
-// Two rows, less the last cell, whose writing would scroll the window.
-constexpr size_t kNoticeLength = 2 * (kNoticeRight - kNoticeLeft + 1) - 1;
+// Radio notices share the rows of the needed multipliers.
+constexpr Rect kNotice = area::kNeededMults;
+// Every cell but the last, whose writing would scroll the window.
+constexpr size_t kNoticeLength = static_cast<size_t>(kNotice.Width() * kNotice.Height() - 1);
 
 // "7025.3 kHz": tenths of a kHz, cut (not rounded) as the radio's display does.
 std::string Khz(uint64_t hz) { return std::to_string(hz / 1000) + "." + std::to_string(hz % 1000 / 100) + " kHz"; }
@@ -33,7 +31,7 @@ void Notice(Program& p, std::string text) {
   TextScreen& s = p.screen;
   KeepScreenState keep(s);
   if (text.size() > kNoticeLength) text.resize(kNoticeLength);
-  ClearWindow(s, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, kRed, kWhite);
+  ClearWindow(s, kNotice, role::kNoticeBackground, role::kNotice);
   s.Write(text);
 }
 
@@ -50,15 +48,15 @@ void ShowStatus(Program& p, const RigState& rig) {
   TextScreen& s = p.screen;
   bool shown = true;
   for (int x = 0; shown && x < kRigStatusWidth; ++x) {
-    const TextScreen::Cell& c = s.At(kRigStatusLeft + x, 1);
+    const TextScreen::Cell& c = s.At(area::kRigStatus.x1 + x, area::kRigStatus.y1);
     shown = c.ch == static_cast<uint8_t>(rig.Status[static_cast<size_t>(x)]) && c.fg == rig.StatusColour &&
-            c.bg == kBlack;
+            c.bg == role::kStatusBackground;
   }
   if (shown) return;
   KeepScreenState keep(s);
   // One column wider than the text: writing a window's last cell would scroll it.
-  s.Window(kRigStatusLeft, 1, kRigStatusLeft + kRigStatusWidth, 1);
-  s.TextBackground(kBlack);
+  SetWindow(s, area::kRigStatus);
+  s.TextBackground(role::kStatusBackground);
   s.TextColor(rig.StatusColour);
   s.Write(rig.Status);
 }
@@ -89,10 +87,10 @@ bool FollowRig(Program& p) {
         rig.Status.clear();
         break;
       case RigReading::State::kWaiting:
-        SetStatus(rig, "RADIO ...", kLightGray);
+        SetStatus(rig, "RADIO ...", role::kRigWaiting);
         break;
       case RigReading::State::kFault:
-        SetStatus(rig, "NO RADIO: MANUAL", kLightRed);
+        SetStatus(rig, "NO RADIO: MANUAL", role::kRigFault);
         rig.FollowedBand = 0;
         rig.FollowedMode = 0;
         if (!rig.FaultShown) {
@@ -104,14 +102,14 @@ bool FollowRig(Program& p) {
         rig.FaultShown = false;
         const int band = ContestBandOf(now.frequency_hz);
         if (band == 0) {
-          SetStatus(rig, "RIG " + Khz(now.frequency_hz), kYellow);
+          SetStatus(rig, "RIG " + Khz(now.frequency_hz), role::kRigOutsideBands);
           if (rig.FollowedBand != -1) {
             rig.FollowedBand = -1;
             Notice(p, Mhz(now.frequency_hz) + " is no contest band: band stays " +
                           std::string(ShortBandLabel(p.setup.Band)));
           }
         } else {
-          SetStatus(rig, "RIG " + Khz(now.frequency_hz), kLightGreen);
+          SetStatus(rig, "RIG " + Khz(now.frequency_hz), role::kRigFollowed);
           if (band != rig.FollowedBand) {
             rig.FollowedBand = band;
             if (band != p.setup.Band) {

@@ -221,7 +221,8 @@ inline constexpr Rect kMessageFrame{1, 2, 26, 18};
 inline constexpr int kMessageHintRow = 19;  // two rows of placeholders
 inline constexpr int kMessageKeyColumn = 3, kMessageFirstRow = 3;  // "F1" .. "F10" on rows 3-12
 inline constexpr int kMessageLowerKeyColumn = 2, kMessageLowerFirstRow = 13;
-inline constexpr Rect kMessageTexts{61, 4, 79, 18};  // slots 2-14; "= F5 + F2" on its last row
+inline constexpr Rect kMessageTexts{61, 4, 79, 18};  // slots 2-14 on its rows 1-13
+inline constexpr int kMessageInsRow = 14;           // "= F5 + F2", relative to the texts
 constexpr Rect MessageLine(int line) { return RowSpan(kMessageTexts.x1, kMessageTexts.x2, line + 2); }
 
 // Notices over the middle of the screen; rows relative to the box.
@@ -347,6 +348,12 @@ inline constexpr int kLabelDim = kLightGray;  // "Search", "F11"
 inline constexpr int kSendingSign = kYellow;  // the sender label while CW goes out
 inline constexpr int kSendingSignBackground = kRed;
 inline constexpr int kStatusWarning = kLightRed;  // "Worked-call list full"
+
+// The radio's status field, on black.
+inline constexpr int kRigWaiting = kLightGray;
+inline constexpr int kRigFault = kLightRed;
+inline constexpr int kRigOutsideBands = kYellow;
+inline constexpr int kRigFollowed = kLightGreen;
 
 // Notices and prompts that need an answer: white on red.
 inline constexpr int kNotice = kWhite;
