@@ -3,9 +3,9 @@
 # (compressed manual pages and changelog, a copyright file, stripped
 # programs, library dependencies from dpkg-shlibdeps).
 #
-# `cmake --install` keeps installing the plain manual pages (component
-# manpages); the package leaves that component out and takes the compressed
-# pages from its own component, which a plain install skips.
+# `cmake --install` keeps installing the plain manual pages and README
+# (component manpages); the package leaves that component out and takes the
+# compressed ones from its own component, which a plain install skips.
 
 set(KOLVARN_MAINTAINER "kolvarn developers <kolvarn@example.org>")
 set(KOLVARN_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
@@ -22,11 +22,16 @@ foreach(page kolvarn.1 kolvarn-export.1)
                      DEPENDS ${CMAKE_SOURCE_DIR}/${page} VERBATIM)
   list(APPEND gzipped ${KOLVARN_PACKAGE_DIR}/${page}.gz)
 endforeach()
+add_custom_command(OUTPUT ${KOLVARN_PACKAGE_DIR}/README.md.gz
+                   COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/README.md > ${KOLVARN_PACKAGE_DIR}/README.md.gz
+                   DEPENDS ${CMAKE_SOURCE_DIR}/README.md VERBATIM)
+list(APPEND gzipped ${KOLVARN_PACKAGE_DIR}/README.md.gz)
 add_custom_target(kolvarn_package_files ALL DEPENDS ${gzipped})
 
 install(FILES ${KOLVARN_PACKAGE_DIR}/kolvarn.1.gz ${KOLVARN_PACKAGE_DIR}/kolvarn-export.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${KOLVARN_PACKAGE_DIR}/changelog.gz
+              ${KOLVARN_PACKAGE_DIR}/README.md.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kolvarn COMPONENT deb EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)

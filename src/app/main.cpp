@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/start_check.h"
 #include "core/main_loop.h"
 #include "model/program.h"
 #include "platform/files.h"
@@ -19,6 +20,7 @@
 #include "platform/linux/installed_data.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/system_services.h"
+#include "platform/linux/terminal.h"
 
 namespace {
 
@@ -28,9 +30,12 @@ constexpr const char* kUsage =
     "It works in the contest folder: the current directory, or DIR.\n"
     "\n"
     "Options:\n"
-    "  -C DIR     use DIR as the contest folder (log, MOLV.ini, data files)\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
+    "  -C DIR         use DIR as the contest folder (log, MOLV.ini, data files)\n"
+    "  --check        look at what a start here would meet (settings, data\n"
+    "                 files, the log, the keying port, the sound device and the\n"
+    "                 radio), print what was found and exit\n"
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the version and exit\n"
     "\n"
     "A folder without Texts.lst, DXCC.lst or Stns.dta gets the installed\n"
     "defaults copied in. See kolvarn(1).\n";
@@ -52,15 +57,20 @@ int UsageError(const std::string& message) {
 
 int main(int argc, char** argv) {
   std::string folder;
+  bool check = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       (void)std::fputs(kUsage, stdout);
       return 0;
     }
-    if (arg == "--version") {
+    if (arg == "--version" || arg == "-V") {
       std::printf("kolvarn %s\n", KOLVARN_VERSION);
       return 0;
+    }
+    if (arg == "--check") {
+      check = true;
+      continue;
     }
     if (arg.starts_with("-C")) {
       if (arg.size() > 2) {
@@ -86,8 +96,18 @@ int main(int argc, char** argv) {
   using kolvarn::ProgramExit;
   namespace lp = kolvarn::linux_platform;
 
-  // Before anything else in the folder, so that a second program there touches nothing.
+  if (check) {
+    (void)std::fflush(stdout);
+    return kolvarn::RunStartCheck(stdout);
+  }
+
+  // Without a terminal nothing runs, so nothing in the folder is touched.
   std::string error;
+  if (!lp::HasTerminal(error)) {
+    Tell("kolvarn: " + error);
+    return 1;
+  }
+  // Before anything else in the folder, so that a second program there touches nothing.
   const std::unique_ptr<kolvarn::FolderLock> lock = kolvarn::FolderLock::Take(".", error);
   if (!lock) {
     Tell("kolvarn: " + error);
@@ -96,11 +116,12 @@ int main(int argc, char** argv) {
 
   // Before any thread starts, so the sidetone thread runs at the same priority.
   lp::RequestRealTimeScheduling();
-  // What the operator should know but that must not stop the run is told after
-  // it, once the terminal is back: a misspelt port line would otherwise leave
-  // the default device in use unseen, and a sound device that failed to open
-  // would pass for a quiet one.
+  // What the operator should know but that must not stop the run is told at
+  // the start, on the screen, and again after the run on the terminal: a
+  // misspelt port line would otherwise leave the default device in use
+  // unseen, and a sound device that failed to open would pass for a quiet one.
   std::vector<std::string> notices;
+  if (std::string locale = lp::LocaleProblem(); !locale.empty()) notices.push_back(std::move(locale));
   if (const std::string defaults = lp::InstalledDataDir(); !defaults.empty()) {
     notices = lp::CopyMissingDefaults(defaults, ".");
   }
@@ -121,10 +142,13 @@ int main(int argc, char** argv) {
     tell_notices();
     return 1;
   }
+  const std::string sound_at_start = platform->SoundProblem();
+  if (!sound_at_start.empty()) notices.push_back(sound_at_start);
   ProgramExit result;
   try {
     // Destroying the program closes any keying line, which leaves it idle.
     auto program = std::make_unique<kolvarn::Program>(platform->platform());
+    program->start_notices = notices;
     result = kolvarn::RunProgram(*program);
   } catch (const ProgramExit& exit) {
     result = exit;  // ended while the program was being put away
@@ -133,7 +157,10 @@ int main(int argc, char** argv) {
   }
   platform->RestoreTerminal();
   if (!result.message.empty()) Tell(result.message);
-  if (const std::string sound = platform->SoundProblem(); !sound.empty()) notices.push_back(sound);
+  // A device lost during the run is news too.
+  if (const std::string sound = platform->SoundProblem(); !sound.empty() && sound != sound_at_start) {
+    notices.push_back(sound);
+  }
   tell_notices();
   return result.code;
 }

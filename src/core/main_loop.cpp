@@ -21,7 +21,9 @@ namespace kolvarn {
 
 void StartUp(Program& p) {
   ShowTitleScreen(p);
+  ShowStartNotices(p);
   CheckFreeMemory(p.platform, p.contest);
+  ClearStartNotices(p);
   BuildMorseTable(p.morse);
   LoadCwMessages(p);
   LoadDxccList(p.platform, p.ref);

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "model/records.h"
 #include "model/keyer_types.h"
@@ -55,6 +57,9 @@ struct Program {
   // The lock of the folder the log's file really lives in, when a link puts it
   // outside the contest folder: two folders linked to one log are one contest.
   std::unique_ptr<FolderLock> log_folder_lock;
+  // What the platform found wrong while starting (an ignored kolvarn.cfg
+  // line, a sound device that did not open): shown over the title screen.
+  std::vector<std::string> start_notices;
 
   std::array<KeyHandler, 256> KeyHandlerTable{};
   uint8_t LastKey = 0;

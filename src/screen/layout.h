@@ -240,6 +240,7 @@ inline constexpr Rect kMessagesNoticeClear{40, 5, 72, 8};  // cleared a little w
 namespace setup_area {
 
 inline constexpr Rect kMemoryNotice{28, 10, 54, 14};
+inline constexpr Rect kStartNotices{3, 16, 78, 21};  // under the memory notice, until the first key
 inline constexpr Rect kDxccNotice{40, 5, 72, 10};
 inline constexpr Rect kStationsNotice{17, 9, 60, 9};
 inline constexpr Rect kLogNotFound{16, 6, 54, 6};

@@ -1,5 +1,6 @@
 #include "screen/screen_kit.h"
 
+#include <algorithm>
 #include <string>
 
 namespace kolvarn {
@@ -59,6 +60,39 @@ void DrawFunctionKeyBar(TextScreen& s, bool show) {
   }
   SetWindow(s, area::kIndicatorBox);
   DrawKeyBox(s, area::kIndicatorInner);
+}
+
+std::vector<std::string> WrapWords(std::string_view text, size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t pos = 0;
+  while (pos < text.size() && width > 0) {
+    if (text[pos] == ' ') {
+      ++pos;
+      continue;
+    }
+    size_t end = text.find(' ', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(pos, end - pos);
+    pos = end;
+    while (!word.empty()) {
+      const size_t room = line.empty() ? width : width - std::min(width, line.size() + 1);
+      if (word.size() <= room) {
+        if (!line.empty()) line += ' ';
+        line += word;
+        break;
+      }
+      if (!line.empty()) {
+        lines.push_back(std::move(line));
+        line.clear();
+        continue;
+      }
+      lines.emplace_back(word.substr(0, width));  // longer than a whole line
+      word.remove_prefix(width);
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
 }
 
 void Beep(Platform& p, unsigned hz, unsigned ms) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "screen/layout.h"
@@ -59,6 +61,11 @@ void DrawFrame(TextScreen& s, int x1, int y1, int x2, int y2, int colour);
 inline void DrawFrame(TextScreen& s, Rect r, int colour) { DrawFrame(s, r.x1, r.y1, r.x2, r.y2, colour); }
 void DrawKeyBox(TextScreen& s, int inner_width);
 void DrawFunctionKeyBar(TextScreen& s, bool show);
+
+// Text broken into lines of at most `width` characters at blanks, so that an
+// address or a device name is never cut across two lines; only a word longer
+// than a line is cut.
+std::vector<std::string> WrapWords(std::string_view text, size_t width);
 
 void Beep(Platform& p, unsigned hz, unsigned ms);
 // The Morse "?" at 540 Hz; with wait_for_exit one key is read and Alt+X ends the program.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/keys.h"
 #include "platform/text.h"
@@ -159,6 +160,34 @@ void ShowTitleScreen(Program& p) {
     if (row == 1) s.Write("  KOLVARN DX CONTEST");
     if (row == 2) s.Write("   TORVEK  software");
   }
+}
+
+void ShowStartNotices(Program& p) {
+  if (p.start_notices.empty()) return;
+  TextScreen& s = p.screen;
+  constexpr Rect box = setup_area::kStartNotices;
+  ClearWindow(s, box, kBlack, role::kFileNotice);
+  // Each notice on its own lines, its continuation indented; one column short
+  // of the box, since writing a window's last cell scrolls it.
+  const auto width = static_cast<size_t>(box.Width() - 1);
+  std::vector<std::string> rows;
+  for (const std::string& notice : p.start_notices) {
+    const std::vector<std::string> lines = WrapWords(notice, width - 2);
+    for (size_t i = 0; i < lines.size(); ++i) rows.push_back((i == 0 ? "* " : "  ") + lines[i]);
+  }
+  const auto room = static_cast<size_t>(box.Height());
+  if (rows.size() > room) {
+    rows.resize(room - 1);
+    rows.emplace_back("* and more: kolvarn --check lists them all");
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    s.GotoXY(1, static_cast<int>(i) + 1);
+    s.Write(rows[i]);
+  }
+}
+
+void ClearStartNotices(Program& p) {
+  if (!p.start_notices.empty()) ClearWindow(p.screen, setup_area::kStartNotices, kBlack, kBlack);
 }
 
 void ShowGreeting(Program& p) {

@@ -20,6 +20,10 @@ extern const std::array<std::string_view, 7> kCwPortTexts;
 
 void ShowTitleScreen(Program& p);
 void ShowGreeting(Program& p);
+// The start's notices (p.start_notices) in one box that waits for nothing;
+// ClearStartNotices takes it away once a key has been typed.
+void ShowStartNotices(Program& p);
+void ClearStartNotices(Program& p);
 
 void StationScreen(Program& p);
 void EntryScreen(Program& p);

@@ -23,6 +23,7 @@ deb=$(ls "$tmp"/out/kolvarn_*.deb 2>/dev/null)
 
 expected="usr/bin/kolvarn
 usr/bin/kolvarn-export
+usr/share/doc/kolvarn/README.md.gz
 usr/share/doc/kolvarn/changelog.gz
 usr/share/doc/kolvarn/copyright
 usr/share/kolvarn/DXCC.lst
@@ -58,7 +59,7 @@ for f in "$src"/data/*; do
 done
 if command -v setsid >/dev/null 2>&1; then
   mkdir "$tmp/contest"
-  out=$(setsid "$root/bin/kolvarn" -C "$tmp/contest" </dev/null 2>&1)
+  out=$(setsid "$root/bin/kolvarn" --check -C "$tmp/contest" </dev/null 2>&1)
   for f in Texts.lst DXCC.lst Stns.dta; do
     cmp -s "$src/data/$f" "$tmp/contest/$f" || fail "the packaged program did not copy $f into an empty folder: $out"
   done

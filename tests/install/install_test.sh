@@ -19,6 +19,7 @@ fi
 
 expected="bin/kolvarn
 bin/kolvarn-export
+share/doc/kolvarn/README.md
 share/kolvarn/DXCC.lst
 share/kolvarn/Stns.dta
 share/kolvarn/Texts.lst
@@ -56,26 +57,32 @@ echo "$out" | grep -qx 'kolvarn [0-9][0-9.]*' || fail "kolvarn --version printed
 "$bin" --no-such-option >/dev/null 2>&1
 [ $? -eq 2 ] || fail "kolvarn --no-such-option: expected exit status 2"
 
-# Started on an empty contest folder (named with -C, from elsewhere), the
-# installed program copies the default data in and says so; a file that is
-# there is never overwritten. Without a terminal it then stops, as above.
+# Without a terminal the program touches nothing in the folder. `kolvarn
+# --check` on an empty contest folder (named with -C, from elsewhere) copies
+# the default data in as a start does and says so; a file that is there is
+# never overwritten.
 if command -v setsid >/dev/null 2>&1; then
-  mkdir -p "$tmp/empty" "$tmp/own"
-  printf 'F1: my own CQ\r\n' >"$tmp/own/Texts.lst"
-  out=$(cd / && setsid "$bin" -C "$tmp/empty" </dev/null 2>&1)
-  for f in Texts.lst DXCC.lst Stns.dta; do
-    cmp -s "$src/data/$f" "$tmp/empty/$f" || fail "the empty folder did not get $f"
-    echo "$out" | grep -qxF "kolvarn: $f was missing here: copied the default from $tmp/prefix/share/kolvarn" ||
-      fail "copying $f was not told: $out"
-  done
-  out=$(cd "$tmp/own" && setsid "$bin" </dev/null 2>&1)
-  [ "$(cat "$tmp/own/Texts.lst")" = $'F1: my own CQ\r' ] || fail "an existing Texts.lst was overwritten"
-  case "$out" in *"Texts.lst was missing"*) fail "an existing Texts.lst was told as copied: $out" ;; esac
-  [ -f "$tmp/own/DXCC.lst" ] || fail "a folder with its own Texts.lst did not get DXCC.lst"
-  out=$(setsid "$bin" -C "$tmp/nowhere" </dev/null 2>&1)
-  [ $? -eq 2 ] || fail "kolvarn -C a missing folder: expected exit status 2"
-  case "$out" in *"cannot use $tmp/nowhere as the contest folder"*) ;; *) fail "kolvarn -C a missing folder said: $out" ;; esac
+  mkdir -p "$tmp/untouched"
+  (cd / && setsid "$bin" -C "$tmp/untouched" </dev/null >/dev/null 2>&1)
+  [ -z "$(ls -A "$tmp/untouched")" ] || fail "started without a terminal, kolvarn left: $(ls -A "$tmp/untouched")"
 fi
+mkdir -p "$tmp/empty" "$tmp/own"
+printf 'F1: my own CQ\r\n' >"$tmp/own/Texts.lst"
+out=$(cd / && "$bin" --check -C "$tmp/empty" </dev/null 2>&1)
+for f in Texts.lst DXCC.lst Stns.dta; do
+  cmp -s "$src/data/$f" "$tmp/empty/$f" || fail "the empty folder did not get $f"
+  echo "$out" | grep -qxF "ok      $f was missing here: copied the default from $tmp/prefix/share/kolvarn" ||
+    fail "copying $f was not told: $out"
+done
+echo "$out" | grep -qF "DXCC.lst: " || fail "--check did not read the copied DXCC.lst: $out"
+out=$(cd "$tmp/own" && "$bin" --check </dev/null 2>&1)
+[ "$(cat "$tmp/own/Texts.lst")" = $'F1: my own CQ\r' ] || fail "an existing Texts.lst was overwritten"
+case "$out" in *"Texts.lst was missing"*) fail "an existing Texts.lst was told as copied: $out" ;; esac
+[ -f "$tmp/own/DXCC.lst" ] || fail "a folder with its own Texts.lst did not get DXCC.lst"
+out=$("$bin" -C "$tmp/nowhere" </dev/null 2>&1)
+[ $? -eq 2 ] || fail "kolvarn -C a missing folder: expected exit status 2"
+case "$out" in *"cannot use $tmp/nowhere as the contest folder"*) ;; *) fail "kolvarn -C a missing folder said: $out" ;; esac
+"$bin" -V | grep -qx 'kolvarn [0-9][0-9.]*' || fail "kolvarn -V"
 
 if command -v groff >/dev/null 2>&1; then
   for page in "$tmp"/prefix/share/man/man1/*.1; do

@@ -76,5 +76,34 @@ TEST(PlatformSettings, BadLinesAreIgnoredAndReported) {
   }
 }
 
+// A misspelt port line leaves the default device keying the transmitter: the
+// notice says which setting was probably meant and what it is in the end.
+TEST(PlatformSettings, AnIgnoredLineNamesWhatIsUsedInstead) {
+  struct Case {
+    const char* text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"C0M2 = /dev/ttyUSB0\n", "line 1: unknown name C0M2, ignored; COM2 is /dev/ttyS1"},
+      {"COM2 = /dev/ttyUSB1\nCOMM2 = /dev/ttyUSB0\n", "line 2: unknown name COMM2, ignored; COM2 is /dev/ttyUSB1"},
+      {"LTP1 = /dev/parport1\n", "unknown name LTP1, ignored"},
+      {"LPT1 /dev/parport1\n", "line 1: not NAME = value, ignored; LPT1 is /dev/parport0"},
+      {"AUDI0 = plughw:1\n", "unknown name AUDI0, ignored; AUDIO is default"},
+      {"CODEPAGE = 850\n", "CODEPAGE must be 437 or 866, ignored; CODEPAGE is 437"},
+      {"RIG_MODEL = IC-7300\n", "ignored; RIG_MODEL is 0 (no radio)"},
+      {"COM3 =\n", "empty value or control character in COM3, ignored; COM3 is /dev/ttyS2"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    (void)ParsePlatformSettings(c.text, &problems);
+    ASSERT_EQ(problems.size(), 1u) << c.text;
+    EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+  }
+  std::vector<std::string> problems;
+  (void)ParsePlatformSettings("SPEED = 9600\n", &problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0], "kolvarn.cfg line 1: unknown name SPEED, ignored") << "nothing is near it";
+}
+
 }  // namespace
 }  // namespace kolvarn::linux_platform

@@ -95,7 +95,7 @@ void AlsaSpeaker::Die(const std::string& problem) {
   dead_ = true;
   changes_.clear();
   problem_ = "sound device AUDIO = " + device_ + " " + problem +
-             "; the sidetone and beeps were silent (as with AUDIO = none)";
+             "; the sidetone and beeps are silent (as with AUDIO = none)";
 }
 
 std::string AlsaSpeaker::Problem() const {

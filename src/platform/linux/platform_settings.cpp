@@ -42,10 +42,81 @@ bool HasControlCharacter(std::string_view s) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kPortNames[6] = {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2"};
+constexpr const char* kOtherNames[] = {"AUDIO", "CODEPAGE", "ALT8BIT", "RIG_MODEL", "RIG_DEVICE", "RIG_SPEED"};
+
+// What a name is set to now, as the operator would write it.
+std::string ValueOf(const std::string& name, const PlatformSettings& s) {
+  for (int i = 0; i < 6; ++i) {
+    if (name == kPortNames[i]) return s.ports[static_cast<size_t>(i)];
+  }
+  if (name == "AUDIO") return s.audio;
+  if (name == "CODEPAGE") return s.code_page == CodePage::k866 ? "866" : "437";
+  if (name == "ALT8BIT") return s.eight_bit_alt ? "YES" : "NO";
+  if (name == "RIG_MODEL") return s.rig.model == 0 ? "0 (no radio)" : std::to_string(s.rig.model);
+  if (name == "RIG_DEVICE") return s.rig.device.empty() ? "the model's default" : s.rig.device;
+  if (name == "RIG_SPEED") return s.rig.speed == 0 ? "the model's default" : std::to_string(s.rig.speed);
+  return {};
+}
+
+// Letters that a typist takes for one another: 0 and O, 1 and I or L.
+char Alike(char c) {
+  if (c == '0') return 'O';
+  if (c == '1' || c == 'L') return 'I';
+  return c;
+}
+
+// How far a name is from a known one: 0 when they differ only by look-alikes,
+// 1 for one character wrong, missing or added, 2 for anything further.
+int Distance(std::string_view name, std::string_view known) {
+  if (name.size() == known.size()) {
+    int wrong = 0;
+    for (size_t i = 0; i < name.size(); ++i) wrong += Alike(name[i]) != Alike(known[i]) ? 1 : 0;
+    return wrong < 2 ? wrong : 2;
+  }
+  const std::string_view longer = name.size() > known.size() ? name : known;
+  const std::string_view shorter = name.size() > known.size() ? known : name;
+  if (longer.size() != shorter.size() + 1) return 2;
+  for (size_t skip = 0; skip < longer.size(); ++skip) {
+    std::string without(longer);
+    without.erase(skip, 1);
+    if (without == shorter) return 1;
+  }
+  return 2;
+}
+
+// The known name a misspelt one was most likely meant to be; empty when none is near.
+std::string NearestName(const std::string& name) {
+  std::string nearest;
+  int best = 2;
+  const auto consider = [&](const char* known) {
+    const int d = Distance(name, known);
+    if (d < best) {
+      best = d;
+      nearest = known;
+    }
+  };
+  for (const char* known : kPortNames) consider(known);
+  for (const char* known : kOtherNames) consider(known);
+  return nearest;
+}
+
+}  // namespace
+
 PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::string>* problems) {
   PlatformSettings s;
-  auto problem = [&](int line, const std::string& what) {
-    if (problems) problems->push_back("kolvarn.cfg line " + std::to_string(line) + ": " + what);
+  // Each ignored line, with the setting it leaves as it was; what that setting
+  // ends up as is known only after the last line.
+  struct Ignored {
+    int line;
+    std::string what;
+    std::string setting;
+  };
+  std::vector<Ignored> ignored;
+  auto problem = [&](int line, const std::string& what, const std::string& setting = {}) {
+    ignored.push_back({line, what, setting});
   };
   int number = 0;
   for (const std::string& raw : SplitLines(text)) {
@@ -56,19 +127,19 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
     if (line.empty()) continue;
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
-      problem(number, "not NAME = value, ignored");
+      const std::string first = Upper(line.substr(0, line.find_first_of(" \t")));
+      problem(number, "not NAME = value, ignored", NearestName(first));
       continue;
     }
     const std::string name = Upper(Trim(line.substr(0, eq)));
     const std::string_view value = Trim(line.substr(eq + 1));
     if (value.empty() || HasControlCharacter(value)) {
-      problem(number, "empty value or control character in " + Printable(name) + ", ignored");
+      problem(number, "empty value or control character in " + Printable(name) + ", ignored", NearestName(name));
       continue;
     }
-    static const char* kPorts[6] = {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2"};
     bool known = false;
-    for (int i = 0; i < 6; ++i) {
-      if (name == kPorts[i]) {
+    for (size_t i = 0; i < 6; ++i) {
+      if (name == kPortNames[i]) {
         s.ports[i] = std::string(value);
         known = true;
       }
@@ -82,7 +153,7 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
       } else if (value == "866") {
         s.code_page = CodePage::k866;
       } else {
-        problem(number, "CODEPAGE must be 437 or 866, ignored");
+        problem(number, "CODEPAGE must be 437 or 866, ignored", name);
       }
     } else if (name == "ALT8BIT") {
       const std::string v = Upper(value);
@@ -91,13 +162,13 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
       } else if (v == "NO") {
         s.eight_bit_alt = false;
       } else {
-        problem(number, "ALT8BIT must be YES or NO, ignored");
+        problem(number, "ALT8BIT must be YES or NO, ignored", name);
       }
     } else if (name == "RIG_MODEL") {
       if (const std::optional<int> model = NumberIn(value, 0, 99999999)) {
         s.rig.model = *model;
       } else {
-        problem(number, "RIG_MODEL must be a Hamlib model number (rigctl -l), ignored");
+        problem(number, "RIG_MODEL must be a Hamlib model number (rigctl -l), ignored", name);
       }
     } else if (name == "RIG_DEVICE") {
       s.rig.device = std::string(value);
@@ -105,10 +176,17 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
       if (const std::optional<int> speed = NumberIn(value, 300, 4000000)) {
         s.rig.speed = *speed;
       } else {
-        problem(number, "RIG_SPEED must be a serial speed in baud, ignored");
+        problem(number, "RIG_SPEED must be a serial speed in baud, ignored", name);
       }
     } else {
-      problem(number, "unknown name " + Printable(name) + ", ignored");
+      problem(number, "unknown name " + Printable(name) + ", ignored", NearestName(name));
+    }
+  }
+  if (problems) {
+    for (const Ignored& i : ignored) {
+      std::string told = "kolvarn.cfg line " + std::to_string(i.line) + ": " + i.what;
+      if (!i.setting.empty()) told += "; " + i.setting + " is " + Printable(ValueOf(i.setting, s));
+      problems->push_back(told);
     }
   }
   return s;

@@ -1,6 +1,7 @@
 #include "platform/linux/terminal.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -37,12 +38,39 @@ ProgramExit SignalExit(int sig) {
   return ProgramExit{128 + sig, message};
 }
 
-std::unique_ptr<Terminal> Terminal::Open(TextScreen& screen, KeyboardSettings keys, std::string& error) {
+namespace {
+
+// The controlling terminal, or -1 and why not.
+int OpenControllingTerminal(std::string& error) {
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::string("kolvarn needs a terminal: /dev/tty: ") + std::strerror(errno);
-    return nullptr;
-  }
+  if (fd < 0) error = std::string("needs a terminal (/dev/tty: ") + std::strerror(errno) + ")";
+  return fd;
+}
+
+}  // namespace
+
+bool HasTerminal(std::string& error) {
+  const int fd = OpenControllingTerminal(error);
+  if (fd < 0) return false;
+  termios t{};
+  const bool is_terminal = tcgetattr(fd, &t) == 0;
+  if (!is_terminal) error = std::string("needs a terminal (/dev/tty: ") + std::strerror(errno) + ")";
+  close(fd);
+  return is_terminal;
+}
+
+std::string LocaleProblem() {
+  const char* codeset = nl_langinfo(CODESET);
+  const std::string set = codeset != nullptr ? codeset : "";
+  if (set == "UTF-8") return {};
+  return "the terminal's character set is " + (set.empty() ? std::string("unknown") : set) +
+         ", not UTF-8: the screen's lines and blocks are drawn with look-alikes (+ - | #); "
+         "a UTF-8 locale (LANG=C.UTF-8) shows them as they are";
+}
+
+std::unique_ptr<Terminal> Terminal::Open(TextScreen& screen, KeyboardSettings keys, std::string& error) {
+  const int fd = OpenControllingTerminal(error);
+  if (fd < 0) return nullptr;
   return OpenOn(fd, screen, keys, error);
 }
 
@@ -50,7 +78,7 @@ std::unique_ptr<Terminal> Terminal::OpenOn(int fd, TextScreen& screen, KeyboardS
                                            std::string& error) {
   termios saved{};
   if (tcgetattr(fd, &saved) != 0) {
-    error = std::string("kolvarn needs a terminal: ") + std::strerror(errno);
+    error = std::string("needs a terminal (") + std::strerror(errno) + ")";
     close(fd);
     return nullptr;
   }

@@ -70,6 +70,14 @@ class Terminal : public WaitHook {
   bool restored_ = false;
 };
 
+// Whether there is a controlling terminal to take over; why not, when there is
+// none. Asked before anything in the contest folder is touched.
+bool HasTerminal(std::string& error);
+
+// Empty when the locale's character set is UTF-8; otherwise what that means
+// for the screen and how to mend it.
+std::string LocaleProblem();
+
 // The exit that a termination signal or a lost terminal asks for.
 ProgramExit SignalExit(int sig);
 
