@@ -17,8 +17,8 @@ namespace kolvarn {
 
 namespace {
 
-constexpr int kRows = 7;
-constexpr int kFirstRow = 14;
+constexpr int kRows = area::kQsoRows.Height();
+constexpr int kFirstRow = area::kQsoRows.y1;
 constexpr size_t kLineMax = 50;
 constexpr size_t kEditWidth = 38;
 
@@ -57,7 +57,7 @@ struct Editor {
 
   void DrawAll() {
     TextScreen& s = p.screen;
-    ClearWindow(s, 3, kFirstRow, 53, kFirstRow + kRows - 1, kLightGray, kBlack);
+    ClearWindow(s, area::kQsoRows, role::kEditorBackground, role::kEditorText);
     for (int k = 0; k < kRows; ++k) {
       const int i = Top + k;
       if (i < 1 || i > Count()) continue;
@@ -75,11 +75,11 @@ struct Editor {
   void DrawLine() {
     TextScreen& s = p.screen;
     const int y = kFirstRow + Row;
-    s.Window(4, y, 42, y);
-    s.TextBackground(kLightGray);
-    s.TextColor(kBlack);
+    SetWindow(s, area::EditorText(y));
+    s.TextBackground(role::kEditorBackground);
+    s.TextColor(role::kEditorText);
     s.ClrScr();
-    s.GotoXY(1, 1);
+    GotoXY(s, kWindowHome);
     s.Write(std::string_view(Line).substr(0, std::min(Line.size(), kEditWidth)));
     s.GotoXY(Column, 1);
   }
@@ -208,8 +208,8 @@ struct Editor {
         Line.assign(37, ' ');
         TextScreen& s = p.screen;
         const int y = kFirstRow + Row;
-        s.Window(4, y, 53, y);
-        s.TextBackground(kLightGray);
+        SetWindow(s, area::EditorLine(y));
+        s.TextBackground(role::kEditorBackground);
         s.ClrScr();
         LineModified = true;
         break;
@@ -227,8 +227,8 @@ struct Editor {
   void Close() {
     Commit();
     TextScreen& s = p.screen;
-    s.TextBackground(kBlue);
-    s.Window(3, kFirstRow, 3, kFirstRow + kRows - 1);
+    s.TextBackground(role::kBody);
+    SetWindow(s, area::kQsoRowMarks);
     s.ClrScr();
     SetWindow(s, area::kScreen);
     if (Changed) {
@@ -248,8 +248,7 @@ struct Editor {
       DrawScoreTable(p);
     }
     DrawRecentQsos(p);
-    s.TextColor(kBlue);
-    s.TextBackground(kLightGray);
+    NormalColours(s);
     if (LastDeleted) StepSentNumber(p, -1);
   }
 
@@ -337,25 +336,24 @@ bool RefuseEditOfUnlistedQsos(Program& p) {
   const int outside = QsosOutsideSummaryList(p.contest);
   if (outside <= 0) return false;
   TextScreen& s = p.screen;
-  ClearWindow(s, 3, kFirstRow, 53, kFirstRow + kRows - 1, kRed, kWhite);
-  s.GotoXY(2, 2);
+  ClearWindow(s, area::kQsoRows, role::kNoticeBackground, role::kNotice);
+  s.GotoXY(area::kRefusalColumn, area::kRefusalFirstRow);
   s.Write(std::to_string(outside) + (outside == 1 ? " QSO is" : " QSOs are") +
           " in the log file only: the list");
-  s.GotoXY(2, 3);
+  s.GotoXY(area::kRefusalColumn, area::kRefusalFirstRow + 1);
   s.Write("of QSOs in memory was full. Editing them here");
-  s.GotoXY(2, 4);
+  s.GotoXY(area::kRefusalColumn, area::kRefusalFirstRow + 2);
   s.Write("would drop them from the log, so it is off.");
-  s.GotoXY(2, 6);
+  s.GotoXY(area::kRefusalColumn, area::kRefusalKeyRow);
   s.Write("Press any key.");
   ErrorTone(p.platform, false);
   if (p.platform.keyboard.ReadKey() == 0) p.platform.keyboard.ReadKey();
-  s.TextBackground(kBlue);
-  s.Window(3, kFirstRow, 3, kFirstRow + kRows - 1);
+  s.TextBackground(role::kBody);
+  SetWindow(s, area::kQsoRowMarks);
   s.ClrScr();
   SetWindow(s, area::kScreen);
   DrawRecentQsos(p);
-  s.TextColor(kBlue);
-  s.TextBackground(kLightGray);
+  NormalColours(s);
   return true;
 }
 
@@ -371,7 +369,7 @@ void DeleteLastQso(Program& p) {
   if (list.empty()) return;
   if (RefuseEditOfUnlistedQsos(p)) return;
   EraseSummaryLine(p.contest, list.size() - 1);
-  p.screen.TextBackground(kBlue);
+  p.screen.TextBackground(role::kBody);
   QsoFields fields;
   RewriteLog(p, fields);
   if (!list.empty()) {
@@ -383,8 +381,7 @@ void DeleteLastQso(Program& p) {
   p.clock.ShownMinute = 60;
   DrawScoreTable(p);
   DrawRecentQsos(p);
-  p.screen.TextColor(kBlue);
-  p.screen.TextBackground(kLightGray);
+  NormalColours(p.screen);
   StepBand(p, kSameBand);
   StepSentNumber(p, -1);
 }

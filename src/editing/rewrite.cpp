@@ -119,15 +119,15 @@ std::string RewriteLogContent(Program& p, QsoFields& last, const std::function<v
 
 void RewriteLog(Program& p, QsoFields& last) {
   TextScreen& s = p.screen;
-  s.Window(3, 14, 53, 20);
+  SetWindow(s, area::kQsoRows);
   s.ClrScr();
-  s.TextColor(kLightGray);
-  s.GotoXY(15, 3);
+  s.TextColor(role::kBodyText);
+  GotoXY(s, area::kRewriteLabel);
   s.Write("Rewriting Log:      QSOs");
   const std::string text = RewriteLogContent(p, last, [&s](int i) {
     char count[16];
     (void)std::snprintf(count, sizeof count, "%4d", i);
-    s.GotoXY(30, 3);
+    GotoXY(s, area::kRewriteCount);
     s.Write(count);
   });
   ReplaceFileDurably(LogFilePath(p.setup), text, LinkUse::kWriteThrough);

@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "rules/call_analysis.h"
 #include "rules/bands.h"
+#include "screen/screen_kit.h"
 
 namespace kolvarn {
 
@@ -243,11 +244,11 @@ ReplayResult ReplayLogContent(const ReplayRecords& r, std::string_view old_log,
 
 ReplayResult ReplayLog(Program& p, std::string_view old_log, std::string& new_log_lines) {
   TextScreen& s = p.screen;
-  s.Window(16, 14, 38, 14);
-  s.GotoXY(1, 1);
+  SetWindow(s, area::kReplayLabel);
+  GotoXY(s, kWindowHome);
   s.Write("Reading log:      QSOs");
-  s.Window(29, 14, 33, 15);
-  s.GotoXY(1, 1);
+  SetWindow(s, area::kReplayCount);
+  GotoXY(s, kWindowHome);
   Keyboard& keys = p.platform.keyboard;
   const ReplayResult result =
       ReplayLogContent(ReplayRecordsOf(p), old_log, new_log_lines, [&] {

@@ -18,8 +18,8 @@ void ReadLogHeader(Program& p) {
   const std::optional<std::string> content = ReadWholeFile(path);
   TextScreen& s = p.screen;
   if (!content) {
-    s.Window(16, 6, 54, 6);
-    s.TextColor(kLightGray);
+    SetWindow(s, setup_area::kLogNotFound);
+    s.TextColor(role::kSetupLabel);
     s.Write(p.setup.OwnCall);
     s.Write(" log is not found. OK?");
     Keyboard& kb = p.platform.keyboard;
@@ -48,10 +48,10 @@ void AskSentExchange(Program& p) {
   Keyboard& kb = p.platform.keyboard;
   const bool fixed = p.contest.FixedExchange;
   std::string text = p.setup.SentNumber.substr(0, p.setup.SentNumber.find(' '));
-  ClearWindow(s, 5, 14, 38, 14, kBlack, kLightGray);
+  ClearWindow(s, setup_area::kSentLabel, role::kScreenBackground, role::kSetupLabel);
   s.Write("Sent Nr:");
-  ClearWindow(s, 15, 14, 20, 14, kLightGray, kBlack);
-  s.Window(16, 14, 20, 14);
+  ClearWindow(s, setup_area::kSentField, role::kFieldBackground, role::kFieldText);
+  SetWindow(s, setup_area::kSentInput);
   // Digits of a serial, or the two letters of an oblast code.
   const LineField field{fixed ? size_t{2} : size_t{4}};
   size_t cursor = text.size() + 1;

@@ -12,7 +12,7 @@ namespace kolvarn {
 
 void CheckFreeMemory(Platform& p, ContestState& contest) {
   TextScreen& s = p.screen;
-  ClearWindow(s, 28, 10, 54, 14, kBlack, kLightGray);
+  ClearWindow(s, setup_area::kMemoryNotice, role::kScreenBackground, role::kSetupLabel);
   // The machine may have gigabytes; the figure shown is what the logger can use.
   const uint32_t free_bytes = std::min(p.memory.LargestFreeBlock(), kMemoryFigureCap);
   if (free_bytes < kReservedBytes) {
@@ -35,7 +35,7 @@ void CheckFreeMemory(Platform& p, ContestState& contest) {
       ExitProgram(0);
     }
   }
-  ClearWindow(s, 28, 10, 54, 14, kBlack, kLightGray);
+  ClearWindow(s, setup_area::kMemoryNotice, role::kScreenBackground, role::kSetupLabel);
 }
 
 void LoadDxccList(Platform& p, ReferenceTables& ref) {
@@ -44,7 +44,7 @@ void LoadDxccList(Platform& p, ReferenceTables& ref) {
   if (content) return;
 
   TextScreen& s = p.screen;
-  ClearWindow(s, 40, 5, 72, 10, kBlack, kYellow);
+  ClearWindow(s, setup_area::kDxccNotice, role::kScreenBackground, role::kFileNotice);
   s.WriteLn("  FILE \"DXCC.lst\" IS NOT FOUND");
   s.WriteLn("     (needed for detecting");
   s.WriteLn("   QSO points and multipliers");
@@ -52,15 +52,15 @@ void LoadDxccList(Platform& p, ReferenceTables& ref) {
   s.WriteLn("  OK ?     Any key to continue,");
   s.Write("           \"Alt+X\" to EXIT...");
   ErrorTone(p, true);
-  ClearWindow(s, 40, 5, 72, 10, kBlack, kBlack);
+  ClearWindow(s, setup_area::kDxccNotice, role::kScreenBackground, role::kScreenBackground);
 }
 
 void LoadKnownStations(Platform& p, ContestState& contest) {
   const std::optional<std::string> content = ReadWholeFile("Stns.dta");
   if (!content) return;
   TextScreen& s = p.screen;
-  s.Window(17, 9, 60, 9);
-  s.GotoXY(1, 1);
+  SetWindow(s, setup_area::kStationsNotice);
+  GotoXY(s, kWindowHome);
   s.Write("Reading stations data...");
   for (const std::string& line : SplitLines(*content)) AddKnownStations(contest, p.memory, line);
   s.ClrScr();

@@ -29,11 +29,12 @@ constexpr std::string_view kPreviousSetupHint = "CTRL+ENTER for previous setup";
 }
 
 // Writes text at a screen position in the given colours, on the whole screen.
-void WriteAt(TextScreen& s, int x, int y, std::string_view text, int fg, int bg = 0) {
+void WriteAt(TextScreen& s, Place at, std::string_view text, int fg = role::kSetupLabel,
+             int bg = role::kScreenBackground) {
   SetWindow(s, area::kScreen);
   s.TextColor(fg);
   s.TextBackground(bg);
-  s.GotoXY(x, y);
+  GotoXY(s, at);
   s.Write(text);
 }
 
@@ -59,7 +60,7 @@ bool EmailChar(uint8_t c) { return c >= '!' && c <= '~'; }
 bool AddressChar(uint8_t c) { return c >= ' ' && c <= 254; }
 
 void DrawField(TextScreen& s, const TextField& f, const std::string& text, size_t cursor) {
-  ClearWindow(s, f.x1, f.y, f.x2, f.y, kLightGray, kBlack);
+  ClearWindow(s, RowSpan(f.x1, f.x2, f.y), role::kFieldBackground, role::kFieldText);
   const size_t lead = f.leading_blank ? 1 : 0;
   // Never write the field's last cell: a one-row window would scroll.
   const size_t visible = static_cast<size_t>(f.x2 - f.x1) - lead;
@@ -115,7 +116,7 @@ FieldKey EditFieldKey(Program& p, const TextField& f, std::string& text, size_t&
 
 // Leaves the accepted text on the screen in white on black.
 void ShowAccepted(TextScreen& s, int x1, int y, int x2, std::string_view text) {
-  ClearWindow(s, x1, y, x2, y, kBlack, kWhite);
+  ClearWindow(s, RowSpan(x1, x2, y), role::kScreenBackground, role::kSetupAccepted);
   s.Write(" ");
   s.Write(text.substr(0, static_cast<size_t>(x2 - x1) - 1));
 }
@@ -124,9 +125,9 @@ void ShowAccepted(TextScreen& s, int x1, int y, int x2, std::string_view text) {
 
 void DrawChoice(TextScreen& s, int x1, int y, int x2, std::string_view text, bool current) {
   if (current) {
-    ClearWindow(s, x1, y, x2, y, kLightGray, kBlack);
+    ClearWindow(s, RowSpan(x1, x2, y), role::kFieldBackground, role::kFieldText);
   } else {
-    ClearWindow(s, x1, y, x2, y, kBlack, kLightGray);
+    ClearWindow(s, RowSpan(x1, x2, y), role::kScreenBackground, role::kSetupLabel);
   }
   s.Write(text);
 }
@@ -151,12 +152,11 @@ bool ScoreAllowsPrevious(const Program& p) { return p.progress.SetupScore > 4; }
 void ShowTitleScreen(Program& p) {
   p.platform.speaker.ToneOff();
   TextScreen& s = p.screen;
-  ClearWindow(s, area::kScreen, kBlack, kWhite);
-  for (int row = 1; row <= 3; ++row) {
-    const int colour = row == 1 ? 15 : row == 2 ? 9 : 12;
-    s.TextColor(colour);
+  ClearWindow(s, area::kScreen, role::kScreenBackground, role::kSetupAccepted);
+  for (int row = 1; row <= static_cast<int>(role::kColourBlockRows.size()); ++row) {
+    s.TextColor(role::kColourBlockRows[static_cast<size_t>(row - 1)]);
     s.GotoXY(1, row);
-    for (int i = 0; i < 12; ++i) s.WriteChar(219);
+    for (int i = 0; i < area::kColourBlockWidth; ++i) s.WriteChar(static_cast<uint8_t>(glyph::kFullBlock));
     if (row == 1) s.Write("  KOLVARN DX CONTEST");
     if (row == 2) s.Write("   TORVEK  software");
   }
@@ -192,7 +192,7 @@ void ClearStartNotices(Program& p) {
 
 void ShowGreeting(Program& p) {
   TextScreen& s = p.screen;
-  ClearWindow(s, 53, 22, 80, 25, kBlack, kWhite);
+  ClearWindow(s, setup_area::kGreeting, role::kScreenBackground, role::kSetupAccepted);
   s.WriteLn("GOOD LUCK IN THE CONTEST !");
   s.NewLine();
   s.Write(" \"MOLV\" Contest Committee");
@@ -202,9 +202,10 @@ void StationScreen(Program& p) {
   TextScreen& s = p.screen;
   SetupProgress& g = p.progress;
   const std::string on_entry = p.setup.OwnCall;
-  WriteAt(s, 5, 5, "Station:", 7);
-  if (g.SetupScore == 3) WriteAt(s, 33, 5, kPreviousSetupHint, 7);
-  const TextField field{15, 5, 28, true, 12, true, &CallChar};
+  WriteAt(s, setup_area::kStationLabel, "Station:");
+  if (g.SetupScore == 3) WriteAt(s, {setup_area::kPreviousHintColumn, setup_area::kStationRow}, kPreviousSetupHint);
+  const TextField field{setup_area::kAnswerLeft, setup_area::kStationRow, setup_area::kCallFieldRight, true, 12,
+                        true, &CallChar};
   std::string call = p.setup.OwnCall;
   size_t cursor = call.size();
   do {
@@ -215,7 +216,7 @@ void StationScreen(Program& p) {
       g.SetupState = kPreviousSetup;
   } while (call.size() < 3 || g.SetupState == 1);
   p.setup.OwnCall = call;
-  ShowAccepted(s, 15, 5, 62, call);
+  ShowAccepted(s, setup_area::kAnswerLeft, setup_area::kStationRow, setup_area::kAcceptedRight, call);
   if (call != on_entry) {
     g.SetupScore = 0;
     g.SetupState = 2;
@@ -225,16 +226,17 @@ void StationScreen(Program& p) {
 void EntryScreen(Program& p) {
   TextScreen& s = p.screen;
   SetupProgress& g = p.progress;
-  ClearWindow(s, 7, 6, 14, 7, kBlack, kLightGray);
+  ClearWindow(s, setup_area::kEntryLabel, role::kScreenBackground, role::kSetupLabel);
   s.Write("Entry:");
-  s.GotoXY(1, 2);
+  GotoXY(s, setup_area::kEntryArrows);
   s.Write(" \x18 \x19");
-  if (ScoreAllowsPrevious(p)) WriteAt(s, 33, 6, kPreviousSetupHint, 7);
+  if (ScoreAllowsPrevious(p)) WriteAt(s, {setup_area::kPreviousHintColumn, setup_area::kEntryRow}, kPreviousSetupHint);
   int index = p.setup.EntryCategoryIndex;
   if (index < 1 || index > 15) index = 1;
   while (g.SetupState == 2) {
     for (int i = 1; i <= 15; ++i)
-      DrawChoice(s, 15, 5 + i, 27, std::string(" ").append(kEntryCategories[i - 1]), i == index);
+      DrawChoice(s, setup_area::kAnswerLeft, setup_area::kEntryRow - 1 + i, setup_area::kCategoryRight,
+                 std::string(" ").append(kEntryCategories[i - 1]), i == index);
     switch (ReadListKey(p)) {
       case Ext(key::kUp): index = index == 1 ? 15 : index - 1; break;
       case Ext(key::kDown): index = index == 15 ? 1 : index + 1; break;
@@ -254,16 +256,17 @@ void EntryScreen(Program& p) {
   }
   p.setup.EntryCategoryIndex = static_cast<uint8_t>(index);
   p.setup.EntryCategory = std::string(kEntryCategories[index - 1]);
-  ClearWindow(s, 15, 7, 27, 21, kBlack, kBlack);
-  ShowAccepted(s, 15, 6, 62, p.setup.EntryCategory);
+  ClearWindow(s, setup_area::kCategoryList, role::kScreenBackground, role::kScreenBackground);
+  ShowAccepted(s, setup_area::kAnswerLeft, setup_area::kEntryRow, setup_area::kAcceptedRight, p.setup.EntryCategory);
 }
 
 void NameScreen(Program& p) {
   TextScreen& s = p.screen;
   SetupProgress& g = p.progress;
-  WriteAt(s, 8, 7, "Name:", 7);
-  if (ScoreAllowsPrevious(p)) WriteAt(s, 33, 12, kPreviousSetupHint, 7);
-  const TextField field{15, 7, 60, true, 43, false, &NameChar};
+  WriteAt(s, setup_area::kNameLabel, "Name:");
+  if (ScoreAllowsPrevious(p)) WriteAt(s, {setup_area::kPreviousHintColumn, setup_area::kNameHintRow}, kPreviousSetupHint);
+  const TextField field{setup_area::kAnswerLeft, setup_area::kNameRow, setup_area::kTextFieldRight, true, 43, false,
+                        &NameChar};
   std::string name = p.setup.OperatorName;
   size_t cursor = name.size();
   do {
@@ -274,20 +277,21 @@ void NameScreen(Program& p) {
       g.SetupState = kPreviousSetup;
     if (k == FieldKey::kBack) {
       p.setup.OperatorName = name;
-      ClearWindow(s, 8, 6, 62, 12, kBlack, kLightGray);
+      ClearWindow(s, setup_area::kNameBackClear, role::kScreenBackground, role::kSetupLabel);
       g.SetupState = 2;
       return;
     }
   } while (name.size() < 3 || g.SetupState == 3);
   p.setup.OperatorName = name;
-  ShowAccepted(s, 15, 7, 60, name);
+  ShowAccepted(s, setup_area::kAnswerLeft, setup_area::kNameRow, setup_area::kTextFieldRight, name);
 }
 
 void EmailScreen(Program& p) {
   TextScreen& s = p.screen;
   SetupProgress& g = p.progress;
-  WriteAt(s, 6, 8, "E-mail:", 7);
-  const TextField field{15, 8, 60, true, 43, false, &EmailChar};
+  WriteAt(s, setup_area::kEmailLabel, "E-mail:");
+  const TextField field{setup_area::kAnswerLeft, setup_area::kEmailRow, setup_area::kTextFieldRight, true, 43, false,
+                        &EmailChar};
   std::string email = p.setup.Email;
   size_t cursor = email.size();
   while (g.SetupState == 4) {
@@ -302,16 +306,16 @@ void EmailScreen(Program& p) {
     }
   }
   p.setup.Email = email;
-  ShowAccepted(s, 15, 8, 60, email);
+  ShowAccepted(s, setup_area::kAnswerLeft, setup_area::kEmailRow, setup_area::kTextFieldRight, email);
 }
 
 void AddressScreen(Program& p) {
   TextScreen& s = p.screen;
   SetupProgress& g = p.progress;
   auto& lines = p.setup.Address;
-  ClearWindow(s, 5, 9, 14, 9, kBlack, kLightGray);
+  ClearWindow(s, setup_area::kAddressLabel, role::kScreenBackground, role::kSetupLabel);
   s.Write("Address:");
-  ClearWindow(s, 15, 9, 80, 11, kLightGray, kBlack);
+  ClearWindow(s, setup_area::kAddressLines, role::kFieldBackground, role::kFieldText);
   for (int i = 2; i <= 3; ++i) {
     s.GotoXY(1, i);
     s.Write(" ");
@@ -320,7 +324,8 @@ void AddressScreen(Program& p) {
   int line = 1;
   size_t cursor = lines[0].size();
   while (g.SetupState == 5) {
-    const TextField field{16, 8 + line, 80, false, 64, false, &AddressChar};
+    const TextField field{setup_area::kAddressFieldLeft, setup_area::kAddressRow - 1 + line,
+                          setup_area::kAddressLines.x2, false, 64, false, &AddressChar};
     std::string& text = lines[line - 1];
     DrawField(s, field, text, cursor);
     switch (EditFieldKey(p, field, text, cursor)) {
@@ -344,7 +349,7 @@ void AddressScreen(Program& p) {
       default: break;
     }
   }
-  ClearWindow(s, 15, 9, 80, 12, kBlack, kWhite);
+  ClearWindow(s, setup_area::kAddressShown, role::kScreenBackground, role::kSetupAccepted);
   for (int i = 1; i <= 3; ++i) {
     s.GotoXY(1, i);
     s.Write(" ");
@@ -355,13 +360,16 @@ void AddressScreen(Program& p) {
 void LoggingScreen(Program& p) {
   TextScreen& s = p.screen;
   SetupProgress& g = p.progress;
-  ClearWindow(s, 5, 12, 14, 13, kBlack, kLightGray);
+  ClearWindow(s, setup_area::kLoggingLabel, role::kScreenBackground, role::kSetupLabel);
   s.Write("Logging:");
-  s.GotoXY(4, 2);
+  GotoXY(s, setup_area::kLoggingArrows);
   s.Write("\x18 \x19");
   int mode = p.setup.LoggingMode == kWritelog ? 2 : 1;
   while (g.SetupState == 6) {
-    for (int i = 1; i <= 2; ++i) DrawChoice(s, 15, 11 + i, 25, kLoggingModeTexts[i - 1], i == mode);
+    for (int i = 1; i <= 2; ++i) {
+      DrawChoice(s, setup_area::kAnswerLeft, setup_area::kLoggingRow - 1 + i, setup_area::kLoggingChoiceRight,
+                 kLoggingModeTexts[i - 1], i == mode);
+    }
     switch (ReadListKey(p)) {
       case Ext(key::kHome):
       case Ext(key::kUp):
@@ -382,22 +390,25 @@ void LoggingScreen(Program& p) {
     }
   }
   p.setup.LoggingMode = static_cast<uint8_t>(mode);
-  ClearWindow(s, 1, 13, 25, 13, kBlack, kWhite);
-  ClearWindow(s, 15, 12, 26, 12, kBlack, kWhite);
+  ClearWindow(s, setup_area::kLoggingClear, role::kScreenBackground, role::kSetupAccepted);
+  ClearWindow(s, setup_area::kLoggingShown, role::kScreenBackground, role::kSetupAccepted);
   s.Write(kLoggingModeTexts[mode - 1]);
 }
 
 void CwPortScreen(Program& p) {
   TextScreen& s = p.screen;
   SetupProgress& g = p.progress;
-  ClearWindow(s, 5, 13, 13, 14, kBlack, kLightGray);
+  ClearWindow(s, setup_area::kCwPortLabel, role::kScreenBackground, role::kSetupLabel);
   s.Write("CW port:");
-  s.GotoXY(1, 2);
+  GotoXY(s, setup_area::kCwPortArrows);
   s.Write("   \x18 \x19");
   int port = p.setup.CwPort;
   if (port < 1 || port > 7) port = 1;
   while (g.SetupState == 7) {
-    for (int i = 1; i <= 7; ++i) DrawChoice(s, 15, 12 + i, 20, kCwPortTexts[i - 1], i == port);
+    for (int i = 1; i <= 7; ++i) {
+      DrawChoice(s, setup_area::kAnswerLeft, setup_area::kCwPortRow - 1 + i, setup_area::kCwPortChoiceRight,
+                 kCwPortTexts[i - 1], i == port);
+    }
     switch (ReadListKey(p)) {
       case Ext(key::kUp): port = port == 1 ? 7 : port - 1; break;
       case Ext(key::kDown): port = port == 7 ? 1 : port + 1; break;
@@ -419,8 +430,8 @@ void CwPortScreen(Program& p) {
     }
   }
   p.setup.CwPort = static_cast<uint8_t>(port);
-  ClearWindow(s, 5, 14, 20, 19, kBlack, kWhite);
-  ClearWindow(s, 15, 13, 20, 13, kBlack, kWhite);
+  ClearWindow(s, setup_area::kCwPortClear, role::kScreenBackground, role::kSetupAccepted);
+  ClearWindow(s, setup_area::kCwPortShown, role::kScreenBackground, role::kSetupAccepted);
   s.Write(kCwPortTexts[port - 1]);
 }
 

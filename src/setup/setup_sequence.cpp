@@ -161,7 +161,7 @@ void RunSetup(Program& p) {
         break;
     }
   }
-  ClearWindow(p.screen, 33, 12, 62, 12, kBlack, kLightGray);
+  ClearWindow(p.screen, setup_area::kPreviousHintClear, role::kScreenBackground, role::kSetupLabel);
   // Skipped screens leave the category text at its built-in value; the head of
   // the new log must name the category the index stands for.
   if (p.setup.EntryCategoryIndex >= 1 && p.setup.EntryCategoryIndex <= 15)
