@@ -114,8 +114,6 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Before any thread starts, so the sidetone thread runs at the same priority.
-  lp::RequestRealTimeScheduling();
   // What the operator should know but that must not stop the run is told at
   // the start, on the screen, and again after the run on the terminal: a
   // misspelt port line would otherwise leave the default device in use
@@ -123,7 +121,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> notices;
   if (std::string locale = lp::LocaleProblem(); !locale.empty()) notices.push_back(std::move(locale));
   if (const std::string defaults = lp::InstalledDataDir(); !defaults.empty()) {
-    notices = lp::CopyMissingDefaults(defaults, ".");
+    for (std::string& copied : lp::CopyMissingDefaults(defaults, ".")) notices.push_back(std::move(copied));
   }
   const auto tell_notices = [&notices] {
     for (const std::string& notice : notices) Tell("kolvarn: " + notice);
@@ -136,6 +134,9 @@ int main(int argc, char** argv) {
     tell_notices();
     return refused.code;
   }
+  // Before the platform's threads start: the keys' reader and the sidetone
+  // writer join the main thread's real time as they start.
+  if (settings.realtime) lp::RequestRealTimeScheduling();
   std::unique_ptr<lp::LinuxPlatform> platform = lp::LinuxPlatform::Create(settings, error);
   if (!platform) {
     Tell("kolvarn: " + error);

@@ -15,6 +15,7 @@ TEST(PlatformSettings, DefaultsWithoutAFile) {
   EXPECT_EQ(s.code_page, CodePage::k437);
   EXPECT_FALSE(s.eight_bit_alt) << "a typed national letter is a letter";
   EXPECT_EQ(s.rig.model, 0) << "no radio unless one is named";
+  EXPECT_TRUE(s.realtime);
 }
 
 TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
@@ -29,7 +30,8 @@ TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
       "alt8bit = yes\n"
       "RIG_MODEL = 3073\n"
       "rig_device = /dev/serial/by-id/usb-Silicon_Labs_CP2102-if00-port0\n"
-      "RIG_SPEED = 19200\n",
+      "RIG_SPEED = 19200\n"
+      "realtime = no\n",
       &problems);
   EXPECT_EQ(s.ports[0], "/dev/ttyUSB0");
   EXPECT_EQ(s.ports[1], "/dev/ttyS1");
@@ -41,6 +43,7 @@ TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
   EXPECT_EQ(s.rig.model, 3073);
   EXPECT_EQ(s.rig.device, "/dev/serial/by-id/usb-Silicon_Labs_CP2102-if00-port0");
   EXPECT_EQ(s.rig.speed, 19200);
+  EXPECT_FALSE(s.realtime);
   EXPECT_TRUE(problems.empty());
 }
 
@@ -55,6 +58,7 @@ TEST(PlatformSettings, BadLinesAreIgnoredAndReported) {
       {"CODEPAGE = 850\n", "CODEPAGE must be 437 or 866"},
       {"SPEED = 9600\n", "unknown name SPEED"},
       {"ALT8BIT = 1\n", "ALT8BIT must be YES or NO"},
+      {"REALTIME = OFF\n", "REALTIME must be YES or NO"},
       {"COM1 /dev/ttyUSB0\n", "not NAME = value"},
       // Quoted names are shown escaped: this one would set the terminal's title.
       {"\x1b]0;t\x07 = 1\n", "unknown name \\x1B]0;T\\x07, ignored"},

@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <ctime>
 #include <thread>
 
@@ -69,6 +70,34 @@ TEST(Scheduling, RealTimeWhenGrantedAndOrdinaryOtherwise) {
   });
   t.join();
   EXPECT_EQ(policy & ~SCHED_RESET_ON_FORK, granted ? SCHED_FIFO : SCHED_OTHER);
+}
+
+// Threads do not inherit the main thread's real time (SCHED_RESET_ON_FORK
+// covers them too); one that joins gets it, one step under when asked. The
+// kernel is asked directly: glibc's pthread_getschedparam would remember the
+// answer and hand it to the threads started after it, which the program's
+// main thread never does.
+TEST(Scheduling, AThreadStartedLaterJoinsTheRealTimeOnlyWhenItAsks) {
+  std::thread main_like([] {
+    if (!RequestRealTimeScheduling()) {
+      EXPECT_FALSE(JoinRealTime(1)) << "nothing to join without a real-time main thread";
+      return;
+    }
+    int plain = -1, joined = -1;
+    sched_param joined_param{};
+    std::thread([&] { plain = sched_getscheduler(0); }).join();
+    std::thread([&] {
+      EXPECT_TRUE(JoinRealTime(1));
+      joined = sched_getscheduler(0);
+      sched_getparam(0, &joined_param);
+    }).join();
+    sched_param main_param{};
+    sched_getparam(0, &main_param);
+    EXPECT_EQ(plain & ~SCHED_RESET_ON_FORK, SCHED_OTHER);
+    EXPECT_EQ(joined & ~SCHED_RESET_ON_FORK, SCHED_FIFO);
+    EXPECT_EQ(joined_param.sched_priority, std::max(1, main_param.sched_priority - 1));
+  });
+  main_like.join();
 }
 
 TEST(Clock, UtcMatchesTheSystemClock) {

@@ -8,6 +8,7 @@
 #include <cstdarg>
 
 #include "platform/linux/monotonic_clock.h"
+#include "platform/linux/system_services.h"
 
 namespace kolvarn::linux_platform {
 namespace {
@@ -126,6 +127,10 @@ void AlsaSpeaker::ToneOn(unsigned hz) { Push(hz); }
 void AlsaSpeaker::ToneOff() { Push(0); }
 
 void AlsaSpeaker::Run(void* device) {
+  // The sidetone follows the key within a period: above every ordinary task a
+  // busy machine cannot leave the device without samples; one step under the
+  // main thread, it never delays a keying edge.
+  JoinRealTime(1);
   snd_pcm_t* pcm = static_cast<snd_pcm_t*>(device);
   ToneShaper shaper;
   std::vector<int16_t> buf(kPeriod);

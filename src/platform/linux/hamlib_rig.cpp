@@ -236,8 +236,8 @@ bool Pause(HamlibRig::Shared& shared, unsigned ms) {
 // The thread's arguments are its own copies, alive as long as it runs.
 void Run(const std::shared_ptr<HamlibRig::Shared>& shared, const RigSettings& settings, RigTiming timing,
          const std::function<void()>& news) {
-  // The main thread may run at a real-time priority that new threads inherit;
-  // the radio does not need it and must never delay the keying.
+  // The radio needs no real time and must never delay the keying: ordinary
+  // priority, whatever the starting thread had.
   sched_param normal{};
   pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
   QuietHamlib();

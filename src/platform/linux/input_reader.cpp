@@ -11,6 +11,7 @@
 
 #include "platform/linux/monotonic_clock.h"
 #include "platform/linux/signals.h"
+#include "platform/linux/system_services.h"
 
 namespace kolvarn::linux_platform {
 namespace {
@@ -85,6 +86,10 @@ void InputReader::Take(const DecodedKey& d) {
 }
 
 void InputReader::Run() {
+  // Each key is on its way to the screen through this thread: under load it
+  // must not wait behind ordinary tasks. One step under the main thread, so
+  // that it never delays a keying edge.
+  JoinRealTime(1);
   std::vector<DecodedKey> keys;
   char buf[4096];
   for (;;) {

@@ -164,6 +164,15 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
       } else {
         problem(number, "ALT8BIT must be YES or NO, ignored", name);
       }
+    } else if (name == "REALTIME") {
+      const std::string v = Upper(value);
+      if (v == "YES") {
+        s.realtime = true;
+      } else if (v == "NO") {
+        s.realtime = false;
+      } else {
+        problem(number, "REALTIME must be YES or NO, ignored");
+      }
     } else if (name == "RIG_MODEL") {
       if (const std::optional<int> model = NumberIn(value, 0, 99999999)) {
         s.rig.model = *model;

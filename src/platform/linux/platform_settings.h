@@ -25,6 +25,9 @@ struct PlatformSettings {
   // metaSendsEscape). Off, a typed national letter is always a letter.
   bool eight_bit_alt = false;
   RigSettings rig;  // RIG_MODEL, RIG_DEVICE, RIG_SPEED; no radio unless a model is given
+  // REALTIME: the keying, the sidetone and the keys' reader ask for real-time
+  // scheduling (granted to root, CAP_SYS_NICE or an RLIMIT_RTPRIO).
+  bool realtime = true;
 };
 
 // Parses the file's text; `problems` (when given) gets one line per ignored entry.

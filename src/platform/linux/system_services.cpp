@@ -1,5 +1,6 @@
 #include "platform/linux/system_services.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -37,6 +39,10 @@ void MonotonicTimer::WaitUntilUs(uint64_t deadline) {
   }
 }
 
+namespace {
+std::atomic<int> g_main_priority{0};  // 0: the main thread runs without real time
+}  // namespace
+
 bool RequestRealTimeScheduling() {
   constexpr int kWanted = 10;  // low among real-time tasks: audio servers and IRQ threads stay above
   int priority = std::min(kWanted, sched_get_priority_max(SCHED_FIFO));
@@ -47,8 +53,18 @@ bool RequestRealTimeScheduling() {
   if (priority < 1) priority = 1;  // may still be granted through CAP_SYS_NICE
   sched_param param{};
   param.sched_priority = priority;
-  // A child started later (none today) would not inherit it.
-  return sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
+  // Neither a child process nor a thread started later inherits it.
+  if (sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) != 0) return false;
+  g_main_priority.store(priority);
+  return true;
+}
+
+bool JoinRealTime(int below) {
+  const int main_priority = g_main_priority.load();
+  if (main_priority <= 0) return false;
+  sched_param param{};
+  param.sched_priority = std::max(1, main_priority - below);
+  return pthread_setschedparam(pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
 }
 
 DateTime SystemClock::NowUtc() {

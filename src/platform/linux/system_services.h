@@ -26,14 +26,21 @@ class MonotonicTimer : public Timer {
   WaitHook* hook_;
 };
 
-// Asks for SCHED_FIFO at a low real-time priority for the calling thread and
-// the threads it starts afterwards, so that on a busy machine other programs do
-// not delay the keying waits by milliseconds (the ordinary scheduler's wake-up
-// delay, not the sender, sets the worst element errors). Granted to root, with
-// CAP_SYS_NICE or with an RLIMIT_RTPRIO above 0 (limits.conf, often given to the
-// audio group); otherwise nothing changes. The kernel's real-time throttling
-// still leaves the rest of the machine its share.
+// Asks for SCHED_FIFO at a low real-time priority for the calling (main)
+// thread, so that on a busy machine other programs do not delay the keying
+// waits by milliseconds (the ordinary scheduler's wake-up delay, not the
+// sender, sets the worst element errors). Granted to root, with CAP_SYS_NICE
+// or with an RLIMIT_RTPRIO above 0 (limits.conf, often given to the audio
+// group); otherwise nothing changes. The kernel's real-time throttling still
+// leaves the rest of the machine its share. Threads started afterwards do not
+// inherit it (SCHED_RESET_ON_FORK covers threads too): each thread that needs
+// it joins with JoinRealTime.
 bool RequestRealTimeScheduling();
+
+// Puts the calling thread at SCHED_FIFO, `below` steps under the main thread's
+// priority (never under 1), when the main thread was granted real time; false
+// otherwise (the thread stays as it is).
+bool JoinRealTime(int below);
 
 class SystemClock : public Clock {
  public:
