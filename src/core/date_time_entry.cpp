@@ -92,7 +92,7 @@ void TimeEntryExtendedKey(Program& p, TimeEntry& t, std::string& text, bool hour
       if (hour_field) {
         p.op.LoopState = kClear;
       } else {
-        ClearWindow(p.screen, kMinuteLeft, kEntryRow, kMinuteLeft + 1, kEntryRow, kLightGray, kBlue);
+        ClearWindow(p.screen, area::kMinuteDigits, role::kEntryBackground, role::kEntryText);
         DrawMinute(p);
       }
       break;
@@ -146,7 +146,7 @@ void CompleteCutShortTime(Program& p) {
 }
 
 void PlaceTimeCursor(Program& p, int left, size_t cursor) {
-  p.screen.Window(left, kEntryRow, left + 2, kEntryRow);
+  SetWindow(p.screen, Cells(left, kEntryRow, kHourWidth));
   p.screen.GotoXY(static_cast<int>(cursor), 1);
 }
 
@@ -156,9 +156,9 @@ void EnterDate(Program& p) {
   constexpr size_t kDateLength = 11;
   TextScreen& s = p.screen;
   std::string work = p.clock.DateText + "." + p.clock.YearText;
-  ClearWindow(s, 57, kEntryRow, 64, kEntryRow, kRed, kWhite);
+  ClearWindow(s, area::kDateLabel, role::kNoticeBackground, role::kNotice);
   s.Write(" Date :");
-  s.Window(65, kEntryRow, 77, kEntryRow);
+  SetWindow(s, area::kDateValue);
   // A full date takes a typed character and loses its last one; the dots stay.
   const LineField field{kDateLength, false, "."};
   size_t cursor = 12;
@@ -200,14 +200,14 @@ void EnterDate(Program& p) {
   }
   p.clock.DateText = work.substr(0, 6);
   p.clock.YearText = work.substr(7, 4);
-  s.Window(57, kEntryRow, 77, kEntryRow);
-  s.TextColor(kBlue);
+  SetWindow(s, area::kDatePrompt);
+  s.TextColor(role::kEntryText);
 }
 
 void CloseDatePrompt(Program& p) {
-  p.screen.TextBackground(p.setup.Mode == kCw ? kBlack : kBlue);
+  p.screen.TextBackground(p.setup.Mode == kCw ? role::kStatusBackground : role::kBody);
   p.screen.ClrScr();
-  p.screen.TextBackground(kLightGray);
+  p.screen.TextBackground(role::kEntryBackground);
 }
 
 void EnterHour(Program& p, TimeEntry& t) {

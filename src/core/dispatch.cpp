@@ -99,11 +99,10 @@ void ClearEntry(Program& p) { p.op.LoopState = kClear; }
 void SendQuote(Program& p) { SendMessage(p, "\"", true); }
 
 void ToggleHalfBaud(Program& p) {
-  ClearWindow(p.screen, area::kStatusDialog, kBlack, kCyan);
+  ClearWindow(p.screen, area::kStatusDialog, role::kStatusBackground, role::kHalfBaudNote);
   p.keyer.HalfBaud = !p.keyer.HalfBaud;
   if (p.keyer.HalfBaud) p.screen.Write("Half-baud sending");
-  p.screen.TextBackground(kLightGray);
-  p.screen.TextColor(kBlue);
+  NormalColours(p.screen);
 }
 
 void PlusKey(Program& p) { PlusAction(p, msg::kPlus, false); }
@@ -152,7 +151,7 @@ void AltT(Program& p) {
   } else if (p.setup.Mode == kCw) {
     if (p.help.HelpVisible) {
       p.help.HelpVisible = false;
-      ClearWindow(p.screen, area::kHelpKeyLine, kBlack, kBlack);
+      ClearWindow(p.screen, area::kHelpKeyLine, role::kStatusBackground, role::kStatusBackground);
     }
     EditCwMessages(p);
   }
@@ -168,7 +167,7 @@ void ToggleOblastWindow(Program& p) {
   }
   if (p.help.HelpVisible) {
     HideHelpPanel(p);
-    ClearWindow(p.screen, 55, 15, 80, 19, kBlue, kBlue);
+    ClearWindow(p.screen, area::kUnderOblasts, role::kBody, role::kBody);
   }
   op.OblastWindowShown = true;
   UseCheckListUnderOblasts(op);
@@ -182,7 +181,7 @@ void ToggleOblastWindow(Program& p) {
 void CheckCallKey(Program& p) {
   if (p.help.HelpVisible) {
     HideHelpPanel(p);
-    ClearWindow(p.screen, area::kRightPanel, kBlue, kLightGray);
+    ClearWindow(p.screen, area::kRightPanel, role::kBody, role::kBodyText);
     p.screen.Write(" " + p.entry.Call);
   }
   CheckCall(p);

@@ -47,14 +47,14 @@ void IgnoreKey(Program&) {}
 void ToggleNeededMult(Program& p) {
   TextScreen& s = p.screen;
   SetWindow(s, area::kNeededMultMark);
-  s.TextBackground(kBlack);
+  s.TextBackground(role::kStatusBackground);
   if (p.op.NeededMultOn) {
     p.op.NeededMultOn = false;
     s.ClrScr();
   } else {
     p.op.NeededMultOn = true;
-    s.TextColor(kLightGreen);
-    s.WriteChar(24);
+    s.TextColor(role::kNeededMult);
+    s.WriteChar(static_cast<uint8_t>(glyph::kUpArrow));
     s.TextColor(role::kEntryText);
   }
   s.TextBackground(role::kEntryBackground);
@@ -151,8 +151,8 @@ void EmptyActiveField(Program& p) {
     e.Call.clear();
     DrawCallField(p);
     ClearPartialCheckArea(p);
-    ClearWindow(p.screen, 44, kEntryRow, 53, kEntryRow, role::kEntryBackground, role::kEntryText);
-    p.screen.Window(kCallLeft, kEntryRow, kCallRight, kEntryRow);
+    ClearWindow(p.screen, area::kDupeWindow, role::kEntryBackground, role::kEntryText);
+    SetWindow(p.screen, area::kCallWindow);
   } else {
     e.Rcvd.clear();
     DrawRcvdField(p);
@@ -165,8 +165,8 @@ void EmptyBothFields(Program& p) {
   e.Call.clear();
   e.Rcvd.clear();
   ClearPartialCheckArea(p);
-  ClearWindow(p.screen, 38, kEntryRow, 53, kEntryRow, role::kEntryBackground, role::kEntryText);
-  ClearWindow(p.screen, 20, kEntryRow, 31, kEntryRow, role::kEntryBackground, role::kEntryText);
+  ClearWindow(p.screen, area::kRcvdToLineEnd, role::kEntryBackground, role::kEntryText);
+  ClearWindow(p.screen, area::kCallText, role::kEntryBackground, role::kEntryText);
   e.ActiveField = 1;
   e.Cursor = 1;
   e.RcvdAutoFill = true;

@@ -34,11 +34,10 @@ bool CallLooksValid(Program& p) {
   }
   if (digit && letter) return true;
   TextScreen& s = p.screen;
-  s.Window(47, 21, 52, 21);
-  s.TextColor(kRed);
+  SetWindow(s, area::kCallQuery);
+  s.TextColor(role::kCallQuery);
   s.Write("CALL?");
-  s.TextBackground(kLightGray);
-  s.TextColor(kBlue);
+  NormalColours(s);
   return false;
 }
 

@@ -42,9 +42,9 @@ void Main(Program& p) {
   } else {
     p.op.LastMinuteText = "00";
     EnterDate(p);
-    p.screen.TextBackground(p.setup.Mode == kCw ? kBlack : kBlue);
+    p.screen.TextBackground(p.setup.Mode == kCw ? role::kStatusBackground : role::kBody);
     p.screen.ClrScr();
-    p.screen.TextBackground(kLightGray);
+    p.screen.TextBackground(role::kEntryBackground);
   }
   p.op.LoopState = kLog;
   p.contest.MinuteQsoCounts.fill(0);
@@ -82,7 +82,7 @@ void PrepareEntry(Program& p) {
     p.entry.RcvdAutoFill = true;
     p.entry.ActiveField = 1;
     p.entry.Cursor = 1;
-    s.Window(38, 21, 53, 21);
+    SetWindow(s, area::kRcvdToLineEnd);
     s.ClrScr();
     SetWindow(s, area::kCallWindow);
     s.ClrScr();

@@ -29,36 +29,35 @@ void ConfirmQuit(Program& p) {
   TextScreen& s = p.screen;
   const int left = s.WindowLeft(), top = s.WindowTop(), right = s.WindowRight(),
             bottom = s.WindowBottom(), cursor_x = s.WhereX(), cursor_y = s.WhereY();
-  ClearWindow(s, 9, 22, 47, 22, kRed, kWhite);
+  ClearWindow(s, area::kQuitPrompt, role::kNoticeBackground, role::kNotice);
   s.Write("   Do you really want to quit?  (Y/N)");
   uint8_t key = p.platform.keyboard.ReadKey();
   if (key == 'y') key = 'Y';
   if (key == 'Y') {
     SaveConfiguration(p.setup);
-    ClearWindow(s, area::kScreen, kBlack, kLightCyan);
+    ClearWindow(s, area::kScreen, role::kScreenBackground, role::kFarewell);
     std::minstd_rand random(p.platform.clock.RandomSeed());
-    const int x = static_cast<int>(random() % 40) + 1;
-    const int y = static_cast<int>(random() % 20) + 1;
+    const int x = static_cast<int>(random() % area::kFarewellColumns) + 1;
+    const int y = static_cast<int>(random() % area::kFarewellRows) + 1;
     s.GotoXY(x, y);
     for (const char c : kFarewell) {
       s.WriteChar(static_cast<uint8_t>(c));
       p.platform.timer.WaitMs(10);
     }
-    ClearWindow(s, 1, 21, 80, 21, kBlack, kLightGray);
-    s.GotoXY(31, 1);
+    ClearWindow(s, area::kResultsLine, role::kScreenBackground, role::kScreenText);
+    GotoXY(s, area::kResultsText);
     s.Write("Writing contest results...");
     WriteScoreTable(p);
     p.platform.timer.WaitMs(500);
     ClearScreen(s);
     ExitProgram(0);
   }
-  s.Window(9, 22, 57, 22);
-  s.TextColor(kLightGray);
-  s.TextBackground(kBlue);
-  for (int i = 0; i < 45; ++i) s.WriteChar(196);
+  SetWindow(s, area::kQuitPromptLine);
+  s.TextColor(role::kFrame);
+  s.TextBackground(role::kBody);
+  for (int i = 0; i < area::kQuitFrameRun; ++i) s.WriteChar(196);
   s.WriteChar(217);
-  s.TextBackground(kLightGray);
-  s.TextColor(kBlue);
+  NormalColours(s);
   // Back where the caller was drawing, so the entry line's cursor is where it left it.
   s.Window(left, top, right, bottom);
   s.GotoXY(cursor_x, cursor_y);

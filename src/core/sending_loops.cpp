@@ -28,7 +28,7 @@ void MoveToRcvd(Program& p) {
   if (e.RcvdAutoFill) e.Rcvd = p.contest.Analysis.PredictedOblast;
   e.ActiveField = 2;
   TextScreen& s = p.screen;
-  s.Window(38, 21, 42, 21);
+  SetWindow(s, area::kRcvdWindow);
   NormalColours(s);
   s.ClrScr();
   s.Write(e.Rcvd);
