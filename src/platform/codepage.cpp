@@ -112,4 +112,29 @@ int ByteOfLetter(CodePage page, char32_t letter) {
   return -1;
 }
 
+char AsciiLookAlike(char32_t glyph) {
+  if (glyph >= 0x20 && glyph < 0x7F) return static_cast<char>(glyph);
+  switch (glyph) {
+    case U'\u2500': case U'\u2501': case U'\u2504': case U'\u2505': case U'\u2508': case U'\u2509':
+    case U'\u254C': case U'\u254D':
+      return '-';
+    case U'\u2550': return '=';
+    case U'\u2502': case U'\u2503': case U'\u2506': case U'\u2507': case U'\u250A': case U'\u250B':
+    case U'\u254E': case U'\u254F': case U'\u2551':
+      return '|';
+    case U'\u2190': case U'\u25C4': case U'\u25C0': return '<';
+    case U'\u2192': case U'\u25BA': case U'\u25B6': return '>';
+    case U'\u2191': case U'\u25B2': return '^';
+    case U'\u2193': case U'\u25BC': return 'v';
+    case U'\u2195': case U'\u21A8': return '|';
+    case U'\u2194': return '-';
+    case U'\u00B7': case U'\u2219': case U'\u2022': return '.';
+    case U'\u00A0': return ' ';
+    default: break;
+  }
+  if (glyph >= 0x2500 && glyph <= 0x257F) return '+';  // corners and junctions
+  if (glyph >= 0x2580 && glyph <= 0x259F) return '#';  // blocks and shades
+  return '?';
+}
+
 }  // namespace kolvarn

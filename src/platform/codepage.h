@@ -17,6 +17,11 @@ char32_t GlyphOf(CodePage page, uint8_t byte);
 // The glyph as UTF-8, appended to out.
 void AppendGlyphUtf8(CodePage page, uint8_t byte, std::string& out);
 
+// An ASCII character that looks like the glyph, for a terminal whose
+// character set has no such glyph: box lines become - = | and +, blocks and
+// shades #, arrows ^ v < >; anything else ?. ASCII glyphs stand for themselves.
+char AsciiLookAlike(char32_t glyph);
+
 // Text of the code page as UTF-8: ASCII bytes stay as they are, bytes from
 // 128 up become their glyphs, so a file leaves the program readable anywhere.
 std::string TextToUtf8(CodePage page, std::string_view text);

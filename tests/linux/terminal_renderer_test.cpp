@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <random>
 #include <string>
 #include <vector>
@@ -205,6 +206,23 @@ TEST(TerminalRenderer, ControlBytesInCellsBecomeGlyphs) {
   EXPECT_EQ(out.find('\a'), std::string::npos);
   EXPECT_EQ(out.find('\r'), std::string::npos);
   EXPECT_NE(out.find("\xe2\x86\x90[2J\xe2\x80\xa2\xc2\xa2" "1m\xe2\x99\xaa\xe2\x97\x99"), std::string::npos);  // ←[2J•¢1m♪◙
+}
+
+// LANG=C: the box lines, blocks and arrows must not go out as UTF-8 bytes the
+// terminal shows as garbage, but as ASCII that looks like them.
+TEST(TerminalRenderer, ALocaleWithoutUtf8GetsAsciiLookAlikes) {
+  const std::string was = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  TextScreen s;
+  TerminalRenderer r(TerminalCaps::Ansi16(), CodePage::k437, -1);
+  r.UseLocaleCharacterSet();
+  s.GotoXY(1, 1);
+  s.Write("\xC9\xCD\xCD\xBB\xC4\xB3\xDB\xB0\x18\x19\x1A\x1B Ab1 \x82");  // ╔══╗─│█░↑↓→← Ab1 é
+  r.Render(s);
+  std::setlocale(LC_CTYPE, was.c_str());
+  const std::string& out = r.LastOutput();
+  for (const char c : out) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "a byte the locale cannot show";
+  EXPECT_NE(out.find("+==+-|##^v>< Ab1 ?"), std::string::npos) << out;
 }
 
 TEST(TerminalRenderer, BrightColoursBecomeBoldOnEightColourTerminals) {

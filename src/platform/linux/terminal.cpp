@@ -71,7 +71,10 @@ std::string LocaleProblem() {
 std::unique_ptr<Terminal> Terminal::Open(TextScreen& screen, KeyboardSettings keys, std::string& error) {
   const int fd = OpenControllingTerminal(error);
   if (fd < 0) return nullptr;
-  return OpenOn(fd, screen, keys, error);
+  std::unique_ptr<Terminal> terminal = OpenOn(fd, screen, keys, error);
+  // The operator's terminal follows the locale; UTF-8 there needs nothing.
+  if (terminal && !LocaleProblem().empty()) terminal->renderer().UseLocaleCharacterSet();
+  return terminal;
 }
 
 std::unique_ptr<Terminal> Terminal::OpenOn(int fd, TextScreen& screen, KeyboardSettings keys,

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cwchar>
 #include <cstdio>
 #include <cstring>
 
@@ -206,9 +208,30 @@ void TerminalRenderer::SetColours(uint8_t fg, uint8_t bg) {
   }
 }
 
+void TerminalRenderer::UseLocaleCharacterSet() {
+  locale_glyphs_.assign(256, std::string());
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t glyph = GlyphOf(page_, static_cast<uint8_t>(byte));
+    std::string& out = locale_glyphs_[static_cast<size_t>(byte)];
+    std::mbstate_t state{};
+    char bytes[MB_LEN_MAX];
+    const size_t n = glyph >= 0x80 ? std::wcrtomb(bytes, static_cast<wchar_t>(glyph), &state) : size_t{0};
+    if (n != static_cast<size_t>(-1) && n > 0) {
+      out.assign(bytes, n);
+    } else {
+      out.assign(1, AsciiLookAlike(glyph));
+    }
+  }
+  full_ = true;
+}
+
 void TerminalRenderer::PutCell(const TextScreen::Cell& c) {
   SetColours(c.fg, c.bg);
-  AppendGlyphUtf8(page_, c.ch, out_);
+  if (locale_glyphs_.empty()) {
+    AppendGlyphUtf8(page_, c.ch, out_);
+  } else {
+    out_ += locale_glyphs_[c.ch];
+  }
   if (++cur_col_ >= kCols) cur_row_ = cur_col_ = -1;  // pending wrap: position unknown
 }
 

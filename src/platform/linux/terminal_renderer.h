@@ -46,6 +46,10 @@ class TerminalRenderer {
  public:
   TerminalRenderer(TerminalCaps caps, CodePage page, int out_fd);
 
+  // Draws in the character set of the locale (LC_CTYPE) instead of UTF-8: a
+  // glyph the set lacks goes out as its ASCII look-alike.
+  void UseLocaleCharacterSet();
+
   // The terminal's size; a change means the next Render redraws everything.
   void SetSize(int rows, int cols);
   bool TooSmall() const { return rows_ < TextScreen::kRows || cols_ < TextScreen::kCols; }
@@ -77,6 +81,8 @@ class TerminalRenderer {
 
   TerminalCaps caps_;
   CodePage page_;
+  // Each byte's glyph in the locale's character set; empty when it is UTF-8.
+  std::vector<std::string> locale_glyphs_;
   int fd_;
   int rows_ = TextScreen::kRows, cols_ = TextScreen::kCols;
   bool full_ = true;
