@@ -11,9 +11,9 @@ trap 'rm -rf "$TMP"' EXIT
 bash "$CHECK" "$SRC/src" >/dev/null || { echo "FAIL: the tree itself has an upward include"; exit 1; }
 
 failures=0
-plant() {  # plant <file> <included header> <what it shows>
+plant() {  # plant <file> <include directive> <what it shows>
   rm -rf "$TMP/src" && cp -r "$SRC/src" "$TMP/src"
-  printf '#include "%s"\n' "$2" >>"$TMP/src/$1"
+  printf '%s\n' "$2" >>"$TMP/src/$1"
   if bash "$CHECK" "$TMP/src" >/dev/null 2>"$TMP/err"; then
     echo "FAIL: $3 ($1 -> $2) passed the check"
     failures=$((failures + 1))
@@ -22,11 +22,25 @@ plant() {  # plant <file> <included header> <what it shows>
     failures=$((failures + 1))
   fi
 }
-plant rules/bands.cpp core/dispatch.h "rules including the loop"
-plant model/records.h display/entry_fields.h "the model including a display"
-plant keyer/morse.cpp editing/rewrite.h "one sibling including another"
-plant display/entry_fields.cpp actions/entry_actions.h "drawing reaching for an operation"
-plant core/logging.cpp platform/linux/terminal.h "the system including the Linux platform"
-plant screen/screen_kit.cpp unknown/thing.h "a folder outside the layers"
-[ "$failures" -eq 0 ] && echo "layers: 6 planted includes refused"
+plant rules/bands.cpp '#include "core/dispatch.h"' "rules including the loop"
+plant model/records.h '#include "display/entry_fields.h"' "the model including a display"
+plant keyer/morse.cpp '#include "editing/rewrite.h"' "one sibling including another"
+plant display/entry_fields.cpp '#include "actions/entry_actions.h"' "drawing reaching for an operation"
+plant core/logging.cpp '#include "platform/linux/terminal.h"' "the system including the Linux platform"
+plant screen/screen_kit.cpp '#include "unknown/thing.h"' "a folder outside the layers"
+# The other spellings the compiler takes for the same headers.
+plant rules/bands.cpp '#include <core/dispatch.h>' "an upward include in angle brackets"
+plant keyer/morse.cpp '  #  include<editing/rewrite.h>' "a spaced angle-bracket include of a sibling"
+plant core/logging.cpp '#include <platform/linux/terminal.h>' "the Linux platform in angle brackets"
+plant rules/bands.cpp '#include "../core/dispatch.h"' "an upward include beside the file"
+plant rules/bands.cpp '#include "rules/../core/dispatch.h"' "an upward include through .."
+
+# System headers in either form are no layer.
+rm -rf "$TMP/src" && cp -r "$SRC/src" "$TMP/src"
+printf '#include <linux/serial.h>\n#include <vector>\n#include <sys/ioctl.h>\n' >>"$TMP/src/rules/bands.cpp"
+if ! bash "$CHECK" "$TMP/src" >/dev/null 2>"$TMP/err"; then
+  echo "FAIL: system headers were taken for layers: $(cat "$TMP/err")"
+  failures=$((failures + 1))
+fi
+[ "$failures" -eq 0 ] && echo "layers: every planted include refused, system headers passed"
 exit "$failures"
