@@ -120,6 +120,8 @@ TEST_F(ExportAcceptance, ClaimedScoreIsTheFinalScoreQuitWrites) {
           << "QSO " << i + 1 << " " << b.Call;
     }
 
+    // A multi-operator station names its operators, which the log does not hold.
+    if (source.Head.Entry == "MOMB") WriteFileBytes("kolvarn.cfg", "OPERATORS = RK3AWL UA3AAA\r\n");
     std::ostringstream out, err;
     ASSERT_EQ(RunExportCommand({"cabrillo", LogFilePath(program.setup)}, out, err), kExportOk)
         << err.str();

@@ -60,6 +60,7 @@ std::string ValueAfter(const std::string& text, const std::string& key) {
 struct Fixture {
   const char* name;
   GeneratedLogOptions options;
+  const char* settings = nullptr;  // the station's kolvarn.cfg, when it has one
 };
 
 // Scored with the DXCC.lst that lies next to the golden logs, as the export finds it.
@@ -92,12 +93,20 @@ GeneratedLogOptions HomeMultiOp() {
 
 TEST(ExportGolden, GeneratedLogsExportAsTheGoldenFilesShow) {
   for (const Fixture& f : {Fixture{"DL1ABC", Scored(ForeignMixed())},
-                            Fixture{"RK3AWL", Scored(HomeMultiOp())}}) {
+                            Fixture{"RK3AWL", Scored(HomeMultiOp()), "OPERATORS = RK3AWL UA3AAA RA3XYZ\r\n"}}) {
     SCOPED_TRACE(f.name);
     const std::string log = GenerateContestLog(f.options);
-    const std::string log_path = kDir + f.name + ".log";
+    std::string log_path = kDir + f.name + ".log";
     // The committed log is what the ADIF parser test reads; keep it the generator's.
     ExpectGolden(std::string(f.name) + ".log", log);
+    // A station with settings exports from a contest folder of its own.
+    const testing::TempDir folder;
+    if (f.settings != nullptr) {
+      WriteFileBytes("kolvarn.cfg", f.settings);
+      WriteFileBytes("DXCC.lst", ReadFileOrEmpty(kDir + "DXCC.lst"));
+      log_path = std::string(f.name) + ".log";
+      WriteFileBytes(log_path, log);
+    }
 
     const ExportLog read = ReadExportLog(log);
     ASSERT_EQ(static_cast<int>(read.Qsos.size()), f.options.QsoCount);

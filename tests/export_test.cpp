@@ -181,26 +181,71 @@ TEST(ExportRead, LinesEditedByHandAreReadByTheirBlanks) {
   EXPECT_NE(log.Warnings[1].find("no call sign"), std::string::npos);
 }
 
+TEST(ExportRead, EveryGuessedOrSkippedValueIsToldByItsLine) {
+  // The first fixture line with one field spoilt, as a text editor or a slip
+  // leaves it; what the export reads then, and what it says about line 18.
+  struct Case {
+    const char* line;
+    const char* warning;  // empty: nothing to say
+    int band;
+    int mode;
+    const char* time;
+  } cases[] = {
+      {"MAR.17.2001  14   CW  12:00  LU1EF        599 001   599 078   LU         5", "", 4, 1, "1200"},
+      {"MAR.17.2001  13   CW  12:00  LU1EF        599 001   599 078   LU         5",
+       "line 18: band \"13\" is not a contest band: read as 1.8 MHz", 1, 1, "1200"},
+      {"MAR.17.2001  2    CW  12:00  LU1EF        599 001   599 078   LU         5",
+       "line 18: band \"2\" is not a contest band: read as 1.8 MHz", 1, 1, "1200"},
+      {"MAR.17.2001  14   XX  12:00  LU1EF        599 001   599 078   LU         5",
+       "line 18: mode \"XX\" is neither CW nor SB: read as CW", 4, 1, "1200"},
+      {"MAR.17.2001  14   CW  99:99  LU1EF        599 001   599 078   LU         5",
+       "line 18: time 99:99 is not a time of day: exported as it stands", 4, 1, "9999"},
+      {"MAR.17.2001  14   CW  ab:cd  LU1EF        599 001   599 078   LU         5",
+       "line 18: time \"ab:cd\" is not hh:mm: exported as 00:00", 4, 1, "0000"},
+      {"MAR.17.2001  14   CW  1200   LU1EF        599 001   599 078   LU         5",
+       "line 18: a date but no QSO line the logger reads (no hh:mm time, or too short), skipped", 0, 0,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string> lines = kHead;
+    lines.push_back(c.line);
+    const ExportLog log = ReadExportLog(CrLfJoin(lines));
+    const std::vector<std::string> expected =
+        *c.warning != '\0' ? std::vector<std::string>{c.warning} : std::vector<std::string>{};
+    EXPECT_EQ(log.Warnings, expected);
+    if (c.band == 0) {
+      EXPECT_TRUE(log.Qsos.empty());
+      continue;
+    }
+    ASSERT_EQ(log.Qsos.size(), 1u);
+    EXPECT_EQ(log.Qsos[0].Band, c.band);
+    EXPECT_EQ(log.Qsos[0].Mode, c.mode);
+    EXPECT_EQ(log.Qsos[0].Hour + log.Qsos[0].Minute, c.time);
+    EXPECT_EQ(log.Qsos[0].Call, "LU1EF");
+  }
+}
+
 TEST(ExportCabrillo, CategoryLinesFollowTheEntryCategory) {
   struct Case {
     const char* entry;
     const char *op, *band, *mode, *power, *transmitter;
   };
   const Case cases[] = {
-      {"SOMB-CW", "SINGLE-OP", "ALL", "CW", "HIGH", ""},
-      {"SOMB-SB", "SINGLE-OP", "ALL", "SSB", "HIGH", ""},
-      {"SOMB-MIX", "SINGLE-OP", "ALL", "MIXED", "HIGH", ""},
-      {"SOMB-CW-LP", "SINGLE-OP", "ALL", "CW", "LOW", ""},
-      {"SOMB-SB-LP", "SINGLE-OP", "ALL", "SSB", "LOW", ""},
-      {"SOMB-MIX-LP", "SINGLE-OP", "ALL", "MIXED", "LOW", ""},
-      {"SOSB-1.8", "SINGLE-OP", "160M", "MIXED", "HIGH", ""},
-      {"SOSB-3.5", "SINGLE-OP", "80M", "MIXED", "HIGH", ""},
-      {"SOSB-7", "SINGLE-OP", "40M", "MIXED", "HIGH", ""},
-      {"SOSB-14", "SINGLE-OP", "20M", "MIXED", "HIGH", ""},
-      {"SOSB-21", "SINGLE-OP", "15M", "MIXED", "HIGH", ""},
-      {"SOSB-28", "SINGLE-OP", "10M", "MIXED", "HIGH", ""},
-      {"MOMB", "MULTI-OP", "ALL", "MIXED", "HIGH", ""},
-      {"CHECK LOG", "CHECKLOG", "ALL", "MIXED", "", ""},
+      {"SOMB-CW", "SINGLE-OP", "ALL", "CW", "HIGH", "ONE"},
+      {"SOMB-SB", "SINGLE-OP", "ALL", "SSB", "HIGH", "ONE"},
+      {"SOMB-MIX", "SINGLE-OP", "ALL", "MIXED", "HIGH", "ONE"},
+      {"SOMB-CW-LP", "SINGLE-OP", "ALL", "CW", "LOW", "ONE"},
+      {"SOMB-SB-LP", "SINGLE-OP", "ALL", "SSB", "LOW", "ONE"},
+      {"SOMB-MIX-LP", "SINGLE-OP", "ALL", "MIXED", "LOW", "ONE"},
+      {"SOSB-1.8", "SINGLE-OP", "160M", "MIXED", "HIGH", "ONE"},
+      {"SOSB-3.5", "SINGLE-OP", "80M", "MIXED", "HIGH", "ONE"},
+      {"SOSB-7", "SINGLE-OP", "40M", "MIXED", "HIGH", "ONE"},
+      {"SOSB-14", "SINGLE-OP", "20M", "MIXED", "HIGH", "ONE"},
+      {"SOSB-21", "SINGLE-OP", "15M", "MIXED", "HIGH", "ONE"},
+      {"SOSB-28", "SINGLE-OP", "10M", "MIXED", "HIGH", "ONE"},
+      {"MOMB", "MULTI-OP", "ALL", "MIXED", "HIGH", "ONE"},
+      {"CHECK LOG", "CHECKLOG", "ALL", "MIXED", "", "ONE"},
       {"SWL", "SINGLE-OP", "ALL", "MIXED", "", "SWL"},
   };
   for (const Case& c : cases) {
@@ -228,6 +273,8 @@ TEST(ExportCabrillo, WholeFileOfTheFixtureLog) {
       "CATEGORY-BAND: ALL",
       "CATEGORY-MODE: CW",
       "CATEGORY-POWER: LOW",
+      "CATEGORY-TRANSMITTER: ONE",
+      "OPERATORS: DL1ABC",
       "CLAIMED-SCORE: 1234",
       "NAME: Hans Mueller",
       "ADDRESS: Hauptstrasse 1",
@@ -417,6 +464,100 @@ TEST_F(ExportCommand, MessagesShowControlCharactersFromTheLogEscaped) {
   EXPECT_EQ(r.status, kExportOk);
   EXPECT_NE(r.err.find("entry category \"\\x1B]0;OWNED\\x07\""), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "an escape sequence reached the terminal";
+}
+
+TEST_F(ExportCommand, CabrilloCarriesNoControlCharacterAndSaysWhere) {
+  std::string log = FixtureLog();
+  const std::string name = "Name     : Hans Mueller";
+  log.replace(log.find(name), name.size(), "Name     : Hans\x1b]0;OWNED\x07");
+  const std::string call = "LU1EF ";
+  log.replace(log.find(call), call.size(), "LU\x1b" "c1E");  // the reset sequence in a call
+  WriteFileBytes("DL1ABC.log", log);
+  WriteFileBytes("DXCC.lst", "2 LU,JA,K,UA9,\r\n");
+  const Result r = Run({"cabrillo", "DL1ABC.log"});
+  EXPECT_EQ(r.status, kExportOk);
+  for (size_t i = 0; i < r.out.size(); ++i) {
+    const auto b = static_cast<unsigned char>(r.out[i]);
+    const bool line_end = (b == '\r' && r.out[i + 1] == '\n') || (b == '\n' && i > 0 && r.out[i - 1] == '\r');
+    ASSERT_TRUE(b >= 0x20 || line_end) << "byte " << static_cast<int>(b) << " at " << i;
+  }
+  EXPECT_NE(r.out.find("NAME: Hans?]0;OWNED?\r\n"), std::string::npos);
+  EXPECT_NE(r.out.find(" LU?c1E "), std::string::npos);
+  EXPECT_NE(r.err.find("line 5: control characters, written as '?' in Cabrillo"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 18: control characters, written as '?' in Cabrillo"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+}
+
+TEST_F(ExportCommand, MultiOperatorLogNamesTheOperatorsOfTheFolderSettings) {
+  std::string log = FixtureLog();
+  const std::string entry = "Entry    : SOMB-CW-LP";
+  log.replace(log.find(entry), entry.size(), "Entry    : MOMB");
+  WriteFileBytes("DL1ABC.log", log);
+  WriteFileBytes("DXCC.lst", "2 LU,JA,K,UA9,\r\n");
+  struct Case {
+    const char* settings;  // kolvarn.cfg, or none
+    const char* operators_line;  // empty: no OPERATORS line
+    const char* warning;         // empty: nothing said
+  } cases[] = {
+      {nullptr, "", "MOMB needs the operators: no OPERATORS line written"},
+      {"CODEPAGE = 437\r\noperators = dl1abc, DL2XYZ @DK0XX\r\n", "OPERATORS: DL1ABC DL2XYZ @DK0XX", ""},
+      {"OPERATORS = DL1ABC Hans\r\n", "", "kolvarn.cfg line 1: OPERATORS is not a list of calls, ignored"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings != nullptr ? c.settings : "no kolvarn.cfg");
+    ::unlink("kolvarn.cfg");
+    if (c.settings != nullptr) WriteFileBytes("kolvarn.cfg", c.settings);
+    const Result r = Run({"cabrillo", "DL1ABC.log"});
+    EXPECT_EQ(r.status, kExportOk);
+    EXPECT_NE(r.out.find("CATEGORY-OPERATOR: MULTI-OP\r\n"), std::string::npos);
+    EXPECT_NE(r.out.find("CATEGORY-TRANSMITTER: ONE\r\n"), std::string::npos);
+    if (*c.operators_line != '\0') {
+      EXPECT_NE(r.out.find(std::string("\r\n") + c.operators_line + "\r\n"), std::string::npos) << r.out;
+    } else {
+      EXPECT_EQ(r.out.find("OPERATORS:"), std::string::npos) << r.out;
+    }
+    // The fixture's SSB QSOs contradict no MOMB entry: only the operators are told.
+    if (*c.warning != '\0') {
+      EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
+TEST(ExportCabrillo, OperatorsAreCallsAsCabrilloListsThem) {
+  struct Case {
+    const char* written;
+    const char* list;  // null: refused
+  } cases[] = {
+      {"DL1ABC", "DL1ABC"},
+      {"dl1abc,dl2xyz", "DL1ABC DL2XYZ"},
+      {"  DL1ABC   @DK0XX\t", "DL1ABC @DK0XX"},
+      {"OH0/UA3ABC/P", "OH0/UA3ABC/P"},
+      {"", nullptr},
+      {" , ", nullptr},
+      {"DL1ABC Hans", nullptr},
+      {"DL1ABC 599", nullptr},
+      {"DL1ABC;DL2XYZ", nullptr},
+      {"DL1ABCDEFGHIJK", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> got = ParseOperators(c.written);
+    if (c.list == nullptr) {
+      EXPECT_FALSE(got.has_value()) << c.written;
+    } else {
+      EXPECT_EQ(got.value_or("(refused)"), c.list) << c.written;
+    }
+  }
+  ExportLog log;
+  log.Head.Station = "UA3DX";
+  log.Head.Entry = "SOMB-CW";
+  EXPECT_NE(FormatCabrillo(log, 0).find("\r\nOPERATORS: UA3DX\r\n"), std::string::npos)
+      << "a single operator is the station";
+  EXPECT_NE(FormatCabrillo(log, 0, "UA3XYZ").find("\r\nOPERATORS: UA3XYZ\r\n"), std::string::npos)
+      << "unless another call operated it";
+  log.Head.Entry = "MOMB";
+  EXPECT_EQ(FormatCabrillo(log, 0).find("OPERATORS:"), std::string::npos);
 }
 
 TEST_F(ExportCommand, UnreadableLogIsAFileError) {

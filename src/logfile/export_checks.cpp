@@ -3,7 +3,10 @@
 #include <array>
 #include <string_view>
 
+#include "logfile/date_time_text.h"
 #include "logfile/export_formats.h"
+#include "platform/text.h"
+#include "rules/bands.h"
 
 namespace kolvarn {
 
@@ -17,6 +20,39 @@ std::string TwoDigits(int n) {
 }
 
 std::string QsosAre(int n) { return std::to_string(n) + (n == 1 ? " QSO is" : " QSOs are"); }
+
+bool HasControlCharacter(std::string_view s) {
+  for (const char c : s) {
+    if (IsControlCharacter(c)) return true;
+  }
+  return false;
+}
+
+std::string LineSays(int number, const std::string& what) {
+  return "line " + std::to_string(number) + ": " + what;
+}
+
+// The blank-separated words of a QSO line: date, band, mode, time, call ...
+std::vector<std::string_view> Words(std::string_view line, size_t count) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (words.size() < count) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size()) break;
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// The labels the program writes, and the same bands in metres.
+bool IsBandWord(std::string_view word) {
+  for (const std::string_view band : {"1.8", "3.5", "7", "14", "21", "28", "160", "80", "40", "20", "15", "10"}) {
+    if (word == band) return true;
+  }
+  return false;
+}
 
 bool IsAdifText(std::string_view s) {
   for (const char c : s) {
@@ -78,6 +114,48 @@ std::vector<std::string> AdifTextWarnings(const ExportLog& log) {
     }
   }
   return said;
+}
+
+std::vector<std::string> CabrilloTextWarnings(const ExportLog& log) {
+  std::vector<std::string> said;
+  const std::string what = "control characters, written as '?' in Cabrillo";
+  for (const int line : log.Head.ControlCharacterLines) said.push_back(LineSays(line, what));
+  for (const ExportQso& qso : log.Qsos) {
+    for (const std::string* field : {&qso.Hour, &qso.Minute, &qso.Call, &qso.SentReport, &qso.Sent,
+                                     &qso.RcvdReport, &qso.Rcvd}) {
+      if (!HasControlCharacter(*field)) continue;
+      said.push_back(LineSays(qso.LineNumber, what));
+      break;
+    }
+  }
+  return said;
+}
+
+void WarnAboutGuessedFields(std::string_view line, ExportQso& qso,
+                            std::vector<std::string>& warnings) {
+  const std::vector<std::string_view> words = Words(line, 3);
+  const std::string_view band = words.size() > 1 ? words[1] : std::string_view();
+  const std::string_view mode = words.size() > 2 ? words[2] : std::string_view();
+  if (!IsBandWord(band)) {
+    warnings.push_back(LineSays(qso.LineNumber, "band \"" + std::string(band) +
+                                                    "\" is not a contest band: read as " +
+                                                    std::string(ShortBandLabel(qso.Band)) + " MHz"));
+  }
+  if (mode != "CW" && mode != "SB" && mode != "SSB") {
+    warnings.push_back(LineSays(qso.LineNumber, "mode \"" + std::string(mode) + "\" is neither CW nor SB: read as " +
+                                                    (qso.Mode == 2 ? "SSB" : "CW")));
+  }
+  const auto digits = [](const std::string& s) {
+    return s.size() == 2 && IsDigit(s[0]) && IsDigit(s[1]);
+  };
+  const std::string time = qso.Hour + ":" + qso.Minute;
+  if (!digits(qso.Hour) || !digits(qso.Minute)) {
+    warnings.push_back(LineSays(qso.LineNumber, "time \"" + time + "\" is not hh:mm: exported as 00:00"));
+    qso.Hour = "00";
+    qso.Minute = "00";
+  } else if (!IsLogTime(time)) {
+    warnings.push_back(LineSays(qso.LineNumber, "time " + time + " is not a time of day: exported as it stands"));
+  }
 }
 
 }  // namespace kolvarn

@@ -14,6 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace kolvarn {
 
@@ -60,27 +61,44 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-// The CODEPAGE line of the program's kolvarn.cfg beside the log: the page the
-// logger showed, and so the one the operator typed the head's text in.
-CodePage CodePageOfFolder(const std::string& dir) {
+// What the export takes from the program's kolvarn.cfg beside the log: the
+// code page the logger showed (the one the head's text was typed in) and the
+// operators of the station, which the log itself does not hold.
+struct FolderSettings {
+  CodePage Page = CodePage::k437;
+  std::optional<std::string> Operators;  // the calls, normalised
+  int OperatorsLine = 0;                 // the line of an OPERATORS value that is no list of calls
+};
+
+FolderSettings SettingsOfFolder(const std::string& dir) {
   std::optional<std::string> cfg;
   try {
     cfg = ReadWholeFile(dir + "/kolvarn.cfg");
   } catch (const ProgramExit&) {
   }
-  CodePage page = CodePage::k437;
-  if (!cfg) return page;
+  FolderSettings settings;
+  if (!cfg) return settings;
   std::string_view rest = *cfg;
+  int number = 0;
   while (!rest.empty()) {
+    ++number;
     const size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     line = line.substr(0, line.find('#'));
     const size_t eq = line.find('=');
-    if (eq == std::string_view::npos || Trimmed(line.substr(0, eq)) != "CODEPAGE") continue;
-    if (const std::optional<CodePage> named = CodePageNamed(Trimmed(line.substr(eq + 1)))) page = *named;
+    if (eq == std::string_view::npos) continue;
+    std::string name(Trimmed(line.substr(0, eq)));
+    for (char& c : name) c = ToUpper(c);
+    const std::string_view value = Trimmed(line.substr(eq + 1));
+    if (name == "CODEPAGE") {
+      if (const std::optional<CodePage> named = CodePageNamed(value)) settings.Page = *named;
+    } else if (name == "OPERATORS") {
+      settings.Operators = ParseOperators(value);
+      settings.OperatorsLine = settings.Operators ? 0 : number;
+    }
   }
-  return page;
+  return settings;
 }
 
 // Messages quote arguments, file names and file content: each goes through
@@ -211,11 +229,23 @@ int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, st
           << "\" is not one of the contest's categories: no CATEGORY lines written\n";
     }
     warn(CategoryWarnings(log));
+    warn(CabrilloTextWarnings(log));
+    const FolderSettings settings = SettingsOfFolder(DirectoryOf(parsed.LogPath));
+    const std::string cfg_path = DirectoryOf(parsed.LogPath) + "/kolvarn.cfg";
+    if (settings.OperatorsLine != 0) {
+      err << "kolvarn-export: " << Printable(cfg_path) << " line " << settings.OperatorsLine
+          << ": OPERATORS is not a list of calls, ignored\n";
+    }
+    if (category.Operator == "MULTI-OP" && !settings.Operators) {
+      err << "kolvarn-export: entry category " << Printable(log.Head.Entry)
+          << " needs the operators: no OPERATORS line written (add OPERATORS = CALL CALL ... to "
+          << Printable(cfg_path) << ")\n";
+    }
     const ReferenceTables ref = ExportReferenceTables(dxcc);
     const int32_t claimed = ClaimedScore(*content, log.Head.Station, ref);
     // The log keeps the PC's 8-bit text; the committee's robot and any editor read UTF-8.
-    const CodePage page = parsed.Page.value_or(CodePageOfFolder(DirectoryOf(parsed.LogPath)));
-    text = TextToUtf8(page, FormatCabrillo(log, claimed));
+    const CodePage page = parsed.Page.value_or(settings.Page);
+    text = TextToUtf8(page, FormatCabrillo(log, claimed, settings.Operators.value_or("")));
   } else {
     warn(AdifTextWarnings(log));
     text = FormatAdif(log);

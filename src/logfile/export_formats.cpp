@@ -1,8 +1,10 @@
 #include "logfile/export_formats.h"
 
 #include <array>
+#include <optional>
 
 #include "logfile/text_columns.h"
+#include "platform/text.h"
 
 namespace kolvarn {
 
@@ -19,21 +21,23 @@ struct CategoryRow {
 
 // The program's entry categories. Without "-LP" an entry is not restricted in
 // power, which Cabrillo calls HIGH. A check log and a listener claim no power.
+// The logger keys one transmitter from one PC, so every station's log is that
+// of ONE transmitter; a listener's is SWL.
 constexpr std::array<CategoryRow, 15> kCategories = {{
-    {"SOMB-CW", "SINGLE-OP", "ALL", "CW", "HIGH", ""},
-    {"SOMB-SB", "SINGLE-OP", "ALL", "SSB", "HIGH", ""},
-    {"SOMB-MIX", "SINGLE-OP", "ALL", "MIXED", "HIGH", ""},
-    {"SOMB-CW-LP", "SINGLE-OP", "ALL", "CW", "LOW", ""},
-    {"SOMB-SB-LP", "SINGLE-OP", "ALL", "SSB", "LOW", ""},
-    {"SOMB-MIX-LP", "SINGLE-OP", "ALL", "MIXED", "LOW", ""},
-    {"SOSB-1.8", "SINGLE-OP", "160M", "MIXED", "HIGH", ""},
-    {"SOSB-3.5", "SINGLE-OP", "80M", "MIXED", "HIGH", ""},
-    {"SOSB-7", "SINGLE-OP", "40M", "MIXED", "HIGH", ""},
-    {"SOSB-14", "SINGLE-OP", "20M", "MIXED", "HIGH", ""},
-    {"SOSB-21", "SINGLE-OP", "15M", "MIXED", "HIGH", ""},
-    {"SOSB-28", "SINGLE-OP", "10M", "MIXED", "HIGH", ""},
-    {"MOMB", "MULTI-OP", "ALL", "MIXED", "HIGH", ""},
-    {"CHECK LOG", "CHECKLOG", "ALL", "MIXED", "", ""},
+    {"SOMB-CW", "SINGLE-OP", "ALL", "CW", "HIGH", "ONE"},
+    {"SOMB-SB", "SINGLE-OP", "ALL", "SSB", "HIGH", "ONE"},
+    {"SOMB-MIX", "SINGLE-OP", "ALL", "MIXED", "HIGH", "ONE"},
+    {"SOMB-CW-LP", "SINGLE-OP", "ALL", "CW", "LOW", "ONE"},
+    {"SOMB-SB-LP", "SINGLE-OP", "ALL", "SSB", "LOW", "ONE"},
+    {"SOMB-MIX-LP", "SINGLE-OP", "ALL", "MIXED", "LOW", "ONE"},
+    {"SOSB-1.8", "SINGLE-OP", "160M", "MIXED", "HIGH", "ONE"},
+    {"SOSB-3.5", "SINGLE-OP", "80M", "MIXED", "HIGH", "ONE"},
+    {"SOSB-7", "SINGLE-OP", "40M", "MIXED", "HIGH", "ONE"},
+    {"SOSB-14", "SINGLE-OP", "20M", "MIXED", "HIGH", "ONE"},
+    {"SOSB-21", "SINGLE-OP", "15M", "MIXED", "HIGH", "ONE"},
+    {"SOSB-28", "SINGLE-OP", "10M", "MIXED", "HIGH", "ONE"},
+    {"MOMB", "MULTI-OP", "ALL", "MIXED", "HIGH", "ONE"},
+    {"CHECK LOG", "CHECKLOG", "ALL", "MIXED", "", "ONE"},
     {"SWL", "SINGLE-OP", "ALL", "MIXED", "", "SWL"},
 }};
 
@@ -41,16 +45,27 @@ constexpr std::array<int, 7> kBandEdgeKhz = {0, 1800, 3500, 7000, 14000, 21000, 
 constexpr std::array<std::string_view, 7> kAdifBands = {"", "160M", "80M", "40M",
                                                         "20M", "15M", "10M"};
 
+// A control character from the log (an Esc typed into the head with an editor)
+// would act on the terminal of whoever looks at the file: it goes out as '?'.
+void AppendCabrilloText(std::string& out, std::string_view text) {
+  for (const char c : text) out += IsControlCharacter(c) ? '?' : c;
+}
+
 // The template's numeric columns ("nnn") hold their digits at the right: " 59".
 void AppendRightAligned(std::string& out, std::string_view text, size_t width) {
   if (text.size() < width) out.append(width - text.size(), ' ');
-  out += text;
+  AppendCabrilloText(out, text);
+}
+
+void AppendCabrilloPadded(std::string& out, std::string_view text, size_t width) {
+  AppendCabrilloText(out, text);
+  if (text.size() < width) out.append(width - text.size(), ' ');
 }
 
 void AppendTag(std::string& out, std::string_view tag, std::string_view value) {
   out += tag;
   out += ": ";
-  out += value;
+  AppendCabrilloText(out, value);
   out += kCrLf;
 }
 
@@ -183,25 +198,60 @@ std::string FormatCabrilloQso(const ExportQso& qso, std::string_view own_call) {
   line += qso.Mode == 2 ? " PH " : " CW ";
   line += IsoDate(qso, true);
   line += ' ';
-  line += qso.Hour;
-  line += qso.Minute;
+  AppendCabrilloText(line, qso.Hour);
+  AppendCabrilloText(line, qso.Minute);
   line += ' ';
-  AppendPadded(line, own_call, 13);
+  AppendCabrilloPadded(line, own_call, 13);
   line += ' ';
   AppendRightAligned(line, qso.SentReport, 3);
   line += ' ';
-  AppendPadded(line, qso.Sent, 6);
+  AppendCabrilloPadded(line, qso.Sent, 6);
   line += ' ';
-  AppendPadded(line, qso.Call, 13);
+  AppendCabrilloPadded(line, qso.Call, 13);
   line += ' ';
   AppendRightAligned(line, qso.RcvdReport, 3);
   line += ' ';
-  line += qso.Rcvd;
+  AppendCabrilloText(line, qso.Rcvd);
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
 }
 
-std::string FormatCabrillo(const ExportLog& log, int32_t claimed_score) {
+std::optional<std::string> ParseOperators(std::string_view list) {
+  std::string calls;
+  size_t count = 0;
+  size_t i = 0;
+  while (i < list.size()) {
+    if (list[i] == ' ' || list[i] == '\t' || list[i] == ',') {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < list.size() && list[end] != ' ' && list[end] != '\t' && list[end] != ',') ++end;
+    std::string_view call = list.substr(i, end - i);
+    i = end;
+    // "@K1XX" names the host station, as Cabrillo allows.
+    const bool host = call.front() == '@';
+    if (host) call.remove_prefix(1);
+    bool letter = false, digit = false;
+    std::string upper;
+    for (const char c : call) {
+      const char u = ToUpper(c);
+      letter = letter || IsLetter(u);
+      digit = digit || IsDigit(u);
+      if (!IsLetter(u) && !IsDigit(u) && u != '/') return std::nullopt;
+      upper += u;
+    }
+    if (!letter || !digit || call.size() > 12) return std::nullopt;
+    if (!calls.empty()) calls += ' ';
+    if (host) calls += '@';
+    calls += upper;
+    ++count;
+  }
+  if (count == 0) return std::nullopt;
+  return calls;
+}
+
+std::string FormatCabrillo(const ExportLog& log, int32_t claimed_score, std::string_view operators) {
   const ExportHead& head = log.Head;
   std::string out;
   out.reserve(256 + log.Qsos.size() * 84);
@@ -214,6 +264,13 @@ std::string FormatCabrillo(const ExportLog& log, int32_t claimed_score) {
   if (!category.Mode.empty()) AppendTag(out, "CATEGORY-MODE", category.Mode);
   if (!category.Power.empty()) AppendTag(out, "CATEGORY-POWER", category.Power);
   if (!category.Transmitter.empty()) AppendTag(out, "CATEGORY-TRANSMITTER", category.Transmitter);
+  // A single operator is the station itself unless named otherwise; who
+  // operated a multi-operator station the log does not know.
+  if (!operators.empty()) {
+    AppendTag(out, "OPERATORS", operators);
+  } else if (category.Operator != "MULTI-OP") {
+    AppendTag(out, "OPERATORS", head.Station);
+  }
   AppendTag(out, "CLAIMED-SCORE", std::to_string(claimed_score));
   if (!head.Club.empty()) AppendTag(out, "CLUB", head.Club);
   AppendTag(out, "NAME", head.Name);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,15 @@ int BandEdgeKhz(int band);
 std::string_view AdifBand(int band);
 
 std::string FormatCabrilloQso(const ExportQso& qso, std::string_view own_call);
-// The whole Cabrillo file, CR LF line ends.
-std::string FormatCabrillo(const ExportLog& log, int32_t claimed_score);
+// An OPERATORS list as the operator writes it ("dl1abc, DL2XYZ @DK0XX"):
+// the calls upper-cased and blank-separated, or nothing when a word is no call.
+std::optional<std::string> ParseOperators(std::string_view list);
+
+// The whole Cabrillo file, CR LF line ends. `operators` is the OPERATORS line;
+// empty, a single operator's log names the station call and a multi-operator
+// log has none. Control characters are written as '?'.
+std::string FormatCabrillo(const ExportLog& log, int32_t claimed_score,
+                           std::string_view operators = {});
 
 // One ADIF field: <NAME:length>value, the length counted in bytes.
 std::string AdifField(std::string_view name, std::string_view value);

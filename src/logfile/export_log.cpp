@@ -2,6 +2,7 @@
 
 
 #include "model/records.h"
+#include "logfile/export_checks.h"
 #include "logfile/log_format.h"
 #include "logfile/replay.h"
 #include "logfile/text_columns.h"
@@ -84,11 +85,20 @@ bool ReadAsReplayed(const ReplayRecords& r, std::string_view line, ExportQso& qs
   return !qso.Call.empty();
 }
 
-void ReadHeadLine(std::string_view line, ExportHead& head) {
+void ReadHeadLine(std::string_view line, int number, ExportHead& head) {
   const size_t colon = line.find(':');
   if (colon == std::string_view::npos) return;
   const std::string_view key = Trim(line.substr(0, colon));
   const std::string value(Trim(line.substr(colon + 1)));
+  for (const std::string_view used :
+       {"Contest", "Station", "Entry", "Name", "E-mail", "Address", "Club", "Comments"}) {
+    if (key != used) continue;
+    for (const char c : value) {
+      if (!IsControlCharacter(c)) continue;
+      head.ControlCharacterLines.push_back(number);
+      break;
+    }
+  }
   if (key == "Contest") {
     head.Contest = value;
   } else if (key == "Station") {
@@ -123,7 +133,7 @@ ExportLog ReadExportLog(std::string_view content) {
         line.find("---") != std::string_view::npos) {
       break;
     }
-    ReadHeadLine(line, log.Head);
+    ReadHeadLine(line, static_cast<int>(i) + 1, log.Head);
   }
   // Scratch records for the replay's line reader; nothing is scored here.
   ContestState contest;
@@ -141,7 +151,16 @@ ExportLog ReadExportLog(std::string_view content) {
     std::string_view line = lines[i];
     if (line.substr(0, 12) == "<END-OF-LOG>") log.HasEndSection = true;
     if (line.size() > qso_line::kCut) line = line.substr(0, qso_line::kCut);
-    if (!IsQsoLine(line)) continue;
+    if (!IsQsoLine(line)) {
+      // A QSO line that lost its time's colon (or most of its text) is no QSO
+      // line to the logger either: say so rather than leave it out unseen.
+      int y = 0, m = 0, d = 0;
+      if (ParseLogDate(Trim(line), y, m, d)) {
+        log.Warnings.push_back("line " + std::to_string(i + 1) +
+                               ": a date but no QSO line the logger reads (no hh:mm time, or too short), skipped");
+      }
+      continue;
+    }
     ExportQso qso;
     qso.LineNumber = static_cast<int>(i) + 1;
     bool dated = true;
@@ -156,6 +175,7 @@ ExportLog ReadExportLog(std::string_view content) {
         continue;
       }
     }
+    WarnAboutGuessedFields(line, qso, log.Warnings);
     if (dated) {
       have_date = true;
       year = qso.Year;

@@ -21,6 +21,7 @@ struct ExportHead {
   std::vector<std::string> Address;  // non-empty address lines, in order
   std::string Club;
   std::string Comments;
+  std::vector<int> ControlCharacterLines;  // 1-based lines of values above with control codes
 };
 
 // One QSO as a log line holds it, blanks trimmed.
@@ -45,7 +46,9 @@ struct ExportLog {
   ExportHead Head;
   std::vector<ExportQso> Qsos;
   bool HasEndSection = false;
-  std::vector<std::string> Warnings;  // lines that looked like QSOs but could not be read
+  // Lines that looked like QSOs but could not be read, and values the reader
+  // had to guess (a band, mode or time the program does not write).
+  std::vector<std::string> Warnings;
 };
 
 // Reads the head section and every QSO line of a log written by the program.

@@ -12,6 +12,11 @@ namespace kolvarn {
 constexpr bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 // Upper-case letters only: typed letters are upper-cased before they are tested.
 constexpr bool IsLetter(int c) { return c >= 'A' && c <= 'Z'; }
+// ASCII's control codes 0-31 and 127, which a terminal would act on.
+constexpr bool IsControlCharacter(char c) {
+  const auto b = static_cast<uint8_t>(c);
+  return b < 0x20 || b == 0x7F;
+}
 
 // a-z to A-Z; every other code (national letters too) stays as it is.
 constexpr uint8_t ToUpper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }

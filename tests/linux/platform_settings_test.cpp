@@ -31,7 +31,8 @@ TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
       "RIG_MODEL = 3073\n"
       "rig_device = /dev/serial/by-id/usb-Silicon_Labs_CP2102-if00-port0\n"
       "RIG_SPEED = 19200\n"
-      "realtime = no\n",
+      "realtime = no\n"
+      "OPERATORS = DL1ABC DL2XYZ\n",  // for kolvarn-export, no problem here
       &problems);
   EXPECT_EQ(s.ports[0], "/dev/ttyUSB0");
   EXPECT_EQ(s.ports[1], "/dev/ttyS1");

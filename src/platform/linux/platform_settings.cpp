@@ -187,6 +187,8 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
       } else {
         problem(number, "RIG_SPEED must be a serial speed in baud, ignored", name);
       }
+    } else if (name == "OPERATORS") {
+      // The station's operators, for the Cabrillo file: kolvarn-export reads and checks them.
     } else {
       problem(number, "unknown name " + Printable(name) + ", ignored", NearestName(name));
     }
