@@ -8,6 +8,7 @@
 
 #include "keying_trace.h"
 #include "logfile/log_format.h"
+#include "logfile/text_columns.h"
 #include "platform/keys.h"
 #include "scenario.h"
 
@@ -193,6 +194,58 @@ TEST_F(KeyerScenario, QueuedFunctionKeyFollowsWithPttHeld) {
   for (size_t i = 1; i < last_down; ++i) EXPECT_NE(w[i].value, 0) << i;  // PTT held throughout
   EXPECT_EQ(w.back().value, 0);
 }
+
+// The QSO a key logs is the entry line as it stood at the key: what is typed
+// while its TU goes out is the next caller, and lands in the next entry line.
+struct TuCase {
+  std::string_view name;
+  bool zota;                // ZOTA, CQ mode: K1X and Enter (its exchange) first
+  std::string_view before;  // typed before the logging key
+  uint8_t logging_key;
+  std::string_view during;  // typed 100 ms into the TU
+  std::string_view call, rcvd;  // the logged QSO's columns
+};
+void PrintTo(const TuCase& c, std::ostream* os) { *os << c.name; }
+
+class TypingDuringTheTu : public KeyerScenario, public ::testing::WithParamInterface<TuCase> {
+ protected:
+  TypingDuringTheTu() { CopyDataFile("DXCC.lst"); }
+};
+
+TEST_P(TypingDuringTheTu, StartsTheNextEntryLine) {
+  const TuCase& c = GetParam();
+  if (c.zota) {
+    Key(key::kCtrlIns);
+    Key(key::kF1);
+    Wait(3000);
+    Type("K1X");
+    Press(key::kEnter);
+    Wait(5000);
+  }
+  Type(c.before);
+  Press(c.logging_key);
+  Wait(100);
+  Type(c.during);
+  Wait(5000);
+  RunToEnd();
+  std::string logged;
+  for (const std::string& line : CrLfLines(ReadFileOrEmpty("DL1ABC.log"))) {
+    if (line.size() == qso_line::kLength) logged = line;
+  }
+  EXPECT_EQ(ColumnView(logged, qso_line::kCall), c.call);
+  EXPECT_EQ(ColumnView(logged, qso_line::kRcvd), c.rcvd);
+  EXPECT_EQ(CallField().substr(0, c.during.size() + 1), std::string(c.during) + " ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoggingKeys, TypingDuringTheTu,
+    ::testing::Values(
+        // A lone call is completed from its own prediction.
+        TuCase{"PlusOnALoneCall", false, "UA9ABC", '+', "RW1X", "UA9ABC      ", "CB  "},
+        TuCase{"Plus", false, "YO3ABC\t15", '+', "I2ABC", "YO3ABC      ", "015 "},
+        TuCase{"Minus", false, "K1X 5", '-', "K2Y", "K1X         ", "005 "},
+        TuCase{"ZotaEnter", true, "5", key::kEnter, "K2Y", "K1X         ", "005 "}),
+    [](const ::testing::TestParamInfo<TuCase>& i) { return std::string(i.param.name); });
 
 TEST_F(KeyerScenario, EscStopsTheMessageAndTheCallTypedMeanwhileStays) {
   Key(key::kF9);     // C starts at 25 ms: dash, dot, dash (247..358 ms), dot

@@ -316,7 +316,7 @@ void ServeQueuedCommands(Program& p) {
     if ((c >= msg::kF1 && c <= msg::kF10) || (c >= msg::kMinus && c <= msg::kIns)) {
       SendMessage(p, " " + p.messages.Slot[c], true);
     } else if (c == msg::kPlus) {
-      SendMessage(p, " " + p.messages.Slot[msg::kPlus], true);
+      SendMessageBeforeLogging(p, " " + p.messages.Slot[msg::kPlus]);
       QueuedPlusRule(p);
     } else if (c == msg::kQueuedEnter) {
       HandleEnterKey(p);
@@ -334,6 +334,7 @@ void DispatchKey(Program& p) {
   Keyboard& keyboard = p.platform.keyboard;
   if (p.setup.LoggingMode == kOperating) {
     p.entry.CallChanged = false;
+    ServeHeldEntryKeys(p);
     if (HasTransmitter(p)) ServeQueuedCommands(p);
     if (p.op.LoopState > kEditing) return;
     if (!WaitForKeyFollowingTheRadio(p)) return;

@@ -301,7 +301,7 @@ bool CompleteAndLog(Program& p, bool fill_only_while_autofill) {
 }  // namespace
 
 void PlusAction(Program& p, int message, bool search_and_pounce_after_logging) {
-  if (HasTransmitter(p)) SendStoredMessage(p, message);
+  if (HasTransmitter(p)) SendMessageBeforeLogging(p, p.messages.Slot[message]);
   if (CompleteAndLog(p, true) && search_and_pounce_after_logging) SetCqMode(p, false);
 }
 

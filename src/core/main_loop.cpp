@@ -11,6 +11,7 @@
 #include "display/operating_screen.h"
 #include "keyer/cw_keyer.h"
 #include "keyer/morse.h"
+#include "keyer/sender.h"
 #include "rig/rig_follow.h"
 #include "rules/reference_files.h"
 #include "screen/screen_kit.h"
@@ -91,6 +92,8 @@ void PrepareEntry(Program& p) {
   p.op.LoopState = kEditing;
   p.contest.WorkedColumn = static_cast<uint8_t>(p.setup.Mode + 2 * p.setup.Band + 8);
   if (p.op.OblastWindowShown) DrawOblastWindow(p);
+  // What was typed while the last QSO's TU went out starts this line.
+  ServeHeldEntryKeys(p);
   RefreshCallChecks(p);
 }
 

@@ -37,6 +37,15 @@ void MoveToRcvd(Program& p) {
 
 void Send(Program& p, int slot) { SendMessage(p, p.messages.Slot[slot], true); }
 
+// The exchange again when it went out before (the QSO logs after it), or the first time.
+void SendBeforeLoggingIf(Program& p, bool logs, int logging_slot, int slot) {
+  if (logs) {
+    SendMessageBeforeLogging(p, p.messages.Slot[logging_slot]);
+  } else {
+    Send(p, slot);
+  }
+}
+
 }  // namespace
 
 void HandleEnterKey(Program& p) {
@@ -69,7 +78,7 @@ void HandleEnterKey(Program& p) {
     case kFillBoth:
       if (!CallLooksValid(p)) break;
       if (cw_zota) {
-        Send(p, e.EnterCount > 0 ? msg::kF2 : msg::kF4);
+        SendBeforeLoggingIf(p, e.EnterCount > 0, msg::kF2, msg::kF4);
         ++e.EnterCount;
       } else {
         e.EnterCount = 2;
@@ -107,7 +116,7 @@ void HandleEnterKey(Program& p) {
     case kFillCqBoth:
       if (!CallLooksValid(p)) break;
       if (cw_zota) {
-        Send(p, e.EnterCount > 0 ? msg::kPlus : msg::kIns);
+        SendBeforeLoggingIf(p, e.EnterCount > 0, msg::kPlus, msg::kIns);
         ++e.EnterCount;
       } else {
         e.EnterCount = 2;

@@ -1,6 +1,7 @@
 #include "keyer/sender.h"
 
 #include "actions/keyer_actions.h"
+#include "display/call_checks.h"
 #include "display/entry_fields.h"
 #include "display/keyer_labels.h"
 #include "keyer/transmitter.h"
@@ -10,52 +11,28 @@
 
 namespace kolvarn {
 
-void SendMessage(Program& p, std::string_view text, bool allow_type_ahead) {
-  text = text.substr(0, kSentTextMax);
-  const Transmitter* tx = TransmitterFor(p);
-  if (tx == nullptr || p.setup.LoggingMode != kOperating || text.empty()) return;
-  SenderState& st = p.sender;
-  if (st.Active) return;
-  struct ActiveGuard {
-    SenderState& st;
-    ~ActiveGuard() { st.Active = false; }
-  } guard{st};
-  st.Active = true;
-  st.TypeAhead = allow_type_ahead;
-  // Nothing typed is served before the first sound, so the expansion holds
-  // the entry line as it was when the message was asked for.
-  const ExpandedMessage message = ExpandMessage(p, text);
-  SetSendingSign(p, true);
-  tx->Open(p);
+namespace {
 
-  if (message.cue == ModeCue::kCq) {
-    SetCqMode(p, true);
-    RestoreEntryCursor(p);
-    if (p.entry.Call.empty()) p.entry.EnterCount = 0;
-  } else if (message.cue == ModeCue::kSearchAndPounce) {
-    SetCqMode(p, false);
-    RestoreEntryCursor(p);
-    p.entry.EnterCount = 1;
+// As many keys as the keyboard holds typed ahead.
+constexpr size_t kHeldKeysMax = 128;
+
+// The keys that edit the call or the received field while a message goes out.
+bool EditsEntryLine(uint8_t c, uint8_t scan) {
+  if (c == 0) {
+    switch (scan) {
+      case key::kAltW: case key::kHome: case key::kLeft: case key::kRight: case key::kEnd:
+      case key::kDel:
+        return true;
+      default:
+        return false;
+    }
   }
-  p.keyer.PendingCommand = 0;
-  p.keyer.StopSending = false;
-  tx->Send(p, message);
-
-  // A queued message goes out next on the same PTT, except an Enter that the
-  // BRIK style turns into no message at all.
-  const uint8_t queued = p.keyer.PendingCommand;
-  tx->Close(p, queued != 0 && !(queued == msg::kQueuedEnter && p.keyer.EnterStyle == kBrik));
-  SetSendingSign(p, false);
+  return c == key::kBackspace || c == key::kTab || c == ' ' || (c >= '/' && c <= '9') ||
+         c == '?' || (c >= 'A' && c <= 'Z');
 }
 
-void StopSendingNow(Program& p) {
-  p.keyer.StopSending = true;
-  if (const Transmitter* tx = TransmitterFor(p)) tx->Silence(p);
-}
-
-void HandleKeyWhileSending(Program& p) {
-  Keyboard& kb = p.platform.keyboard;
-  const uint8_t c = ToUpper(kb.ReadKey());
+// One key typed while a message goes out, as the entry line takes it then.
+void ServeKey(Program& p, uint8_t c, uint8_t scan) {
   if (c != 0) {
     p.LastKey = c;
     if (KeyHandler handler = p.KeyHandlerTable[c]) handler(p);
@@ -63,7 +40,6 @@ void HandleKeyWhileSending(Program& p) {
     if (c == key::kEsc || p.keyer.AutoCqRunning) p.keyer.StopSending = true;
     return;
   }
-  const uint8_t scan = kb.ReadKey();
   EntryLine& e = p.entry;
   bool ends_auto_cq = false;
   switch (scan) {
@@ -121,6 +97,90 @@ void HandleKeyWhileSending(Program& p) {
   }
   // A command queued during auto-CQ is served once the calling stops.
   if (ends_auto_cq && p.keyer.AutoCqRunning) p.keyer.StopSending = true;
+}
+
+
+}  // namespace
+
+void SendMessage(Program& p, std::string_view text, bool allow_type_ahead) {
+  text = text.substr(0, kSentTextMax);
+  const Transmitter* tx = TransmitterFor(p);
+  if (tx == nullptr || p.setup.LoggingMode != kOperating || text.empty()) return;
+  SenderState& st = p.sender;
+  if (st.Active) return;
+  struct ActiveGuard {
+    SenderState& st;
+    ~ActiveGuard() { st.Active = false; }
+  } guard{st};
+  st.Active = true;
+  st.TypeAhead = allow_type_ahead;
+  // Nothing typed is served before the first sound, so the expansion holds
+  // the entry line as it was when the message was asked for.
+  const ExpandedMessage message = ExpandMessage(p, text);
+  SetSendingSign(p, true);
+  tx->Open(p);
+
+  if (message.cue == ModeCue::kCq) {
+    SetCqMode(p, true);
+    RestoreEntryCursor(p);
+    if (p.entry.Call.empty()) p.entry.EnterCount = 0;
+  } else if (message.cue == ModeCue::kSearchAndPounce) {
+    SetCqMode(p, false);
+    RestoreEntryCursor(p);
+    p.entry.EnterCount = 1;
+  }
+  p.keyer.PendingCommand = 0;
+  p.keyer.StopSending = false;
+  tx->Send(p, message);
+
+  // A queued message goes out next on the same PTT, except an Enter that the
+  // BRIK style turns into no message at all.
+  const uint8_t queued = p.keyer.PendingCommand;
+  tx->Close(p, queued != 0 && !(queued == msg::kQueuedEnter && p.keyer.EnterStyle == kBrik));
+  SetSendingSign(p, false);
+}
+
+void SendMessageBeforeLogging(Program& p, std::string_view text) {
+  SenderState& st = p.sender;
+  // Nothing to log without a call: keys typed meanwhile edit this line as usual.
+  if (p.entry.Call.empty() || st.Active) {
+    SendMessage(p, text, true);
+    return;
+  }
+  struct HoldGuard {
+    SenderState& st;
+    ~HoldGuard() { st.HoldEntryKeys = false; }
+  } guard{st};
+  st.HoldEntryKeys = true;
+  SendMessage(p, text, true);
+}
+
+void ServeHeldEntryKeys(Program& p) {
+  if (p.sender.HeldEntryKeys.empty()) return;
+  const std::vector<HeldKey> keys = std::move(p.sender.HeldEntryKeys);
+  p.sender.HeldEntryKeys.clear();
+  for (const HeldKey& k : keys) ServeKey(p, k.ch, k.scan);
+  if (p.entry.CallChanged) {
+    RefreshCallChecks(p);
+    p.entry.CallChanged = false;
+  }
+}
+
+void StopSendingNow(Program& p) {
+  p.keyer.StopSending = true;
+  if (const Transmitter* tx = TransmitterFor(p)) tx->Silence(p);
+}
+
+void HandleKeyWhileSending(Program& p) {
+  Keyboard& kb = p.platform.keyboard;
+  const uint8_t c = ToUpper(kb.ReadKey());
+  const uint8_t scan = c == 0 ? kb.ReadKey() : 0;
+  SenderState& st = p.sender;
+  if (st.HoldEntryKeys && EditsEntryLine(c, scan)) {
+    if (st.HeldEntryKeys.size() < kHeldKeysMax) st.HeldEntryKeys.push_back({c, scan});
+    return;
+  }
+  ServeKey(p, c, scan);
 }
 
 }  // namespace kolvarn

@@ -12,6 +12,13 @@ namespace kolvarn {
 // Sends text through the mode's transmitter, in OPERATING only; with
 // allow_type_ahead the keys typed meanwhile are served as they come.
 void SendMessage(Program& p, std::string_view text, bool allow_type_ahead);
+// The message that precedes logging the QSO on the entry line (TU): the keys
+// typed meanwhile that would edit the entry line are held for the line after
+// it, so the QSO logged is the one the operator sent TU to.
+void SendMessageBeforeLogging(Program& p, std::string_view text);
+// Serves the held keys into the entry line as it stands: the next one once the
+// QSO is logged, or the same one when it was not.
+void ServeHeldEntryKeys(Program& p);
 // Esc while sending: the message ends at its next step, and is silent at once.
 void StopSendingNow(Program& p);
 // Serves one waiting key between the timed steps of a message.

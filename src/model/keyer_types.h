@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -59,6 +60,12 @@ inline constexpr std::array<CwSpeedStep, kSlowestStep + 1> kCwSpeedTable{{
     {53, "14"},  {59, "12"}, {68, "10"}, {80, "8"},  {96, "6"},
 }};
 
+// A key as read: a character, or 0 and the extended key's scan code.
+struct HeldKey {
+  uint8_t ch = 0;
+  uint8_t scan = 0;
+};
+
 // The state of the message going out, read by the keys served while it sends.
 struct SenderState {
   bool Active = false;     // inside SendMessage
@@ -68,6 +75,10 @@ struct SenderState {
   bool ToneOn = false;
   bool KeyboardLabel = false;  // the status line names the keyboard sender
   bool SignLit = false;        // the sender label is lit: CW is going out
+  // While the message before a QSO is logged goes out (TU), the keys that edit
+  // the entry line wait here: they belong to the next entry line.
+  bool HoldEntryKeys = false;
+  std::vector<HeldKey> HeldEntryKeys;
 };
 
 }  // namespace kolvarn
