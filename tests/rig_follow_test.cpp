@@ -144,7 +144,7 @@ TEST_F(RigFollow, OutsideTheBandsTheBandStaysWithABriefNotice) {
   fake.RigReads(200, 10'116'000, RigMode::kCw);
   After(300);
   fake.Do([this] {
-    EXPECT_EQ(Notice().substr(0, 44), "10.116 MHz is no contest band: band stays 7 ") << fake.ScreenDump();
+    EXPECT_EQ(Notice().substr(0, 44), "10.116 MHz is no contest  band: band stays 7") << fake.ScreenDump();
     EXPECT_EQ(fake.BgAt(55, 19), 4);
     EXPECT_EQ(Status(), "RIG 10116.0 kHz ");
     EXPECT_EQ(fake.FgAt(kRigStatusLeft, 1), 14);
@@ -160,6 +160,17 @@ TEST_F(RigFollow, OutsideTheBandsTheBandStaysWithABriefNotice) {
   CheckBandShown(3, kCw);
   EXPECT_EQ(Notice().find("no contest band"), std::string::npos) << fake.ScreenDump();
   EXPECT_EQ(SideFile(), "");
+}
+
+// The notice's two rows break at blanks: an address is never cut in two.
+TEST_F(RigFollow, AFaultNoticeBreaksBetweenWords) {
+  fake.RigFails(100, "cannot connect to 127.0.0.1:4599: Connection refused");
+  After(300);
+  fake.Do([this] {
+    EXPECT_EQ(fake.TextAt(55, 19, 26), "Radio: cannot connect to  ") << fake.ScreenDump();
+    EXPECT_EQ(fake.TextAt(55, 20, 26), "127.0.0.1:4599:           ");
+  });
+  RunOperating();
 }
 
 TEST_F(RigFollow, AFaultIsToldOnceTheKeysGoOnAndTheRadioIsPickedUpAgain) {

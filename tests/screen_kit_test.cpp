@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "fake_platform.h"
 
 namespace kolvarn {
@@ -98,6 +101,22 @@ std::string Boxes(std::string picture) {
     }
   }
   return picture;
+}
+
+TEST(WrapWords, BreaksOnlyAtBlanksUnlessAWordFillsALine) {
+  struct Case {
+    const char* text;
+    size_t width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"Radio: cannot connect to 127.0.0.1:4599", 25, {"Radio: cannot connect to", "127.0.0.1:4599"}},
+      {"exactly ten", 11, {"exactly ten"}},
+      {"  blanks   between  ", 8, {"blanks", "between"}},
+      {"/nonexistent/kolvarn-e2e/ttyS1 is", 12, {"/nonexistent", "/kolvarn-e2e", "/ttyS1 is"}},
+      {"", 10, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapWords(c.text, c.width), c.lines) << c.text;
 }
 
 TEST(FunctionKeyBar, ShowsBoxesNamesAndLabels) {

@@ -1,6 +1,7 @@
 #include "rig/rig_follow.h"
 
 #include <string>
+#include <vector>
 
 #include "actions/band_mode.h"
 #include "display/operating_screen.h"
@@ -13,8 +14,6 @@ namespace {
 
 // Radio notices share the rows of the needed multipliers.
 constexpr Rect kNotice = area::kNeededMults;
-// Every cell but the last, whose writing would scroll the window.
-constexpr size_t kNoticeLength = static_cast<size_t>(kNotice.Width() * kNotice.Height() - 1);
 
 // "7025.3 kHz": tenths of a kHz, cut (not rounded) as the radio's display does.
 std::string Khz(uint64_t hz) { return std::to_string(hz / 1000) + "." + std::to_string(hz % 1000 / 100) + " kHz"; }
@@ -26,13 +25,18 @@ std::string Mhz(uint64_t hz) {
   return std::to_string(hz / 1000000) + "." + khz + " MHz";
 }
 
-// A brief notice in the call-check area; the next check of a typed call clears it.
-void Notice(Program& p, std::string text) {
+// A brief notice in the call-check area, broken at blanks so that an address
+// or a device name stays whole (one column short of the area: writing its
+// last cell would scroll it); the next check of a typed call clears it.
+void Notice(Program& p, const std::string& text) {
   TextScreen& s = p.screen;
   KeepScreenState keep(s);
-  if (text.size() > kNoticeLength) text.resize(kNoticeLength);
   ClearWindow(s, kNotice, role::kNoticeBackground, role::kNotice);
-  s.Write(text);
+  const std::vector<std::string> lines = WrapWords(text, static_cast<size_t>(kNotice.Width() - 1));
+  for (size_t row = 0; row < lines.size() && row < static_cast<size_t>(kNotice.Height()); ++row) {
+    s.GotoXY(1, static_cast<int>(row) + 1);
+    s.Write(lines[row]);
+  }
 }
 
 void SetStatus(RigState& rig, std::string text, int colour) {
