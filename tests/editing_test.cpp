@@ -11,6 +11,7 @@
 #include "logfile/log_format.h"
 #include "logfile/replay.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "rules/bands.h"
 #include "rules/call_analysis.h"
 #include "scenario.h"
@@ -371,6 +372,100 @@ TEST_F(Editing, AnErasedSentExchangeReadsBackAsMissing) {
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 2u);
   EXPECT_EQ(program.contest.QsoSummaryList[1].substr(19, 22), "OK2AA        ?    ?   ");
   EXPECT_EQ(CrLfLines(replayed)[1], written[1]) << "the line reads back as it was written";
+}
+
+TEST_F(Editing, LinesTheLogCannotReadBackAreRefusedAtTheirField) {
+  struct Case {
+    const char* line;   // as edited, 38 columns
+    const char* reason;  // empty: committed
+    int column;
+  };
+  const Case cases[] = {
+      {"14  CW 12:00    OK1AA        001  005 ", "", 0},
+      {"1.8 SB 00:00    OH0/UA3ABC/P 001  MA  ", "", 0},
+      {"7   CW 23:59    OK1AA                 ", "", 0},  // exchanges erased: "?"
+      {"    CW 12:00    OK1AA        001  005 ", "band must be 1.8 3.5 7 14 21 28", 5},
+      {"2   CW 12:00    OK1AA        001  005 ", "band must be 1.8 3.5 7 14 21 28", 1},
+      {"13  CW 12:00    OK1AA        001  005 ", "band must be 1.8 3.5 7 14 21 28", 1},
+      {"14  XX 12:00    OK1AA        001  005 ", "mode must be CW or SB", 5},
+      {"14  CW 1200     OK1AA        001  005 ", "time must be hh:mm, 00:00-23:59", 8},
+      {"14  CW 24:00    OK1AA        001  005 ", "time must be hh:mm, 00:00-23:59", 8},
+      {"14  CW 12:60    OK1AA        001  005 ", "time must be hh:mm, 00:00-23:59", 8},
+      {"14  CW 12:00                 001  005 ", "call needs a letter and a digit", 30},
+      {"14  CW 12:00    /P1          001  005 ", "call needs a letter and a digit", 17},
+      {"14  CW 12:00    OKAA         001  005 ", "call needs a letter and a digit", 17},
+      {"14  CW 12:00                          ", "no call; Alt+Y deletes a QSO", 17},
+      {"14  CW 12:00    OK1 AA       001  005 ", "a blank too many, fields shift", 35},
+      {"14  CW 12:00    OK1AA        00123 005", "sent longer than 4", 30},
+  };
+  for (const Case& c : cases) {
+    const EditLineRefusal got = RefuseEditLine(c.line).value_or(EditLineRefusal{"", 0});
+    EXPECT_EQ(got.Reason, c.reason) << c.line;
+    EXPECT_EQ(got.Column, c.column) << c.line;
+  }
+}
+
+// The slips that used to drop or garble a QSO: the line stays open with the
+// reason over the log heading, the log is not touched, and Esc puts the line back.
+TEST_F(Editing, ASlipLeavesTheQsoAsItWasUntilTheLineIsRight) {
+  using namespace key;
+  struct Case {
+    const char* name;
+    std::vector<testing::Key> keys;
+    const char* reason;
+    int cursor_column;  // on screen
+  };
+  const testing::Key home = testing::Key::Ext(kHome), del = testing::Key::Ext(kDel),
+                     right = testing::Key::Ext(kRight);
+  const Case cases[] = {
+      {"the band emptied, then Esc", {home, del, del, {kEsc}}, "band must be 1.8 3.5 7 14 21 28", 6},
+      {"band 2, then Enter", {home, del, del, {'2'}, {kEnter}}, "band must be 1.8 3.5 7 14 21 28", 4},
+      {"the time's colon deleted, then Up",
+       {home, right, right, right, right, right, right, right, right, right, del, testing::Key::Ext(kUp)},
+       "time must be hh:mm, 00:00-23:59", 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.contest = ContestState{};
+    StartNumbered(3);
+    const std::string file = LogText();
+    for (const testing::Key& k : c.keys) fake.Press(k);
+    RunEditor();  // the script ends with the editor still open
+    EXPECT_EQ(fake.TextAt(4, 13, 50), Padded(std::string(c.reason) + ". Esc: undo", 50));
+    EXPECT_EQ(program.screen.CursorScreenY(), 20) << "the same line stays open";
+    EXPECT_EQ(program.screen.CursorScreenX(), c.cursor_column);
+    ASSERT_EQ(program.contest.QsoSummaryList.size(), 3u);
+    EXPECT_EQ(LogText(), file);
+
+    // Again, with Esc to put the line back and Enter to close.
+    program.contest = ContestState{};
+    StartNumbered(3);
+    for (const testing::Key& k : c.keys) fake.Press(k);
+    Press(kEsc);
+    Press(kEnter);
+    RunEditor();
+    EXPECT_EQ(fake.PendingKeys(), 0u) << "the editor closed on the Enter";
+    EXPECT_EQ(LogText(), file);
+    EXPECT_EQ(program.contest.QsoSummaryList.size(), 3u);
+    EXPECT_EQ(fake.TextAt(4, 13, 50), Padded("Mc  Md  UT      Station      Sent Rec Pts DXCC Obl", 50));
+  }
+}
+
+TEST_F(Editing, ARefusedLineIsTakenOnceItIsPutRight) {
+  StartNumbered(3);
+  PressExt(key::kHome);
+  PressExt(key::kDel);
+  PressExt(key::kDel);
+  Type("2");
+  Press(key::kEnter);  // refused, the cursor back on the band
+  PressExt(key::kDel);
+  Type("7");
+  Press(key::kEnter);
+  RunEditor();
+  EXPECT_EQ(fake.PendingKeys(), 0u);
+  EXPECT_EQ(program.contest.QsoSummaryList[2].substr(6, 3), "7  ");
+  EXPECT_EQ(FileQsoLines()[2].substr(13, 3), "7  ");
+  EXPECT_EQ(fake.TextAt(4, 13, 2), "Mc") << "the heading is back";
 }
 
 TEST_F(Editing, CharactersAllowedByColumn) {

@@ -17,6 +17,8 @@ namespace kolvarn {
 
 namespace {
 
+constexpr std::string_view kLogHeadingText = "Mc  Md  UT      Station      Sent Rec Pts DXCC Obl";
+
 // Text at a screen position, without a window of its own.
 void WriteAt(TextScreen& s, Place at, std::string_view text) {
   SetWindow(s, area::kScreen);
@@ -104,6 +106,11 @@ void DrawOperatingScreen(const Program& p) {
   s.Write("   :  :");
 }
 
+void DrawLogHeading(TextScreen& s) {
+  ClearWindow(s, area::kLogHeadingRow, role::kBody, role::kFrame);
+  WriteAt(s, area::kLogHeading, kLogHeadingText);
+}
+
 void DrawScreenFrame(const Program& p, std::string_view title, int logging_mode) {
   TextScreen& s = p.screen;
   title = title.substr(0, area::kTitleMax);
@@ -130,7 +137,7 @@ void DrawScreenFrame(const Program& p, std::string_view title, int logging_mode)
   }
   SetWindow(s, area::kScreen);
   DrawFrame(s, area::kLogFrame, role::kFrame);
-  WriteAt(s, area::kLogHeading, "Mc  Md  UT      Station      Sent Rec Pts DXCC Obl");
+  WriteAt(s, area::kLogHeading, kLogHeadingText);
   WriteAt(s, area::kLogTitle, " " + p.setup.OwnCall + " log: ");
   ClearWindow(s, area::kTotalLabel, role::kEntryBackground, role::kEntryText);
   s.Write("TOTAL");

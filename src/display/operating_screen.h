@@ -17,6 +17,8 @@ void DrawBand(const Program& p);
 void DrawScoreTable(const Program& p);
 void DrawOblastWindow(const Program& p);
 void DrawRecentQsos(const Program& p);
+// The log frame's column heading, over whatever the log editor said there.
+void DrawLogHeading(TextScreen& s);
 void DrawRateGraph(Program& p);
 
 }  // namespace kolvarn

@@ -7,10 +7,12 @@
 #include "actions/entry_actions.h"
 #include "display/entry_fields.h"
 #include "display/operating_screen.h"
+#include "logfile/date_time_text.h"
 #include "logfile/frequency_file.h"
 #include "logfile/text_columns.h"
 #include "platform/keys.h"
 #include "platform/text.h"
+#include "rules/bands.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -43,6 +45,9 @@ struct Editor {
   bool Changed = false;
   bool LastDeleted = false;
   bool Closing = false;
+  bool DeleteAsked = false;  // Alt+Y blanked the open line
+  bool Refused = false;      // the open line was refused; its reason is shown
+  std::string OpenedLine;    // the open line as it was opened
   QsoFields Fields;
 
   int Count() const { return static_cast<int>(p.contest.QsoSummaryList.size()); }
@@ -89,8 +94,40 @@ struct Editor {
     OpenTop = Top;
     OpenRow = Row;
     Line = EditLineOf(p.contest.QsoSummaryList[static_cast<size_t>(OpenIndex - 1)]);
+    OpenedLine = Line;
     LineModified = false;
     MovedUp = false;
+    DeleteAsked = false;
+  }
+
+  // A deletion is asked for only by Alt+Y on a line left blank since.
+  bool DeletionAsked() const {
+    return DeleteAsked && Line.find_first_not_of(' ') == std::string::npos;
+  }
+
+  // A modified line the log could not read back stays open, with the reason
+  // over the log heading: the selection stays, the cursor goes to the field.
+  bool RefuseLine() {
+    // A line left as it was opened (a hand-edited one included) reads back as before.
+    if (!LineModified || DeletionAsked() || Line == OpenedLine) return false;
+    const std::optional<EditLineRefusal> refusal = RefuseEditLine(Line);
+    if (!refusal) return false;
+    Top = OpenTop;
+    Row = OpenRow;
+    Closing = false;
+    Column = refusal->Column;
+    Refused = true;
+    TextScreen& s = p.screen;
+    ClearWindow(s, area::kLogHeadingRow, role::kNoticeBackground, role::kNotice);
+    s.Write(refusal->Reason + ". Esc: undo");
+    ErrorTone(p.platform, false);
+    return true;
+  }
+
+  void ClearRefusal() {
+    if (!Refused) return;
+    Refused = false;
+    DrawLogHeading(p.screen);
   }
 
   // True when the committed line deleted its QSO.
@@ -98,7 +135,8 @@ struct Editor {
     if (!LineModified) return false;
     auto& list = p.contest.QsoSummaryList;
     const size_t at = static_cast<size_t>(OpenIndex - 1);
-    std::optional<std::string> entry = CommitEditLine(Line, list[at]);
+    std::optional<std::string> entry;
+    if (!DeletionAsked()) entry = CommitEditLine(Line, list[at]);
     if (!entry) {
       if (OpenIndex == Count()) LastDeleted = true;
       EraseSummaryLine(p.contest, at);
@@ -126,8 +164,18 @@ struct Editor {
   void Key(uint8_t code, bool extended) {
     if (!extended) {
       switch (code) {
-        case key::kEnter:
         case key::kEsc:
+          // Esc after a refusal puts the line back as it was opened.
+          if (Refused) {
+            Line = OpenedLine;
+            LineModified = false;
+            DeleteAsked = false;
+            ClearRefusal();
+            return;
+          }
+          Closing = true;
+          return;
+        case key::kEnter:
           Closing = true;
           return;
         case key::kBackspace:
@@ -212,6 +260,7 @@ struct Editor {
         s.TextBackground(role::kEditorBackground);
         s.ClrScr();
         LineModified = true;
+        DeleteAsked = true;
         break;
       }
       case key::kAltE:
@@ -267,6 +316,8 @@ struct Editor {
       Key(code, extended);
       const bool moved = Top != OpenTop || Row != OpenRow;
       if (!moved && !Closing) continue;
+      if (RefuseLine()) continue;
+      ClearRefusal();
       const bool deleted = Commit();
       KeepSelectionOnQso();
       if (Closing || Count() == 0) break;  // an emptied list closes the editor
@@ -330,6 +381,43 @@ std::optional<std::string> CommitEditLine(std::string_view edit_line, std::strin
   w.Put(col::kDate, ColumnText(old_entry, col::kDate));
   for (size_t f = 0; f < fields.size(); ++f) w.Put(kColumns[f], fields[f]);
   return entry;
+}
+
+std::optional<EditLineRefusal> RefuseEditLine(std::string_view edit_line) {
+  const std::string line = Fit(edit_line, kLineMax);
+  struct Word {
+    std::string_view text;
+    int column = 0;  // 1-based, where the word starts (or would)
+  };
+  // Where each field stands in a freshly opened line: a missing one is typed there.
+  static constexpr std::array<int, 7> kFieldColumns = {1, 5, 8, 17, 30, 35, 38};
+  std::array<Word, 7> words{};
+  size_t pos = 0;
+  for (size_t f = 0; f < words.size(); ++f) {
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    const size_t start = pos;
+    while (pos < line.size() && line[pos] != ' ') ++pos;
+    const std::string_view text = std::string_view(line).substr(start, pos - start);
+    words[f] = {text, text.empty() ? kFieldColumns[f] : static_cast<int>(start) + 1};
+  }
+  const auto& [band, mode, time, call, sent, rcvd, extra] = words;
+  if (!extra.text.empty()) return EditLineRefusal{"a blank too many, fields shift", extra.column};
+  bool is_band = false;
+  for (int b = 1; b <= kBandCount; ++b) is_band = is_band || band.text == ShortBandLabel(b);
+  if (!is_band) return EditLineRefusal{"band must be 1.8 3.5 7 14 21 28", band.column};
+  if (mode.text != "CW" && mode.text != "SB") return EditLineRefusal{"mode must be CW or SB", mode.column};
+  if (!IsLogTime(time.text)) return EditLineRefusal{"time must be hh:mm, 00:00-23:59", time.column};
+  if (call.text.empty()) return EditLineRefusal{"no call; Alt+Y deletes a QSO", call.column};
+  const bool letter = std::any_of(call.text.begin(), call.text.end(), [](char c) { return IsLetter(c); });
+  const bool digit = std::any_of(call.text.begin(), call.text.end(), [](char c) { return IsDigit(c); });
+  // A call from "0" or "/" would read as a deleted line.
+  if (!letter || !digit || call.text < std::string_view("1")) {
+    return EditLineRefusal{"call needs a letter and a digit", call.column};
+  }
+  if (call.text.size() > summary_line::kCall.width) return EditLineRefusal{"call longer than 12", call.column};
+  if (sent.text.size() > summary_line::kSent.width) return EditLineRefusal{"sent longer than 4", sent.column};
+  if (rcvd.text.size() > summary_line::kRcvd.width) return EditLineRefusal{"received longer than 4", rcvd.column};
+  return std::nullopt;
 }
 
 bool RefuseEditOfUnlistedQsos(Program& p) {

@@ -28,6 +28,20 @@ bool EditCharAllowed(char c, int column);
 // (its call compares lower than "1").
 std::optional<std::string> CommitEditLine(std::string_view edit_line, std::string_view old_entry);
 
+// Why an edited line cannot be committed: the reason (at most 39 characters)
+// and the edit-line column of the field at fault.
+struct EditLineRefusal {
+  std::string Reason;
+  int Column = 1;
+  bool operator==(const EditLineRefusal&) const = default;
+};
+
+// Nothing when the edit line commits to a QSO line that the log reads back
+// as it stands: a contest band, CW or SB, a time 00:00..23:59, a call with a
+// letter and a digit, every word within its column and no seventh word. A
+// blank call is refused too: a QSO is deleted only by Alt+Y.
+std::optional<EditLineRefusal> RefuseEditLine(std::string_view edit_line);
+
 // Refuses an edit that would lose QSOs kept only in the file; true when refused
 // (a notice was shown and acknowledged by a key).
 bool RefuseEditOfUnlistedQsos(Program& p);

@@ -116,6 +116,8 @@ inline constexpr std::array<size_t, 5> kTotalsColumns = {4, 5, 6, 4, 4};
 
 // The log frame: heading, own call on the frame line, the last seven QSOs.
 inline constexpr Place kLogHeading{4, 13};
+// The heading's row inside the frame, where the log editor says why it refuses a line.
+inline constexpr Rect kLogHeadingRow{4, 13, 53, 13};
 inline constexpr Place kLogTitle{7, 12};
 inline constexpr Rect kRecentQsos{4, 14, 53, 20};
 // The recent-QSO rows with the column left of them, where the log editor
