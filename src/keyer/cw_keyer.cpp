@@ -7,6 +7,7 @@
 #include "display/call_checks.h"
 #include "display/clock_line.h"
 #include "keyer/morse.h"
+#include "keyer/rig_keyer.h"
 #include "keyer/sender.h"
 #include "platform/text.h"
 #include "screen/screen_kit.h"
@@ -251,6 +252,11 @@ void SendCharacter(Program& p, uint8_t ch) {
 
 void SendKeyboardCharacter(Program& p, uint8_t ch) {
   if (ch < 34 || ch > 90) return;
+  if (p.platform.rig.KeysCw()) {
+    SetSendingSign(p, true);
+    SendKeyboardCharacterThroughRadio(p, ch);
+    return;
+  }
   // Put out by the keyboard sender once nothing more is typed ahead.
   SetSendingSign(p, true);
   Timer& timer = p.platform.timer;

@@ -1,6 +1,7 @@
 #include "keyer/transmitter.h"
 
 #include "keyer/cw_keyer.h"
+#include "keyer/rig_keyer.h"
 
 namespace kolvarn {
 
@@ -67,7 +68,9 @@ ExpandedMessage ExpandMessage(const Program& p, std::string_view text) {
 const Transmitter* TransmitterFor(const Program& p) {
   // Stateless: what it keys with lives in the Program.
   static const CwKeyer cw;
-  return p.setup.Mode == kCw ? &cw : nullptr;
+  static const RigCwKeyer radio;
+  if (p.setup.Mode != kCw) return nullptr;
+  return p.platform.rig.KeysCw() ? static_cast<const Transmitter*>(&radio) : &cw;
 }
 
 bool HasTransmitter(const Program& p) { return TransmitterFor(p) != nullptr; }

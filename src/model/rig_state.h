@@ -15,6 +15,7 @@ struct RigState {
   int FollowedBand = 0;
   int FollowedMode = 0;
   bool FaultShown = false;  // the fault notice of this fault was given
+  std::string KeyerFaultShown;  // the radio keyer's fault last told, empty when none
   std::string Status;       // what the status field shows; empty: nothing
   int StatusColour = 0;
 };

@@ -22,6 +22,8 @@ struct RigReading {
   uint64_t frequency_hz = 0;
   RigMode mode = RigMode::kUnknown;
   std::string fault;
+  // Why the radio did not key the last CW text given to it; empty when it did.
+  std::string keyer_fault;
   // Steps whenever anything above changes, so a caller can tell news at a glance.
   uint32_t serial = 0;
   // When the radio was asked for this reading (the Timer's clock, microseconds;
@@ -38,6 +40,16 @@ class Rig {
   virtual uint32_t Serial() { return Latest().serial; }
   // Asks the radio at once instead of at the next poll; never waits.
   virtual void RequestReading() {}
+  // The radio's own CW keyer is to send the messages (as the settings ask).
+  virtual bool KeysCw() { return false; }
+  // Hands the radio's keyer a text to send at wpm words per minute, after any
+  // given before; StopMorse drops what was given and stops it at once. Neither
+  // waits for the radio.
+  virtual void SendMorse(const std::string& text, int wpm) {
+    (void)text;
+    (void)wpm;
+  }
+  virtual void StopMorse() {}
   // Waits until a reading asked for at or after `since_us` has come, or the
   // deadline; true when it has. Without a radio there is nothing to wait for.
   virtual bool AwaitReadingAskedSince(uint64_t since_us, uint64_t deadline_us) {

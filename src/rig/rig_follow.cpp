@@ -104,6 +104,10 @@ bool FollowRig(Program& p) {
         break;
       case RigReading::State::kOk: {
         rig.FaultShown = false;
+        if (now.keyer_fault != rig.KeyerFaultShown) {
+          rig.KeyerFaultShown = now.keyer_fault;
+          if (!now.keyer_fault.empty()) Notice(p, "Radio: " + now.keyer_fault);
+        }
         const int band = ContestBandOf(now.frequency_hz);
         if (band == 0) {
           SetStatus(rig, "RIG " + Khz(now.frequency_hz), role::kRigOutsideBands);

@@ -32,6 +32,7 @@ TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
       "rig_device = /dev/serial/by-id/usb-Silicon_Labs_CP2102-if00-port0\n"
       "RIG_SPEED = 19200\n"
       "realtime = no\n"
+      "RIG_KEYER = yes\n"
       "OPERATORS = DL1ABC DL2XYZ\n",  // for kolvarn-export, no problem here
       &problems);
   EXPECT_EQ(s.ports[0], "/dev/ttyUSB0");
@@ -45,6 +46,7 @@ TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
   EXPECT_EQ(s.rig.device, "/dev/serial/by-id/usb-Silicon_Labs_CP2102-if00-port0");
   EXPECT_EQ(s.rig.speed, 19200);
   EXPECT_FALSE(s.realtime);
+  EXPECT_TRUE(s.rig.keyer);
   EXPECT_TRUE(problems.empty());
 }
 
@@ -60,6 +62,7 @@ TEST(PlatformSettings, BadLinesAreIgnoredAndReported) {
       {"SPEED = 9600\n", "unknown name SPEED"},
       {"ALT8BIT = 1\n", "ALT8BIT must be YES or NO"},
       {"REALTIME = OFF\n", "REALTIME must be YES or NO"},
+      {"RIG_KEYER = ON\n", "RIG_KEYER must be YES or NO"},
       {"COM1 /dev/ttyUSB0\n", "not NAME = value"},
       // Quoted names are shown escaped: this one would set the terminal's title.
       {"\x1b]0;t\x07 = 1\n", "unknown name \\x1B]0;T\\x07, ignored"},

@@ -1,6 +1,7 @@
 #include "rigctld_process.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "local_socket.h"
 
@@ -24,13 +26,23 @@ RigctldProcess::~RigctldProcess() {
   waitpid(pid_, nullptr, 0);
 }
 
-bool RigctldProcess::Start() {
+bool RigctldProcess::Start(const std::string& log_path) {
   const int probe = ListenOnLoopback(port_);
   if (probe < 0) return false;
   close(probe);
   const std::string p = std::to_string(port_);
-  const char* argv[] = {"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", p.c_str(), nullptr};
-  if (posix_spawnp(&pid_, "rigctld", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+  std::vector<const char*> argv = {"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", p.c_str()};
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  if (!log_path.empty()) {
+    argv.push_back("-vvvvv");
+    posix_spawn_file_actions_addopen(&files, 1, log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+  }
+  argv.push_back(nullptr);
+  const int spawned = posix_spawnp(&pid_, "rigctld", &files, nullptr, const_cast<char**>(argv.data()), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (spawned != 0) {
     pid_ = 0;
     return false;
   }

@@ -15,8 +15,9 @@ class RigctldProcess {
   RigctldProcess(const RigctldProcess&) = delete;
   RigctldProcess& operator=(const RigctldProcess&) = delete;
 
-  // Starts it and waits until it answers; false when rigctld is missing or mute.
-  bool Start();
+  // Starts it and waits until it answers; false when rigctld is missing or
+  // mute. With a log path it traces every command it gets (-vvvvv) into it.
+  bool Start(const std::string& log_path = {});
   // Sends protocol lines on a connection of their own and waits for the first
   // answer; false when none came.
   bool Command(const std::string& lines) const;

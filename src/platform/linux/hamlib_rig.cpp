@@ -14,6 +14,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdarg>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -28,6 +29,10 @@ struct HamlibRig::Shared {
   std::condition_variable changed;
   RigReading reading;
   bool asked = false;  // a reading is wanted now, not at the next poll
+  // CW texts for the radio's keyer, in order, with their speed; stop_morse
+  // drops them and stops what the radio is sending.
+  std::deque<std::pair<std::string, int>> morse;
+  bool stop_morse = false;
   bool stop = false;
   bool finished = false;
 };
@@ -192,8 +197,31 @@ class Connection {
     return {};
   }
 
+  // Empty when the radio took the text, otherwise why not.
+  std::string SendMorse(const std::string& text, int wpm) {
+    if (wpm != wpm_) {
+      value_t speed{};
+      speed.i = wpm;
+      // Radios without a speed level key at their own: not worth a fault.
+      if (rig_set_level(rig_, RIG_VFO_CURR, RIG_LEVEL_KEYSPD, speed) == RIG_OK) wpm_ = wpm;
+    }
+    watch_.Begin(rig_);
+    const int rc = rig_send_morse(rig_, RIG_VFO_CURR, text.c_str());
+    flooded_ = watch_.End();
+    if (rc == RIG_OK && !flooded_) return {};
+    return "the radio does not key CW: " + (flooded_ ? std::string(kFloodFault) : HamlibError(rc));
+  }
+
+  // Not every radio can stop its keyer; then the text runs out on its own.
+  void StopMorse() {
+    watch_.Begin(rig_);
+    (void)rig_stop_morse(rig_, RIG_VFO_CURR);
+    flooded_ = watch_.End();
+  }
+
   void Close() {
     if (rig_ == nullptr) return;
+    wpm_ = 0;
     if (opened_) rig_close(rig_);
     rig_cleanup(rig_);
     rig_ = nullptr;
@@ -203,6 +231,7 @@ class Connection {
  private:
   FloodWatch& watch_;
   RIG* rig_ = nullptr;
+  int wpm_ = 0;  // the keyer speed last set, 0 when not known
   bool opened_ = false;
   bool flooded_ = false;
 };
@@ -215,7 +244,7 @@ void Publish(HamlibRig::Shared& shared, RigReading next, const std::function<voi
     r.asked_at_us = next.asked_at_us;
     shared.changed.notify_all();
     if (r.state == next.state && r.frequency_hz == next.frequency_hz && r.mode == next.mode &&
-        r.fault == next.fault) {
+        r.fault == next.fault && r.keyer_fault == next.keyer_fault) {
       return;
     }
     next.serial = r.serial + 1;
@@ -244,6 +273,7 @@ void Run(const std::shared_ptr<HamlibRig::Shared>& shared, const RigSettings& se
   FloodWatch watch(pthread_self());
   Connection radio(watch);
   bool connected = false;
+  std::string keyer_fault;
   for (;;) {
     {
       std::lock_guard lock(shared->mutex);
@@ -256,13 +286,30 @@ void Run(const std::shared_ptr<HamlibRig::Shared>& shared, const RigSettings& se
       fault = radio.Open(settings, timing);
       connected = fault.empty();
     }
+    // CW first: it is on the air, the reading can wait a moment.
+    bool stop_morse = false;
+    std::deque<std::pair<std::string, int>> morse;
+    {
+      std::lock_guard lock(shared->mutex);
+      stop_morse = std::exchange(shared->stop_morse, false);
+      morse.swap(shared->morse);
+    }
     if (connected) {
+      if (stop_morse) radio.StopMorse();
+      for (const auto& [text, wpm] : morse) {
+        keyer_fault = radio.SendMorse(text, wpm);
+        if (!keyer_fault.empty()) break;
+      }
+    }
+    next.keyer_fault = keyer_fault;  // until a later text goes out
+    if (connected && !radio.Flooded()) {
       fault = radio.Read(next.frequency_hz, next.mode);
       if (!fault.empty()) {
         radio.Close();
         connected = false;
       }
     }
+    if (fault.empty() && radio.Flooded()) fault = kFloodFault;
     if (fault.empty()) {
       next.state = RigReading::State::kOk;
     } else {
@@ -309,6 +356,7 @@ std::string TerminalDeviceProblem(const std::string& device) {
 HamlibRig::HamlibRig(const RigSettings& settings, std::function<void()> news, RigTiming timing)
     : shared_(std::make_shared<Shared>()) {
   if (settings.model <= 0) return;
+  keys_cw_ = settings.keyer;
   if (settings.model != kRigctldModel) {
     if (std::string problem = TerminalDeviceProblem(settings.device); !problem.empty()) {
       shared_->reading.state = RigReading::State::kFault;
@@ -332,6 +380,23 @@ HamlibRig::~HamlibRig() {
   shared_->changed.notify_all();
   // A radio that answers lets the thread close it properly; a dead one does not hold us up.
   shared_->changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return shared_->finished; });
+}
+
+void HamlibRig::SendMorse(const std::string& text, int wpm) {
+  if (!keys_cw_) return;
+  std::lock_guard lock(shared_->mutex);
+  shared_->morse.emplace_back(text, wpm);
+  shared_->asked = true;
+  shared_->changed.notify_all();
+}
+
+void HamlibRig::StopMorse() {
+  if (!keys_cw_) return;
+  std::lock_guard lock(shared_->mutex);
+  shared_->morse.clear();
+  shared_->stop_morse = true;
+  shared_->asked = true;
+  shared_->changed.notify_all();
 }
 
 void HamlibRig::RequestReading() {

@@ -17,6 +17,7 @@ struct RigSettings {
   int model = 0;       // Hamlib model number as `rigctl -l` lists it; 0 = no radio
   std::string device;  // serial path, or host:port of a rigctld for model 2
   int speed = 0;       // serial speed in baud; 0 = the model's default
+  bool keyer = false;  // CW goes out through the radio's own keyer (send_morse)
 };
 
 struct RigTiming {
@@ -45,12 +46,16 @@ class HamlibRig final : public Rig {
   RigReading Latest() override;
   uint32_t Serial() override;
   void RequestReading() override;
+  bool KeysCw() override { return keys_cw_; }
+  void SendMorse(const std::string& text, int wpm) override;
+  void StopMorse() override;
   bool AwaitReadingAskedSince(uint64_t since_us, uint64_t deadline_us) override;
 
   struct Shared;
 
  private:
   std::shared_ptr<Shared> shared_;
+  bool keys_cw_ = false;
 };
 
 }  // namespace kolvarn::linux_platform

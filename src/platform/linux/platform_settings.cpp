@@ -179,6 +179,15 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
       } else {
         problem(number, "RIG_MODEL must be a Hamlib model number (rigctl -l), ignored", name);
       }
+    } else if (name == "RIG_KEYER") {
+      const std::string v = Upper(value);
+      if (v == "YES") {
+        s.rig.keyer = true;
+      } else if (v == "NO") {
+        s.rig.keyer = false;
+      } else {
+        problem(number, "RIG_KEYER must be YES or NO, ignored");
+      }
     } else if (name == "RIG_DEVICE") {
       s.rig.device = std::string(value);
     } else if (name == "RIG_SPEED") {
