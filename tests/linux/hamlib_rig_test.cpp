@@ -245,7 +245,10 @@ TEST(HamlibRig, AServerThatFloodsLinesCostsLittleCpu) {
   {
     // Tried again ten retry pauses (5 s) after a cut: none inside the window below.
     HamlibRig rig({2, "127.0.0.1:" + std::to_string(port), 0}, {}, RigTiming{50, 500, 500});
-    const RigReading r = WaitFor(rig, [](const RigReading& x) { return x.state == State::kFault; }, 8000);
+    // Hamlib gives up by itself on some floods ("Protocol error") and is tried
+    // again after the usual pause; the one that would spin is cut off.
+    const RigReading r = WaitFor(
+        rig, [](const RigReading& x) { return x.fault.find("without end") != std::string::npos; }, 10000);
     EXPECT_EQ(r.state, State::kFault);
     EXPECT_NE(r.fault.find("without end"), std::string::npos) << r.fault;
     rusage before{}, after{};
