@@ -13,6 +13,7 @@
 #include "display/clock_line.h"
 #include "display/entry_fields.h"
 #include "display/help_panel.h"
+#include "display/right_panel.h"
 #include "display/operating_screen.h"
 #include "editing/log_editor.h"
 #include "logfile/date_time_text.h"

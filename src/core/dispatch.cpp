@@ -15,6 +15,7 @@
 #include "display/clock_line.h"
 #include "display/entry_fields.h"
 #include "display/help_panel.h"
+#include "display/right_panel.h"
 #include "display/keyer_labels.h"
 #include "display/operating_screen.h"
 #include "editing/log_editor.h"
@@ -149,43 +150,24 @@ void AltT(Program& p) {
   if (p.setup.LoggingMode == kWritelog) {
     EnterTime(p);
   } else if (p.setup.Mode == kCw) {
-    if (p.help.HelpVisible) {
-      p.help.HelpVisible = false;
-      ClearWindow(p.screen, area::kHelpKeyLine, role::kStatusBackground, role::kStatusBackground);
-    }
+    DropHelpPanelForEditor(p);
     EditCwMessages(p);
   }
 }
 
 void ToggleOblastWindow(Program& p) {
-  OperatingState& op = p.op;
-  if (op.OblastWindowShown) {
-    op.OblastWindowShown = false;
-    UseFullCheckList(op);
-    RefreshCallChecks(p);
+  if (p.op.OblastWindowShown) {
+    HideOblastWindow(p);
     return;
   }
-  if (p.help.HelpVisible) {
-    HideHelpPanel(p);
-    ClearWindow(p.screen, area::kUnderOblasts, role::kBody, role::kBody);
-  }
-  op.OblastWindowShown = true;
-  UseCheckListUnderOblasts(op);
-  DrawOblastWindow(p);
+  ShowOblastWindow(p);
   // The window stays up for reading: the next key only closes the wait.
   if (p.setup.LoggingMode == kOperating) WaitForKeyShowingTheClock(p);
   if (p.platform.keyboard.ReadKey() == 0) p.platform.keyboard.ReadKey();
   RefreshCallChecks(p);
 }
 
-void CheckCallKey(Program& p) {
-  if (p.help.HelpVisible) {
-    HideHelpPanel(p);
-    ClearWindow(p.screen, area::kRightPanel, role::kBody, role::kBodyText);
-    p.screen.Write(" " + p.entry.Call);
-  }
-  CheckCall(p);
-}
+void CheckCallKey(Program& p) { ShowCheckCallList(p); }
 
 void AutoCqPause(Program& p) { AutoCqPauseDialog(p, p.keyer.HalfBaud); }
 void PttDelay(Program& p) { PttDelayDialog(p, p.keyer.HalfBaud); }

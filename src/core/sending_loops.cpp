@@ -10,6 +10,7 @@
 #include "display/clock_line.h"
 #include "display/entry_fields.h"
 #include "display/help_panel.h"
+#include "display/right_panel.h"
 #include "display/keyer_labels.h"
 #include "keyer/cw_keyer.h"
 #include "keyer/sender.h"

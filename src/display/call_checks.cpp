@@ -47,20 +47,6 @@ void WriteLoggedQso(TextScreen& s, std::string_view line) {
 
 }  // namespace
 
-namespace {
-
-void UseCheckList(OperatingState& op, CheckListGeometry g) {
-  op.CheckListTop = static_cast<uint8_t>(g.top);
-  op.CheckListCapacity = static_cast<uint8_t>(g.capacity);
-  op.CheckListRows = static_cast<uint8_t>(g.rows);
-}
-
-}  // namespace
-
-void UseFullCheckList(OperatingState& op) { UseCheckList(op, kFullCheckList); }
-
-void UseCheckListUnderOblasts(OperatingState& op) { UseCheckList(op, kCheckListUnderOblasts); }
-
 void RefreshCallChecks(Program& p) {
   TextScreen& s = p.screen;
   EntryLine& e = p.entry;

@@ -9,11 +9,6 @@
 
 namespace kolvarn {
 
-// The partial-check list: the whole right-hand side, or the rows under the
-// oblast window.
-void UseFullCheckList(OperatingState& op);
-void UseCheckListUnderOblasts(OperatingState& op);
-
 void RefreshCallChecks(Program& p);
 void CheckCall(Program& p);
 

@@ -1,8 +1,5 @@
 #include "display/help_panel.h"
 
-#include "display/call_checks.h"
-#include "display/entry_fields.h"
-#include "display/operating_screen.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -91,52 +88,6 @@ void WriteHelpKeyLine(TextScreen& s, std::string_view text) {
   ClearWindow(s, area::kHelpKeyLine, role::kStatusBackground, role::kHelpKey);
   GotoXY(s, Inside(area::kHelpKeyLine, area::kHelpKey));
   s.Write(text);
-}
-
-void HideHelpPanel(Program& p) {
-  p.help.HelpVisible = false;
-  WriteHelpKeyLine(p.screen, "Alt+H = Help");
-  UseFullCheckList(p.op);
-  NormalColours(p.screen);
-}
-
-void ShowHelpPanelFromTop(Program& p) {
-  p.help.HelpVisible = true;
-  p.help.HelpScroll = 0;
-  ShowHelpPanel(p.screen, p.help);
-}
-
-void ToggleHelpPanel(Program& p) {
-  if (p.help.HelpVisible) {
-    HideHelpPanel(p);
-    RefreshCallChecks(p);
-    return;
-  }
-  p.op.OblastWindowShown = false;
-  ShowHelpPanelFromTop(p);
-}
-
-void ToggleHelpPanelInKeyboardSender(Program& p) {
-  if (!p.help.HelpVisible) {
-    ShowHelpPanelFromTop(p);
-    return;
-  }
-  p.help.HelpVisible = false;
-  WriteHelpKeyLine(p.screen, "Alt+H = HELP");
-  ClearWindow(p.screen, area::kRightPanel, role::kBody, role::kBody);
-}
-
-void ScrollHelpPanelInKeyboardSender(Program& p, bool up) {
-  HelpState& h = p.help;
-  if (!h.HelpVisible) return;
-  if (up && h.HelpScroll > 14) {
-    h.HelpScroll -= 15;
-  } else if (!up && h.HelpScroll < 16) {
-    h.HelpScroll += 15;
-  } else {
-    return;
-  }
-  ShowHelpPanel(p.screen, h);
 }
 
 }  // namespace kolvarn

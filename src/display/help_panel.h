@@ -18,11 +18,7 @@ void HelpPageDown(TextScreen& s, HelpState& help);
 // The title row back to the key that shows the panel, from column 55 where the
 // panel starts (the screen first shows "Alt+H = HELP", hiding writes "Help").
 void WriteHelpKeyLine(TextScreen& s, std::string_view text);
-void HideHelpPanel(Program& p);
-void ShowHelpPanelFromTop(Program& p);
-void ToggleHelpPanel(Program& p);
-// The keyboard sender's Alt+H and PgUp/PgDn: its own title, and 15 entries a page.
-void ToggleHelpPanelInKeyboardSender(Program& p);
-void ScrollHelpPanelInKeyboardSender(Program& p, bool up);
+// Showing and hiding the panel belongs to the right-hand column's owner
+// (display/right_panel.h).
 
 }  // namespace kolvarn

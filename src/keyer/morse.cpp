@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "display/call_checks.h"
-#include "display/help_panel.h"
+#include "display/right_panel.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/text.h"
@@ -143,7 +143,7 @@ void DrawEditor(Program& p) {
 void EditCwMessages(Program& p) {
   TextScreen& s = p.screen;
   Keyboard& kb = p.platform.keyboard;
-  p.op.OblastWindowShown = false;
+  DropOblastWindowForEditor(p);
   DrawEditor(p);
 
   int line = 1;
@@ -191,8 +191,7 @@ void EditCwMessages(Program& p) {
   DeriveInsMessage(p.messages);
   ReplaceFileDurably(kTextsFile, FormatCwMessages(p.messages));
 
-  HideHelpPanel(p);
-  RefreshCallChecks(p);
+  RestoreAfterEditor(p);
 }
 
 }  // namespace kolvarn

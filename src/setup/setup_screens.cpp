@@ -166,7 +166,7 @@ void ShowStartNotices(Program& p) {
   if (p.start_notices.empty()) return;
   TextScreen& s = p.screen;
   constexpr Rect box = setup_area::kStartNotices;
-  ClearWindow(s, box, kBlack, role::kFileNotice);
+  ClearWindow(s, box, role::kScreenBackground, role::kFileNotice);
   // Each notice on its own lines, its continuation indented; one column short
   // of the box, since writing a window's last cell scrolls it.
   const auto width = static_cast<size_t>(box.Width() - 1);
@@ -187,7 +187,7 @@ void ShowStartNotices(Program& p) {
 }
 
 void ClearStartNotices(Program& p) {
-  if (!p.start_notices.empty()) ClearWindow(p.screen, setup_area::kStartNotices, kBlack, kBlack);
+  if (!p.start_notices.empty()) ClearWindow(p.screen, setup_area::kStartNotices, role::kScreenBackground, role::kScreenBackground);
 }
 
 void ShowGreeting(Program& p) {

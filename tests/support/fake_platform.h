@@ -16,6 +16,7 @@
 
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "screen/layout.h"
 
 namespace kolvarn::testing {
 
@@ -96,6 +97,11 @@ class FakePlatform {
   std::string TextAt(int x, int y, int length) const { return screen_.Text(x, y, length); }
   int FgAt(int x, int y) const { return screen_.At(x, y).fg; }
   int BgAt(int x, int y) const { return screen_.At(x, y).bg; }
+  // The same by the layout's names: a rectangle's row (1 = its top), a place.
+  std::string TextIn(Rect r, int row = 1) const { return screen_.Text(r.x1, r.y1 + row - 1, r.Width()); }
+  std::string TextAt(Place at, int length) const { return screen_.Text(at.x, at.y, length); }
+  int FgAt(Place at) const { return screen_.At(at.x, at.y).fg; }
+  int BgAt(Place at) const { return screen_.At(at.x, at.y).bg; }
   std::string ScreenDump() const;  // all 25 rows, for failure messages
 
  private:
