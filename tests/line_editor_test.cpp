@@ -19,7 +19,7 @@ struct Step {
   const LineField& field;
   std::string text;
   size_t cursor;
-  char op;  // 'i' insert ch, 'b' Backspace, 'k' a cursor key (scan)
+  char op;  // 'i' insert ch, 'b' Backspace, 'k' an extended key (scan), 'p' a plain key
   uint8_t arg;
   std::string want_text;
   size_t want_cursor;
@@ -44,6 +44,8 @@ TEST(LineEditor, KeysOnEachKindOfField) {
       {"Left stops at the start", kRefusing, "ABC", 1, 'k', key::kLeft, "ABC", 1},
       {"Right stops after the end", kRefusing, "ABC", 4, 'k', key::kRight, "ABC", 4},
       {"another scan code is not the editor's", kRefusing, "ABC", 2, 'k', key::kUp, "ABC", 2, false},
+      {"a plain key with Home's code is not Home", kRefusing, "ABC", 3, 'p', key::kHome, "ABC", 3,
+       false},
   };
   for (const Step& s : steps) {
     std::string text = s.text;
@@ -51,7 +53,8 @@ TEST(LineEditor, KeysOnEachKindOfField) {
     bool result = true;
     if (s.op == 'i') result = InsertAtCursor(s.field, text, cursor, static_cast<char>(s.arg));
     if (s.op == 'b') EraseLeft(s.field, text, cursor);
-    if (s.op == 'k') result = EditCursorKey(s.field, text, cursor, s.arg);
+    if (s.op == 'k') result = EditCursorKey(s.field, text, cursor, Ext(s.arg));
+    if (s.op == 'p') result = EditCursorKey(s.field, text, cursor, Key{s.arg});
     EXPECT_EQ(text, s.want_text) << s.name;
     EXPECT_EQ(cursor, s.want_cursor) << s.name;
     EXPECT_EQ(result, s.want_result) << s.name;

@@ -25,11 +25,7 @@
 namespace kolvarn {
 namespace {
 
-uint8_t ReadUpperKey(Program& p) {
-  uint8_t k = p.platform.keyboard.ReadKey();
-  k = ToUpper(k);
-  return k;
-}
+Key ReadUpperKey(Program& p) { return UpperKey(p.platform.keyboard.NextKey()); }
 
 // The hour and the minute: two digits each.
 constexpr LineField kTimeField{kTimeFieldMax};
@@ -83,11 +79,11 @@ void ApplyHourRule(Program& p) {
   ErrorTone(p.platform, false);
 }
 
-// Keys with a 0 prefix, the same in both sub-fields.
+// Extended keys, the same in both sub-fields.
 void TimeEntryExtendedKey(Program& p, TimeEntry& t, std::string& text, bool hour_field,
-                          uint8_t scan) {
-  switch (scan) {
-    case key::kAltE:
+                          Key k) {
+  switch (k) {
+    case Ext(key::kAltE):
       if (p.contest.QsoSummaryList.empty()) break;
       LogEditor(p);
       if (hour_field) {
@@ -97,35 +93,35 @@ void TimeEntryExtendedKey(Program& p, TimeEntry& t, std::string& text, bool hour
         DrawMinute(p);
       }
       break;
-    case key::kAltH:
+    case Ext(key::kAltH):
       ToggleHelpPanel(p);
       break;
-    case key::kAltX:
+    case Ext(key::kAltX):
       ConfirmQuit(p);
       break;
-    case key::kAltV:
-    case key::kAltF1:
+    case Ext(key::kAltV):
+    case Ext(key::kAltF1):
       StepBand(p, kBandDown);
       break;
-    case key::kAltB:
-    case key::kAltF2:
+    case Ext(key::kAltB):
+    case Ext(key::kAltF2):
       StepBand(p, kBandUp);
       break;
-    case key::kAltM:
-    case key::kCtrlF1:
-    case key::kCtrlF2:
+    case Ext(key::kAltM):
+    case Ext(key::kCtrlF1):
+    case Ext(key::kCtrlF2):
       SwitchMode(p);
       break;
-    case key::kPgUp:
+    case Ext(key::kPgUp):
       if (p.help.HelpVisible) HelpPageUp(p.screen, p.help);
       break;
-    case key::kPgDn:
+    case Ext(key::kPgDn):
       if (p.help.HelpVisible) HelpPageDown(p.screen, p.help);
       break;
-    case key::kLeft:
-    case key::kRight:
-    case key::kDel:
-      EditCursorKey(kTimeField, text, t.cursor, scan);
+    case Ext(key::kLeft):
+    case Ext(key::kRight):
+    case Ext(key::kDel):
+      EditCursorKey(kTimeField, text, t.cursor, k);
       break;
     default:
       break;
@@ -168,7 +164,7 @@ void EnterDate(Program& p) {
     s.ClrScr();
     s.Write(work);
     s.GotoXY(static_cast<int>(cursor), 1);
-    const uint8_t k = ReadUpperKey(p);
+    const Key k = ReadUpperKey(p);
     bool confirm = false;
     if (k == key::kEnter || k == key::kEsc) {
       confirm = true;
@@ -176,18 +172,17 @@ void EnterDate(Program& p) {
       EraseLeft(field, work, cursor);
     } else if (k == ',' || k == '.') {
       if (cursor == 4 || cursor == 7) insert('.');
-    } else if (IsDigit(k)) {
-      if (cursor == 5 || cursor == 6 || (cursor >= 8 && cursor <= 11)) insert(k);
-    } else if (IsLetter(k)) {
-      if (cursor <= 3) insert(k);
-    } else if (k == 0) {
-      const uint8_t scan = p.platform.keyboard.ReadKey();
-      if (scan == key::kAltX) {
+    } else if (IsDigit(CharOf(k))) {
+      if (cursor == 5 || cursor == 6 || (cursor >= 8 && cursor <= 11)) insert(CharOf(k));
+    } else if (IsLetter(CharOf(k))) {
+      if (cursor <= 3) insert(CharOf(k));
+    } else if (IsExtended(k)) {
+      if (k == Ext(key::kAltX)) {
         ClearScreen(s);
         ExitProgram(0);
       }
-      if (scan == key::kAltN) confirm = true;
-      EditCursorKey(field, work, cursor, scan);
+      if (k == Ext(key::kAltN)) confirm = true;
+      EditCursorKey(field, work, cursor, k);
     }
     if (!confirm || work.size() != kDateLength) continue;
     std::string date = WithLeadingZeroDay(work);
@@ -217,8 +212,7 @@ void EnterHour(Program& p, TimeEntry& t) {
   while (!t.minute_active && !t.done && p.op.LoopState == kEditing) {
     DrawHour(p);
     PlaceTimeCursor(p, kHourLeft, t.cursor);
-    const uint8_t k = ReadUpperKey(p);
-    p.LastKey = k;
+    const Key k = ReadUpperKey(p);
     if (k == key::kBackspace) {
       EraseLeft(kTimeField, hour, t.cursor);
     } else if (k == key::kTab || k == key::kEnter || k == ' ') {
@@ -229,7 +223,7 @@ void EnterHour(Program& p, TimeEntry& t) {
     } else if (k == key::kEsc) {
       hour.clear();
       t.cursor = 1;
-    } else if (IsDigit(k)) {
+    } else if (IsDigit(CharOf(k))) {
       // Only digits that keep the hour within 00..23 are taken.
       const std::string typed = WithInserted(hour, t.cursor, static_cast<char>(k));
       if (IsHourPrefix(typed)) {
@@ -240,8 +234,8 @@ void EnterHour(Program& p, TimeEntry& t) {
           ++t.cursor;
         }
       }
-    } else if (k == 0) {
-      TimeEntryExtendedKey(p, t, hour, true, p.platform.keyboard.ReadKey());
+    } else if (IsExtended(k)) {
+      TimeEntryExtendedKey(p, t, hour, true, k);
     } else if (k >= ':') {
       Beep(p.platform, 770, 50);
     }
@@ -260,8 +254,7 @@ void EnterMinute(Program& p, TimeEntry& t) {
   while (t.minute_active && !t.done && p.op.LoopState == kEditing) {
     DrawMinute(p);
     PlaceTimeCursor(p, kMinuteLeft, t.cursor);
-    const uint8_t k = ReadUpperKey(p);
-    p.LastKey = k;
+    const Key k = ReadUpperKey(p);
     if (k == key::kBackspace) {
       if (t.cursor > 1) {
         EraseLeft(kTimeField, minute, t.cursor);
@@ -275,7 +268,7 @@ void EnterMinute(Program& p, TimeEntry& t) {
     } else if (k == key::kEsc) {
       minute.clear();
       t.cursor = 1;
-    } else if (IsDigit(k)) {
+    } else if (IsDigit(CharOf(k))) {
       // Two digits make a minute; a third would break the fixed-width log line,
       // and one past 59 would be a time no log can hold.
       const std::string typed = WithInserted(minute, t.cursor, static_cast<char>(k));
@@ -286,8 +279,8 @@ void EnterMinute(Program& p, TimeEntry& t) {
       } else if (minute.size() < kTimeFieldMax) {
         Beep(p.platform, 770, 50);
       }
-    } else if (k == 0) {
-      TimeEntryExtendedKey(p, t, minute, false, p.platform.keyboard.ReadKey());
+    } else if (IsExtended(k)) {
+      TimeEntryExtendedKey(p, t, minute, false, k);
     } else if (k >= ':') {
       Beep(p.platform, 770, 50);
     }

@@ -163,7 +163,7 @@ void ToggleOblastWindow(Program& p) {
   ShowOblastWindow(p);
   // The window stays up for reading: the next key only closes the wait.
   if (p.setup.LoggingMode == kOperating) WaitForKeyShowingTheClock(p);
-  if (p.platform.keyboard.ReadKey() == 0) p.platform.keyboard.ReadKey();
+  p.platform.keyboard.NextKey();
   RefreshCallChecks(p);
 }
 
@@ -325,11 +325,10 @@ void DispatchKey(Program& p) {
   } else {
     RestoreEntryCursor(p);
   }
-  uint8_t k = keyboard.ReadKey();
-  k = ToUpper(k);
-  p.LastKey = k;
-  if (k == 0) {
-    Act(p, kExtendedKeys[keyboard.ReadKey()]);
+  const Key k = UpperKey(keyboard.NextKey());
+  p.LastKey = CharOf(k);
+  if (IsExtended(k)) {
+    Act(p, kExtendedKeys[k & 0xFF]);
   } else {
     Act(p, kPlainKeys[k]);
   }

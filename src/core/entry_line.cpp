@@ -270,10 +270,10 @@ void LogOrMoveWithoutSending(Program& p) {
   }
 }
 
-void CursorHome(Program& p) { EditEntryField(p.entry, key::kHome); }
-void CursorLeft(Program& p) { EditEntryField(p.entry, key::kLeft); }
-void CursorRight(Program& p) { EditEntryField(p.entry, key::kRight); }
-void CursorEnd(Program& p) { EditEntryField(p.entry, key::kEnd); }
+void CursorHome(Program& p) { EditEntryField(p.entry, Ext(key::kHome)); }
+void CursorLeft(Program& p) { EditEntryField(p.entry, Ext(key::kLeft)); }
+void CursorRight(Program& p) { EditEntryField(p.entry, Ext(key::kRight)); }
+void CursorEnd(Program& p) { EditEntryField(p.entry, Ext(key::kEnd)); }
 
 namespace {
 

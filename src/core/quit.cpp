@@ -8,6 +8,7 @@
 #include "logfile/log_format.h"
 #include "logfile/score_table.h"
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "screen/screen_kit.h"
 #include "setup/config.h"
 
@@ -31,9 +32,9 @@ void ConfirmQuit(Program& p) {
             bottom = s.WindowBottom(), cursor_x = s.WhereX(), cursor_y = s.WhereY();
   ClearWindow(s, area::kQuitPrompt, role::kNoticeBackground, role::kNotice);
   s.Write("   Do you really want to quit?  (Y/N)");
-  uint8_t key = p.platform.keyboard.ReadKey();
-  if (key == 'y') key = 'Y';
-  if (key == 'Y') {
+  // An extended key is read whole: its scan code belongs to this answer, not
+  // to the dispatcher.
+  if (UpperKey(p.platform.keyboard.NextKey()) == 'Y') {
     SaveConfiguration(p.setup);
     ClearWindow(s, area::kScreen, role::kScreenBackground, role::kFarewell);
     std::minstd_rand random(p.platform.clock.RandomSeed());
@@ -61,8 +62,6 @@ void ConfirmQuit(Program& p) {
   // Back where the caller was drawing, so the entry line's cursor is where it left it.
   s.Window(left, top, right, bottom);
   s.GotoXY(cursor_x, cursor_y);
-  // An extended key's scan code belongs to this answer, not to the dispatcher.
-  if (key == 0) p.platform.keyboard.ReadKey();
 }
 
 }  // namespace kolvarn

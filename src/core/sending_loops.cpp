@@ -145,13 +145,13 @@ void RunAutoCq(Program& p) {
       // A key ends the pause the moment it comes; the steps keep their grid.
       while (!k.StopSending && kb.WaitForKeyUntilUs(deadline)) {
         UpdateClock(p);
-        const uint8_t c = ToUpper(kb.ReadKey());
-        if (c == 0) {
-          const uint8_t scan = kb.ReadKey();
+        const Key typed = UpperKey(kb.NextKey());
+        const uint8_t c = CharOf(typed);
+        if (IsExtended(typed)) {
           // In the pause only the speed keys act; a function key is dropped
           // (while the call goes out it is queued instead, and ends the calling).
-          if (scan == key::kUp) ChangeSpeed(p, kFaster);
-          if (scan == key::kDown) ChangeSpeed(p, kSlower);
+          if (typed == Ext(key::kUp)) ChangeSpeed(p, kFaster);
+          if (typed == Ext(key::kDown)) ChangeSpeed(p, kSlower);
           RestoreEntryCursor(p);
         } else if (c == key::kEsc) {
           k.StopSending = true;
@@ -184,8 +184,9 @@ void RunKeyboardSender(Program& p) {
     if (!kb.KeyPressed()) SetSendingSign(p, false);
     if (!kb.WaitForKeyUntilUs(NextClockChangeUs(p))) continue;
     UpdateClock(p);
-    const uint8_t c = ToUpper(kb.ReadKey());
-    if (c != 0) {
+    const Key k = UpperKey(kb.NextKey());
+    if (!IsExtended(k)) {
+      const uint8_t c = CharOf(k);
       if (c == key::kEnter) {
         SendMessage(p, "DE $", false);
       } else if (c == key::kCtrlS) {
@@ -210,22 +211,21 @@ void RunKeyboardSender(Program& p) {
       }
       continue;
     }
-    const uint8_t scan = kb.ReadKey();
-    switch (scan) {
-      case key::kAltH: ToggleHelpPanelInKeyboardSender(p); break;
-      case key::kAltK: finished = true; break;
-      case key::kAltQ:
-      case key::kAltX: ConfirmQuit(p); break;
-      case key::kF1: case key::kF2: case key::kF3: case key::kF4: case key::kF5:
-      case key::kF6: case key::kF7: case key::kF8: case key::kF9:
-        SendMessage(p, p.messages.Slot[scan - key::kF1 + msg::kF1], false);
+    switch (k) {
+      case Ext(key::kAltH): ToggleHelpPanelInKeyboardSender(p); break;
+      case Ext(key::kAltK): finished = true; break;
+      case Ext(key::kAltQ):
+      case Ext(key::kAltX): ConfirmQuit(p); break;
+      case Ext(key::kF1): case Ext(key::kF2): case Ext(key::kF3): case Ext(key::kF4): case Ext(key::kF5):
+      case Ext(key::kF6): case Ext(key::kF7): case Ext(key::kF8): case Ext(key::kF9):
+        SendMessage(p, p.messages.Slot[k - Ext(key::kF1) + msg::kF1], false);
         break;
-      case key::kUp:
-      case key::kAltF10: ChangeSpeed(p, kFaster); break;
-      case key::kDown:
-      case key::kAltF9: ChangeSpeed(p, kSlower); break;
-      case key::kPgUp: ScrollHelpPanelInKeyboardSender(p, true); break;
-      case key::kPgDn: ScrollHelpPanelInKeyboardSender(p, false); break;
+      case Ext(key::kUp):
+      case Ext(key::kAltF10): ChangeSpeed(p, kFaster); break;
+      case Ext(key::kDown):
+      case Ext(key::kAltF9): ChangeSpeed(p, kSlower); break;
+      case Ext(key::kPgUp): ScrollHelpPanelInKeyboardSender(p, true); break;
+      case Ext(key::kPgDn): ScrollHelpPanelInKeyboardSender(p, false); break;
       default: break;
     }
   }

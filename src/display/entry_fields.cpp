@@ -38,9 +38,9 @@ const LineField& ActiveLineField(const EntryLine& e) {
 
 std::string& ActiveText(EntryLine& e) { return e.ActiveField == 1 ? e.Call : e.Rcvd; }
 
-bool EditEntryField(EntryLine& e, uint8_t scan) {
+bool EditEntryField(EntryLine& e, Key k) {
   size_t cursor = e.Cursor;
-  const bool handled = EditCursorKey(ActiveLineField(e), ActiveText(e), cursor, scan);
+  const bool handled = EditCursorKey(ActiveLineField(e), ActiveText(e), cursor, k);
   e.Cursor = static_cast<uint8_t>(cursor);
   return handled;
 }

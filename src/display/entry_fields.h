@@ -29,8 +29,8 @@ inline constexpr LineField kCallField{kCallMax, false};
 inline constexpr LineField kRcvdField{kRcvdMax, false};
 const LineField& ActiveLineField(const EntryLine& e);
 std::string& ActiveText(EntryLine& e);
-// Home, End, Left, Right or Del on the active field; false for other scan codes.
-bool EditEntryField(EntryLine& e, uint8_t scan);
+// Home, End, Left, Right or Del on the active field; false for other keys.
+bool EditEntryField(EntryLine& e, Key k);
 
 void RestoreEntryCursor(Program& p);
 // What the entry line holds, as the Enter and log keys read it: the sum of

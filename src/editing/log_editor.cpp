@@ -161,9 +161,9 @@ struct Editor {
     LineModified = true;
   }
 
-  void Key(uint8_t code, bool extended) {
-    if (!extended) {
-      switch (code) {
+  void OnKey(Key k) {
+    if (!IsExtended(k)) {
+      switch (k) {
         case key::kEsc:
           // Esc after a refusal puts the line back as it was opened.
           if (Refused) {
@@ -189,13 +189,11 @@ struct Editor {
         default:
           break;
       }
-      char c = static_cast<char>(code);
-      c = ToUpper(c);
-      Insert(c);
+      Insert(static_cast<char>(UpperKey(k)));
       return;
     }
-    switch (code) {
-      case key::kUp:
+    switch (k) {
+      case Ext(key::kUp):
         if (Selected() > 1) {
           if (Row > 0) {
             --Row;
@@ -205,14 +203,14 @@ struct Editor {
           MovedUp = true;
         }
         break;
-      case key::kDown:
+      case Ext(key::kDown):
         if (Row < kRows - 1) {
           ++Row;
         } else if (Top + 6 < Count()) {
           ++Top;
         }
         break;
-      case key::kPgUp: {
+      case Ext(key::kPgUp): {
         const int last = Top + 6;
         if (last >= 7 && last <= 9) {
           Top = 1;
@@ -221,38 +219,38 @@ struct Editor {
         }
         break;
       }
-      case key::kPgDn:
+      case Ext(key::kPgDn):
         Top = Top + 10 < Count() ? Top + 6 : Count() - 6;
         break;
-      case key::kCtrlHome:
-      case key::kCtrlPgUp:
+      case Ext(key::kCtrlHome):
+      case Ext(key::kCtrlPgUp):
         if (Count() >= 6) {
           Top = 1;
           Row = 0;
         }
         break;
-      case key::kCtrlEnd:
-      case key::kCtrlPgDn:
+      case Ext(key::kCtrlEnd):
+      case Ext(key::kCtrlPgDn):
         if (Count() >= 6) Top = Count() - 6;
         Row = kRows - 1;
         break;
-      case key::kHome:
+      case Ext(key::kHome):
         Column = 1;
         break;
-      case key::kEnd:
+      case Ext(key::kEnd):
         Column = static_cast<int>(kEditWidth);
         break;
-      case key::kLeft:
+      case Ext(key::kLeft):
         Column = std::max(1, Column - 1);
         break;
-      case key::kRight:
+      case Ext(key::kRight):
         Column = std::min(39, Column + 1);
         break;
-      case key::kDel:
+      case Ext(key::kDel):
         if (static_cast<size_t>(Column) <= Line.size()) Line.erase(static_cast<size_t>(Column - 1), 1);
         LineModified = true;
         break;
-      case key::kAltY: {
+      case Ext(key::kAltY): {
         Line.assign(37, ' ');
         TextScreen& s = p.screen;
         const int y = kFirstRow + Row;
@@ -263,8 +261,8 @@ struct Editor {
         DeleteAsked = true;
         break;
       }
-      case key::kAltE:
-      case key::kAltX:
+      case Ext(key::kAltE):
+      case Ext(key::kAltX):
         Closing = true;
         break;
       default:
@@ -307,13 +305,7 @@ struct Editor {
     Open();
     for (;;) {
       DrawLine();
-      uint8_t code = p.platform.keyboard.ReadKey();
-      bool extended = false;
-      if (code == 0) {
-        code = p.platform.keyboard.ReadKey();
-        extended = true;
-      }
-      Key(code, extended);
+      OnKey(p.platform.keyboard.NextKey());
       const bool moved = Top != OpenTop || Row != OpenRow;
       if (!moved && !Closing) continue;
       if (RefuseLine()) continue;
@@ -435,7 +427,7 @@ bool RefuseEditOfUnlistedQsos(Program& p) {
   s.GotoXY(area::kRefusalColumn, area::kRefusalKeyRow);
   s.Write("Press any key.");
   ErrorTone(p.platform, false);
-  if (p.platform.keyboard.ReadKey() == 0) p.platform.keyboard.ReadKey();
+  p.platform.keyboard.NextKey();
   s.TextBackground(role::kBody);
   SetWindow(s, area::kQsoRowMarks);
   s.ClrScr();

@@ -116,7 +116,7 @@ void ShowPortNotice(Program& p, int choice, const std::string& error) {
   s.Write("Any key to continue...");
   ErrorTone(p.platform, false);
   // The notice stays until the operating screen is drawn over it.
-  if (p.platform.keyboard.ReadKey() == 0) p.platform.keyboard.ReadKey();
+  p.platform.keyboard.NextKey();
 }
 
 }  // namespace

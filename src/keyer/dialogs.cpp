@@ -34,11 +34,9 @@ void DigitDialog(Program& p, char digit, std::string_view accepted, char& settin
     SetWindow(s, area::kDigitValue);
     s.WriteChar(static_cast<uint8_t>(setting));
     GotoXY(s, kWindowHome);
-    const uint8_t c = ToUpper(p.platform.keyboard.ReadKey());
-    if (c == 0) {
-      p.platform.keyboard.ReadKey();
-      continue;
-    }
+    const Key k = UpperKey(p.platform.keyboard.NextKey());
+    if (IsExtended(k)) continue;
+    const uint8_t c = CharOf(k);
     if (c == key::kEnter || c == key::kEsc) break;
     if (accepted.find(static_cast<char>(c)) != std::string_view::npos) {
       setting = static_cast<char>(c);
@@ -77,17 +75,16 @@ void PttDelayDialog(Program& p, bool half_baud) {
     s.ClrScr();
     s.Write(text);
     s.GotoXY(static_cast<int>(cursor), 1);
-    const uint8_t c = kb.ReadKey();
+    const Key k = kb.NextKey();
+    const uint8_t c = CharOf(k);
     if (IsDigit(c)) {
       InsertAtCursor(kPttDelayField, text, cursor, static_cast<char>(c));
-    } else if (c == key::kBackspace) {
+    } else if (k == key::kBackspace) {
       EraseLeft(kPttDelayField, text, cursor);
-    } else if (c == key::kEnter || c == key::kEsc) {
+    } else if (k == key::kEnter || k == key::kEsc || k == Ext(key::kAltX)) {
       done = true;
-    } else if (c == 0) {
-      const uint8_t scan = kb.ReadKey();
-      if (scan == key::kAltX) done = true;
-      else EditCursorKey(kPttDelayField, text, cursor, scan);
+    } else {
+      EditCursorKey(kPttDelayField, text, cursor, k);
     }
   }
   p.setup.PttDelay = text.empty() ? 0 : static_cast<uint8_t>(std::stoi(text));
@@ -105,10 +102,10 @@ void AutoCqPauseDialog(Program& p, bool half_baud) {
     s.ClrScr();
     s.Write(text);
     GotoXY(s, kWindowHome);
-    const uint8_t c = kb.ReadKey();
-    if (c >= '1' && c <= '9') {
-      text.assign(1, static_cast<char>(c));
-    } else if (c == key::kEnter || c == key::kEsc || (c == 0 && kb.ReadKey() == key::kAltX)) {
+    const Key k = kb.NextKey();
+    if (k >= '1' && k <= '9') {
+      text.assign(1, static_cast<char>(k));
+    } else if (k == key::kEnter || k == key::kEsc || k == Ext(key::kAltX)) {
       done = true;
     }
   }
@@ -127,26 +124,23 @@ void SentNumberDialog(Program& p) {
     s.ClrScr();
     s.Write(text);
     s.GotoXY(static_cast<int>(cursor), 1);
-    const uint8_t c = ToUpper(kb.ReadKey());
+    const Key k = UpperKey(kb.NextKey());
+    const uint8_t c = CharOf(k);
     bool finish = false;
     if (IsDigit(c)) {
       InsertAtCursor(kSerialField, text, cursor, static_cast<char>(c));
     } else if (IsLetter(c)) {
       InsertAtCursor(kOblastField, text, cursor, static_cast<char>(c));
-    } else if (c == key::kBackspace) {
+    } else if (k == key::kBackspace) {
       EraseLeft(kSerialField, text, cursor);
-    } else if (c == key::kEsc) {
+    } else if (k == key::kEsc) {
       if (text.empty()) text = p.setup.SentNumber;
       finish = true;
-    } else if (c == key::kEnter) {
+    } else if (k == key::kEnter || k == Ext(key::kAltX) || k == Ext(key::kIns) ||
+               k == Ext(key::kAltIns)) {
       finish = true;
-    } else if (c == 0) {
-      const uint8_t scan = kb.ReadKey();
-      if (scan == key::kAltX || scan == key::kIns || scan == key::kAltIns) {
-        finish = true;
-      } else {
-        EditCursorKey(kSerialField, text, cursor, scan);
-      }
+    } else {
+      EditCursorKey(kSerialField, text, cursor, k);
     }
     if (finish && !text.empty()) break;
   }
@@ -172,24 +166,24 @@ void EditSpeed(Program& p) {
     s.ClrScr();
     s.Write(text);
     s.GotoXY(static_cast<int>(cursor), 1);
-    const uint8_t c = kb.ReadKey();
-    if (c >= '0' && c <= '9') {
-      if (text.size() < cursor) text.push_back(static_cast<char>(c));
-      else text[cursor - 1] = static_cast<char>(c);
+    const Key k = kb.NextKey();
+    if (k >= '0' && k <= '9') {
+      if (text.size() < cursor) text.push_back(static_cast<char>(k));
+      else text[cursor - 1] = static_cast<char>(k);
       cursor = 2;
-    } else if (c == key::kBackspace) {
+    } else if (k == key::kBackspace) {
       cursor = 1;
-    } else if (c == key::kEsc) {
+    } else if (k == key::kEsc) {
       if (text.empty()) text = old_label;
       done = true;
-    } else if (c == key::kEnter) {
+    } else if (k == key::kEnter) {
       done = true;
-    } else if (c == 0) {
-      switch (kb.ReadKey()) {
-        case key::kHome: case key::kLeft: cursor = 1; break;
-        case key::kRight: case key::kEnd: cursor = 2; break;
-        case key::kDel: if (cursor <= text.size()) text.erase(cursor - 1, 1); break;
-        case key::kAltS: done = true; break;
+    } else {
+      switch (k) {
+        case Ext(key::kHome): case Ext(key::kLeft): cursor = 1; break;
+        case Ext(key::kRight): case Ext(key::kEnd): cursor = 2; break;
+        case Ext(key::kDel): if (cursor <= text.size()) text.erase(cursor - 1, 1); break;
+        case Ext(key::kAltS): done = true; break;
         default: break;
       }
     }

@@ -158,8 +158,9 @@ void EditCwMessages(Program& p) {
       s.ClrScr();
       s.Write(w);
       s.GotoXY(static_cast<int>(x), 1);
-      const uint8_t c = ToUpper(kb.ReadKey());
-      if (c != 0) {
+      const Key k = UpperKey(kb.NextKey());
+      if (!IsExtended(k)) {
+        const uint8_t c = CharOf(k);
         if (EditorAccepts(c)) {
           InsertAtCursor(kMessageField, w, x, static_cast<char>(c));
         } else if (c == key::kBackspace) {
@@ -169,19 +170,18 @@ void EditCwMessages(Program& p) {
         }
         continue;
       }
-      const uint8_t scan = kb.ReadKey();
-      if (EditCursorKey(kMessageField, w, x, scan)) continue;
-      switch (scan) {
-        case key::kAltT:
-        case key::kAltX: finished = true; break;
-        case key::kUp: if (line > 1) --line; break;
-        case key::kDown: if (line < 14) ++line; break;
-        case key::kPgUp:
-        case key::kCtrlHome:
-        case key::kCtrlPgUp: line = 1; break;
-        case key::kPgDn:
-        case key::kCtrlEnd:
-        case key::kCtrlPgDn: line = 14; break;
+      if (EditCursorKey(kMessageField, w, x, k)) continue;
+      switch (k) {
+        case Ext(key::kAltT):
+        case Ext(key::kAltX): finished = true; break;
+        case Ext(key::kUp): if (line > 1) --line; break;
+        case Ext(key::kDown): if (line < 14) ++line; break;
+        case Ext(key::kPgUp):
+        case Ext(key::kCtrlHome):
+        case Ext(key::kCtrlPgUp): line = 1; break;
+        case Ext(key::kPgDn):
+        case Ext(key::kCtrlEnd):
+        case Ext(key::kCtrlPgDn): line = 14; break;
         default: break;
       }
     }

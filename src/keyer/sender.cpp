@@ -17,23 +17,22 @@ namespace {
 constexpr size_t kHeldKeysMax = 128;
 
 // The keys that edit the call or the received field while a message goes out.
-bool EditsEntryLine(uint8_t c, uint8_t scan) {
-  if (c == 0) {
-    switch (scan) {
-      case key::kAltW: case key::kHome: case key::kLeft: case key::kRight: case key::kEnd:
-      case key::kDel:
-        return true;
-      default:
-        return false;
-    }
+bool EditsEntryLine(Key k) {
+  switch (k) {
+    case Ext(key::kAltW): case Ext(key::kHome): case Ext(key::kLeft): case Ext(key::kRight):
+    case Ext(key::kEnd): case Ext(key::kDel):
+      return true;
+    default:
+      break;
   }
-  return c == key::kBackspace || c == key::kTab || c == ' ' || (c >= '/' && c <= '9') ||
-         c == '?' || (c >= 'A' && c <= 'Z');
+  return k == key::kBackspace || k == key::kTab || k == ' ' || (k >= '/' && k <= '9') ||
+         k == '?' || (k >= 'A' && k <= 'Z');
 }
 
 // One key typed while a message goes out, as the entry line takes it then.
-void ServeKey(Program& p, uint8_t c, uint8_t scan) {
-  if (c != 0) {
+void ServeKey(Program& p, Key k) {
+  if (!IsExtended(k)) {
+    const uint8_t c = CharOf(k);
     p.LastKey = c;
     if (KeyHandler handler = p.KeyHandlerTable[c]) handler(p);
     // Esc stops whatever the table makes of it; the tone goes off in Poll.
@@ -42,8 +41,8 @@ void ServeKey(Program& p, uint8_t c, uint8_t scan) {
   }
   EntryLine& e = p.entry;
   bool ends_auto_cq = false;
-  switch (scan) {
-    case key::kAltW:
+  switch (k) {
+    case Ext(key::kAltW):
       e.Call.clear();
       e.Rcvd.clear();
       ClearWindow(p.screen, area::kRcvdThroughDupe, role::kEntryBackground, role::kEntryText);
@@ -54,36 +53,36 @@ void ServeKey(Program& p, uint8_t c, uint8_t scan) {
       RestoreEntryCursor(p);
       ends_auto_cq = true;
       break;
-    case key::kF1: case key::kF2: case key::kF3: case key::kF4: case key::kF5:
-    case key::kF6: case key::kF7: case key::kF8: case key::kF9: case key::kF10:
-      p.keyer.PendingCommand = static_cast<uint8_t>(scan - key::kF1 + msg::kF1);
+    case Ext(key::kF1): case Ext(key::kF2): case Ext(key::kF3): case Ext(key::kF4): case Ext(key::kF5):
+    case Ext(key::kF6): case Ext(key::kF7): case Ext(key::kF8): case Ext(key::kF9): case Ext(key::kF10):
+      p.keyer.PendingCommand = static_cast<uint8_t>(k - Ext(key::kF1) + msg::kF1);
       ends_auto_cq = true;
       break;
-    case key::kIns:
+    case Ext(key::kIns):
       p.keyer.PendingCommand = msg::kIns;
       ends_auto_cq = true;
       break;
-    case key::kHome:
-    case key::kLeft:
-    case key::kRight:
-    case key::kEnd:
-      EditEntryField(e, scan);
+    case Ext(key::kHome):
+    case Ext(key::kLeft):
+    case Ext(key::kRight):
+    case Ext(key::kEnd):
+      EditEntryField(e, k);
       RestoreEntryCursor(p);
       break;
-    case key::kUp:
-    case key::kAltF10:
+    case Ext(key::kUp):
+    case Ext(key::kAltF10):
       ChangeSpeed(p, kFaster);
       p.sender.Step = p.setup.SpeedIndex;
       RestoreEntryCursor(p);
       break;
-    case key::kDown:
-    case key::kAltF9:
+    case Ext(key::kDown):
+    case Ext(key::kAltF9):
       ChangeSpeed(p, kSlower);
       p.sender.Step = p.setup.SpeedIndex;
       RestoreEntryCursor(p);
       break;
-    case key::kDel:
-      EditEntryField(e, scan);
+    case Ext(key::kDel):
+      EditEntryField(e, k);
       if (e.ActiveField == 1) {
         DrawCallField(p);
       } else {
@@ -157,9 +156,9 @@ void SendMessageBeforeLogging(Program& p, std::string_view text) {
 
 void ServeHeldEntryKeys(Program& p) {
   if (p.sender.HeldEntryKeys.empty()) return;
-  const std::vector<HeldKey> keys = std::move(p.sender.HeldEntryKeys);
+  const std::vector<Key> keys = std::move(p.sender.HeldEntryKeys);
   p.sender.HeldEntryKeys.clear();
-  for (const HeldKey& k : keys) ServeKey(p, k.ch, k.scan);
+  for (const Key k : keys) ServeKey(p, k);
   if (p.entry.CallChanged) {
     RefreshCallChecks(p);
     p.entry.CallChanged = false;
@@ -173,14 +172,13 @@ void StopSendingNow(Program& p) {
 
 void HandleKeyWhileSending(Program& p) {
   Keyboard& kb = p.platform.keyboard;
-  const uint8_t c = ToUpper(kb.ReadKey());
-  const uint8_t scan = c == 0 ? kb.ReadKey() : 0;
+  const Key k = UpperKey(kb.NextKey());
   SenderState& st = p.sender;
-  if (st.HoldEntryKeys && EditsEntryLine(c, scan)) {
-    if (st.HeldEntryKeys.size() < kHeldKeysMax) st.HeldEntryKeys.push_back({c, scan});
+  if (st.HoldEntryKeys && EditsEntryLine(k)) {
+    if (st.HeldEntryKeys.size() < kHeldKeysMax) st.HeldEntryKeys.push_back(k);
     return;
   }
-  ServeKey(p, c, scan);
+  ServeKey(p, k);
 }
 
 }  // namespace kolvarn

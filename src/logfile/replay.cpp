@@ -256,7 +256,7 @@ ReplayResult ReplayLog(Program& p, std::string_view old_log, std::string& new_lo
         (void)std::snprintf(count, sizeof count, "%4zu", p.contest.QsoSummaryList.size());
         s.Write(count);
         s.NewLine();
-        if (keys.KeyPressed() && keys.ReadKey() == 0) keys.ReadKey();
+        if (keys.KeyPressed()) keys.NextKey();
       });
   s.ClrScr();
   return result;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keys.h"
+
 #include "platform/platform.h"
 
 namespace kolvarn {
@@ -60,12 +62,6 @@ inline constexpr std::array<CwSpeedStep, kSlowestStep + 1> kCwSpeedTable{{
     {53, "14"},  {59, "12"}, {68, "10"}, {80, "8"},  {96, "6"},
 }};
 
-// A key as read: a character, or 0 and the extended key's scan code.
-struct HeldKey {
-  uint8_t ch = 0;
-  uint8_t scan = 0;
-};
-
 // The state of the message going out, read by the keys served while it sends.
 struct SenderState {
   bool Active = false;     // inside SendMessage
@@ -78,7 +74,7 @@ struct SenderState {
   // While the message before a QSO is logged goes out (TU), the keys that edit
   // the entry line wait here: they belong to the next entry line.
   bool HoldEntryKeys = false;
-  std::vector<HeldKey> HeldEntryKeys;
+  std::vector<Key> HeldEntryKeys;
 };
 
 }  // namespace kolvarn

@@ -1,8 +1,23 @@
 // PC keyboard codes: plain keys are their character code; extended keys arrive
-// as 0 followed by one of these scan codes.
+// as 0 followed by one of these scan codes. Above the platform a key is one
+// Key value: the character code, or kExtendedKey | scan code.
 #pragma once
 
 #include <cstdint>
+
+namespace kolvarn {
+
+using Key = uint16_t;
+inline constexpr Key kExtendedKey = 0x100;
+
+constexpr Key Ext(uint8_t scan) { return static_cast<Key>(kExtendedKey | scan); }
+constexpr bool IsExtended(Key k) { return (k & kExtendedKey) != 0; }
+// The character of a plain key, 0 for an extended one.
+constexpr uint8_t CharOf(Key k) { return IsExtended(k) ? 0 : static_cast<uint8_t>(k); }
+// A plain letter in upper case; every other key as it is.
+constexpr Key UpperKey(Key k) { return k >= 'a' && k <= 'z' ? static_cast<Key>(k - 'a' + 'A') : k; }
+
+}  // namespace kolvarn
 
 namespace kolvarn::key {
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/keys.h"
 #include "platform/rig.h"
 #include "platform/text_screen.h"
 
@@ -22,7 +23,8 @@ struct ProgramExit {
 [[noreturn]] inline void ExitProgram(int code) { throw ProgramExit{code, {}}; }
 
 // Keys as the PC BIOS delivers them: a character code, or 0 followed by the
-// extended (scan) code on the next read.
+// extended (scan) code on the next read. The system reads whole keys through
+// NextKey; the byte pairs stay in this layer.
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
@@ -36,6 +38,12 @@ class Keyboard {
   // The same, but news from another part of the platform (a new reading of the
   // radio) ends the wait early too, returning false.
   virtual bool WaitForKeyOrNewsUntilUs(uint64_t deadline) { return WaitForKeyUntilUs(deadline); }
+
+  // The next key as one value; waits for it.
+  Key NextKey() {
+    const uint8_t c = ReadKey();
+    return c != 0 ? Key{c} : Ext(ReadKey());
+  }
 };
 
 class Speaker {

@@ -14,13 +14,13 @@ bool Erasable(const LineField& f, const std::string& text, size_t index) {
 
 }  // namespace
 
-bool EditCursorKey(const LineField& f, std::string& text, size_t& cursor, uint8_t scan) {
-  switch (scan) {
-    case key::kHome: cursor = 1; return true;
-    case key::kEnd: cursor = text.size() + 1; return true;
-    case key::kLeft: if (cursor > 1) --cursor; return true;
-    case key::kRight: if (cursor <= text.size()) ++cursor; return true;
-    case key::kDel: EraseAtCursor(f, text, cursor); return true;
+bool EditCursorKey(const LineField& f, std::string& text, size_t& cursor, Key k) {
+  switch (k) {
+    case Ext(key::kHome): cursor = 1; return true;
+    case Ext(key::kEnd): cursor = text.size() + 1; return true;
+    case Ext(key::kLeft): if (cursor > 1) --cursor; return true;
+    case Ext(key::kRight): if (cursor <= text.size()) ++cursor; return true;
+    case Ext(key::kDel): EraseAtCursor(f, text, cursor); return true;
     default: return false;
   }
 }

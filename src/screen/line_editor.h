@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keys.h"
+
 namespace kolvarn {
 
 struct LineField {
@@ -26,8 +28,8 @@ struct LineField {
 };
 
 // Home, End, Left, Right and Del as every field has them; false (nothing
-// changed) for any other scan code.
-bool EditCursorKey(const LineField& f, std::string& text, size_t& cursor, uint8_t scan);
+// changed) for any other key.
+bool EditCursorKey(const LineField& f, std::string& text, size_t& cursor, Key k);
 // Backspace: the cursor one column left, erasing what it lands on.
 void EraseLeft(const LineField& f, std::string& text, size_t& cursor);
 // Del: erases the character under the cursor.

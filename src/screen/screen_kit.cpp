@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/keys.h"
+
 namespace kolvarn {
 
 void ClearWindow(TextScreen& s, int x1, int y1, int x2, int y2, int background, int foreground) {
@@ -109,7 +111,7 @@ void ErrorTone(Platform& p, bool wait_for_exit) {
     p.timer.WaitMs(30);
   }
   if (!wait_for_exit) return;
-  if (p.keyboard.ReadKey() == 0 && p.keyboard.ReadKey() == 45) {
+  if (p.keyboard.NextKey() == Ext(key::kAltX)) {
     ClearScreen(p.screen);
     ExitProgram(0);
   }

@@ -24,13 +24,10 @@ void ReadLogHeader(Program& p) {
     s.Write(" log is not found. OK?");
     Keyboard& kb = p.platform.keyboard;
     for (;;) {
-      const uint8_t c = kb.ReadKey();
-      if (c == 0) {
-        if (kb.ReadKey() == key::kAltX) {
-          ClearScreen(s);
-          ExitProgram(0);
-        }
-        continue;
+      const Key c = kb.NextKey();
+      if (c == Ext(key::kAltX)) {
+        ClearScreen(s);
+        ExitProgram(0);
       }
       if (c == key::kEnter || c == key::kCtrlEnter || c == 'Y' || c == 'y') {
         s.ClrScr();
@@ -59,18 +56,14 @@ void AskSentExchange(Program& p) {
     s.ClrScr();
     s.Write(text);
     s.GotoXY(static_cast<int>(cursor), 1);
-    uint8_t c = kb.ReadKey();
-    if (c == 0) {
-      const uint8_t scan = kb.ReadKey();
-      if (scan == key::kAltX) {
-        ClearScreen(s);
-        ExitProgram(0);
-      }
-      if (scan == key::kDown && !text.empty()) break;
-      EditCursorKey(field, text, cursor, scan);
-      continue;
+    const Key k = UpperKey(kb.NextKey());
+    if (k == Ext(key::kAltX)) {
+      ClearScreen(s);
+      ExitProgram(0);
     }
-    c = ToUpper(c);
+    if (k == Ext(key::kDown) && !text.empty()) break;
+    if (EditCursorKey(field, text, cursor, k) || IsExtended(k)) continue;
+    const uint8_t c = CharOf(k);
     if (IsDigit(c) ? !fixed : IsLetter(c) && fixed) {
       InsertAtCursor(field, text, cursor, static_cast<char>(c));
     } else if (c == key::kBackspace) {

@@ -28,12 +28,10 @@ void CheckFreeMemory(Platform& p, ContestState& contest) {
   s.WriteLn(" for more than " + std::to_string(contest.SummaryCapacity / 100 * 100) + " QSOs!");
   s.WriteLn("           OK ?");
   s.Write("   Any key to continue        or  \"Alt+X\" to EXIT");
-  if (p.keyboard.ReadKey() == 0) {
-    const uint8_t code = p.keyboard.ReadKey();
-    if (code == 45 || code == 16) {
-      ClearScreen(s);
-      ExitProgram(0);
-    }
+  const Key k = p.keyboard.NextKey();
+  if (k == Ext(key::kAltX) || k == Ext(key::kAltQ)) {
+    ClearScreen(s);
+    ExitProgram(0);
   }
   ClearWindow(s, setup_area::kMemoryNotice, role::kScreenBackground, role::kSetupLabel);
 }

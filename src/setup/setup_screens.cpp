@@ -82,19 +82,19 @@ FieldKey EditFieldKey(Program& p, const TextField& f, std::string& text, size_t&
     const size_t& column;
     ~Back() { cursor = column - 1; }
   } back{cursor, column};
-  uint8_t c = kb.ReadKey();
-  if (c == 0) {
-    const uint8_t scan = kb.ReadKey();
-    if (EditCursorKey(field, text, column, scan)) return FieldKey::kNone;
-    switch (scan) {
-      case key::kUp: return FieldKey::kUp;
-      case key::kDown: return FieldKey::kDown;
-      case key::kShiftTab: return FieldKey::kBack;
-      case key::kAltX: EndFromSetup(p);
+  const Key k = kb.NextKey();
+  if (IsExtended(k)) {
+    if (EditCursorKey(field, text, column, k)) return FieldKey::kNone;
+    switch (k) {
+      case Ext(key::kUp): return FieldKey::kUp;
+      case Ext(key::kDown): return FieldKey::kDown;
+      case Ext(key::kShiftTab): return FieldKey::kBack;
+      case Ext(key::kAltX): EndFromSetup(p);
       default: break;
     }
     return FieldKey::kNone;
   }
+  uint8_t c = CharOf(k);
   switch (c) {
     case key::kBackspace:
       EraseLeft(field, text, column);
@@ -132,18 +132,12 @@ void DrawChoice(TextScreen& s, int x1, int y, int x2, std::string_view text, boo
   s.Write(text);
 }
 
-// Reads one pick-list key: returns the plain code, or 0x100 + scan code for an
-// extended key. Alt+X ends the program.
-int ReadListKey(Program& p) {
-  Keyboard& kb = p.platform.keyboard;
-  const uint8_t c = kb.ReadKey();
-  if (c != 0) return c;
-  const uint8_t scan = kb.ReadKey();
-  if (scan == key::kAltX) EndFromSetup(p);
-  return 0x100 + scan;
+// Reads one pick-list key. Alt+X ends the program.
+Key ReadListKey(Program& p) {
+  const Key k = p.platform.keyboard.NextKey();
+  if (k == Ext(key::kAltX)) EndFromSetup(p);
+  return k;
 }
-
-constexpr int Ext(uint8_t scan) { return 0x100 + scan; }
 
 bool ScoreAllowsPrevious(const Program& p) { return p.progress.SetupScore > 4; }
 
