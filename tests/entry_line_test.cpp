@@ -10,6 +10,7 @@
 #include "keyer/morse.h"
 #include "platform/keys.h"
 #include "scenario.h"
+#include "screen/layout.h"
 
 namespace kolvarn {
 namespace {
@@ -53,8 +54,8 @@ class EntryKeys : public Scenario {
     DrawCallField(program);
   }
 
-  std::string CallShown() const { return fake.TextAt(20, 21, 12); }
-  std::string RcvdShown() const { return fake.TextAt(38, 21, 4); }
+  std::string CallShown() const { return fake.TextIn(area::kCallText); }
+  std::string RcvdShown() const { return fake.TextIn(area::kRcvdWindow, 1, 4); }
   EntryLine& entry() { return program.entry; }
 };
 
@@ -378,19 +379,19 @@ TEST_F(EntryKeys, HelpPanelPagesOnlyWhileShown) {
   DispatchAll();
   EXPECT_FALSE(program.help.HelpVisible);
   EXPECT_EQ(program.help.HelpScroll, 0);
-  EXPECT_EQ(fake.TextAt(56, 1, 4), "    ");
+  EXPECT_EQ(fake.TextIn(area::kHelpHeader, 1, 4), "    ");
 
   Keys({Ext(key::kAltH), Ext(key::kPgDn)});
   DispatchAll();
   EXPECT_TRUE(program.help.HelpVisible);
   EXPECT_EQ(program.help.HelpScroll, 17);
-  EXPECT_EQ(fake.TextAt(56, 1, 4), "PgUp");
+  EXPECT_EQ(fake.TextIn(area::kHelpHeader, 1, 4), "PgUp");
 
   Keys({Ext(key::kAltH)});
   DispatchAll();
   EXPECT_FALSE(program.help.HelpVisible);
-  EXPECT_EQ(fake.TextAt(68, 1, 12), "Alt+H = Help");
-  EXPECT_EQ(fake.TextAt(56, 1, 4), "    ");
+  EXPECT_EQ(fake.TextAt(area::kHelpKey, 12), "Alt+H = Help");
+  EXPECT_EQ(fake.TextIn(area::kHelpHeader, 1, 4), "    ");
 }
 
 TEST_F(EntryKeys, AltOWaitsForOneKeyThatIsNotActedOn) {
@@ -434,21 +435,21 @@ TEST_F(EntryKeys, EscAndAltDOverTheHelpPanel) {
   Keys({Ext(key::kAltH), 'D', 'L', '1', 'A', 'B', 'C'});
   DispatchAll();
   ASSERT_TRUE(program.help.HelpVisible);
-  const std::string help_row = fake.TextAt(55, 5, 26);
+  const std::string help_row = fake.TextIn(area::kRightPanel, 4);
   ASSERT_NE(help_row, std::string(26, ' '));
 
   Keys({27});
   DispatchAll();
   EXPECT_EQ(entry().Call, "");
-  EXPECT_EQ(fake.TextAt(55, 5, 26), help_row) << "Esc clears only rows 19-20 under the help panel";
-  EXPECT_EQ(fake.BgAt(55, 19), 1);
+  EXPECT_EQ(fake.TextIn(area::kRightPanel, 4), help_row) << "Esc clears only rows 19-20 under the help panel";
+  EXPECT_EQ(fake.BgIn(area::kNeededMults), 1);
 
   Keys({'D', 'L', '1', 'A', 'B', 'C', Ext(key::kAltD)});
   DispatchAll();
   EXPECT_FALSE(program.help.HelpVisible);
-  EXPECT_EQ(fake.TextAt(68, 1, 12), "Alt+H = Help");
-  EXPECT_EQ(fake.TextAt(55, 2, 26), " DL1ABC" + std::string(19, ' '));
-  EXPECT_EQ(fake.TextAt(55, 5, 26), std::string(26, ' '));
+  EXPECT_EQ(fake.TextAt(area::kHelpKey, 12), "Alt+H = Help");
+  EXPECT_EQ(fake.TextIn(area::kRightPanel), " DL1ABC" + std::string(19, ' '));
+  EXPECT_EQ(fake.TextIn(area::kRightPanel, 4), std::string(26, ' '));
   EXPECT_EQ(fake.BgAt(70, 10), 1);
   EXPECT_EQ(program.op.CheckListTop, 2);
 }

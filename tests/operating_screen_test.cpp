@@ -15,6 +15,9 @@ namespace {
 
 using testing::Scenario;
 
+// The check-call list under the full check list's first row.
+constexpr Rect kCheckCallList = area::CheckCallArea(kFullCheckList.top);
+
 WorkedRecord Record(std::string_view call, std::string_view marks = "") {
   WorkedRecord r;
   r.fill(' ');
@@ -70,7 +73,7 @@ TEST_F(OperatingScreenTest, DrawsTheWholeLayout) {
   }
   EXPECT_EQ(fake.TextAt(19, 2, 4), "QSOs");
   EXPECT_EQ(fake.TextAt(15, 3, 8), "per Mult");
-  EXPECT_EQ(fake.TextAt(14, 2, 4), " 0.0");
+  EXPECT_EQ(fake.TextIn(area::kQsosPerMult, 1, 4), " 0.0");
   EXPECT_EQ(fake.TextAt(3, 4, 19), "Rate:     QSOs/Hour");
   EXPECT_EQ(fake.TextAt(25, 3, 29), "Band    QSOs:   Pts  DXCC Obl");
   EXPECT_EQ(fake.TextAt(32, 4, 7), "CW  SSB");
@@ -88,7 +91,7 @@ TEST_F(OperatingScreenTest, DrawsTheWholeLayout) {
   EXPECT_EQ(fake.TextAt(3, 21, 16), " 14  CW   :  :  ");
   EXPECT_EQ(fake.FgAt(4, 21), 1);
   EXPECT_EQ(fake.BgAt(53, 21), 7);
-  EXPECT_EQ(fake.TextAt(55, 21, 25), " Ctrl+C for \"needed mult:");
+  EXPECT_EQ(fake.TextIn(area::kStatusLine), " Ctrl+C for \"needed mult:");
   EXPECT_EQ(fake.FgAt(56, 21), 11);
   EXPECT_EQ(fake.TextAt(80, 21, 1), "\x18");
   EXPECT_EQ(fake.FgAt(80, 21), 11);
@@ -106,11 +109,11 @@ TEST_F(OperatingScreenTest, WritelogSsbLayout) {
   program.op.SentSerial = 5;
   program.keyer.HalfBaud = true;
   DrawOperatingScreen(program);
-  EXPECT_EQ(fake.TextAt(6, 7, 13), "WRITELOG mode");
-  EXPECT_EQ(fake.FgAt(6, 7), 15);
-  EXPECT_EQ(fake.TextAt(3, 4, 5), "     ");
-  EXPECT_EQ(fake.TextAt(55, 21, 25), std::string(25, ' '));
-  EXPECT_EQ(fake.TextAt(3, 21, 10), " 3.5 SB   ");
+  EXPECT_EQ(fake.TextAt(area::kWritelogLabel, 13), "WRITELOG mode");
+  EXPECT_EQ(fake.FgAt(area::kWritelogLabel), 15);
+  EXPECT_EQ(fake.TextAt(area::kRateLabel, 5), "     ");
+  EXPECT_EQ(fake.TextIn(area::kStatusLine), std::string(25, ' '));
+  EXPECT_EQ(fake.TextIn(area::kEntryLine, 1, 10), " 3.5 SB   ");
   EXPECT_EQ(fake.Row(24), std::string(80, ' ')) << "no function keys in SSB";
   EXPECT_TRUE(program.keyer.HalfBaud) << "drawing changes no setting";
   EXPECT_EQ(program.op.SentSerial, 5) << "a fixed exchange is not stepped";
@@ -122,15 +125,15 @@ TEST_F(OperatingScreenTest, ScoreTableAndQsosPerMultiplier) {
   score[5] = {0, 0, 0, 0, 0};
   score[7] = {7, 3, 25, 2, 1};
   DrawScoreTable(program);
-  EXPECT_EQ(fake.TextAt(29, 8, 25), "    7    3    25   2   1 ");
-  EXPECT_EQ(fake.BgAt(29, 8), 7) << "the current band stands out";
-  EXPECT_EQ(fake.FgAt(29, 8), 1);
-  EXPECT_EQ(fake.TextAt(29, 9, 25), "    0    0     0   0   0 ");
-  EXPECT_EQ(fake.BgAt(29, 9), 1);
-  EXPECT_EQ(fake.FgAt(29, 9), 7);
-  EXPECT_EQ(fake.TextAt(30, 11, 24), "   7    3    25   2   1 ");
-  EXPECT_EQ(fake.BgAt(30, 11), 7);
-  EXPECT_EQ(fake.TextAt(14, 2, 5), " 3.3 ") << "10 QSOs over 3 multipliers, truncated";
+  EXPECT_EQ(fake.TextIn(area::kScoreRows, 4), "    7    3    25   2   1 ");
+  EXPECT_EQ(fake.BgIn(area::kScoreRows, 4), 7) << "the current band stands out";
+  EXPECT_EQ(fake.FgIn(area::kScoreRows, 4), 1);
+  EXPECT_EQ(fake.TextIn(area::kScoreRows, 5), "    0    0     0   0   0 ");
+  EXPECT_EQ(fake.BgIn(area::kScoreRows, 5), 1);
+  EXPECT_EQ(fake.FgIn(area::kScoreRows, 5), 7);
+  EXPECT_EQ(fake.TextIn(area::kScoreTotals, 1, 24), "   7    3    25   2   1 ");
+  EXPECT_EQ(fake.BgIn(area::kScoreTotals), 7);
+  EXPECT_EQ(fake.TextIn(area::kQsosPerMult), " 3.3 ") << "10 QSOs over 3 multipliers, truncated";
 
   struct Case {
     int qsos, dxcc, oblasts;
@@ -140,7 +143,7 @@ TEST_F(OperatingScreenTest, ScoreTableAndQsosPerMultiplier) {
   for (const Case& c : cases) {
     score[7] = {c.qsos, 0, 0, c.dxcc, c.oblasts};
     DrawScoreTable(program);
-    EXPECT_EQ(fake.TextAt(14, 2, 4), c.shown) << c.qsos << "/" << c.dxcc + c.oblasts;
+    EXPECT_EQ(fake.TextIn(area::kQsosPerMult, 1, 4), c.shown) << c.qsos << "/" << c.dxcc + c.oblasts;
   }
 }
 
@@ -166,9 +169,9 @@ TEST_F(OperatingScreenTest, ScoreTableKeepsHugeCountsInsideTheirWindows) {
     score[5] = c.band4;
     score[7] = c.total;
     DrawScoreTable(program);
-    EXPECT_EQ(fake.TextAt(29, 8, 25), c.band_row);
-    EXPECT_EQ(fake.TextAt(29, 9, 25), c.band_row) << "nothing wrapped into the next band";
-    EXPECT_EQ(fake.TextAt(30, 11, 24), c.total_row) << "a row that scrolled away reads blank";
+    EXPECT_EQ(fake.TextIn(area::kScoreRows, 4), c.band_row);
+    EXPECT_EQ(fake.TextIn(area::kScoreRows, 5), c.band_row) << "nothing wrapped into the next band";
+    EXPECT_EQ(fake.TextIn(area::kScoreTotals, 1, 24), c.total_row) << "a row that scrolled away reads blank";
     EXPECT_EQ(fake.TextAt(54, 11, 1), " ");
   }
 }
@@ -191,7 +194,7 @@ TEST_F(OperatingScreenTest, PartialCheckListHoldsThirtyFourCallsInTwoColumns) {
   EXPECT_EQ(fake.TextAt(56, 18, 10), "UA1AF     ");
   EXPECT_EQ(fake.TextAt(70, 2, 10), "UA1AG     ");
   EXPECT_EQ(fake.TextAt(70, 18, 10), "UA3AC     ") << "the 34th call";
-  EXPECT_EQ(fake.TextAt(55, 19, 26), std::string(26, ' ')) << "no more than 34";
+  EXPECT_EQ(fake.TextIn(area::kNeededMults), std::string(26, ' ')) << "no more than 34";
   EXPECT_EQ(fake.BgAt(56, 2), 1);
   EXPECT_FALSE(program.entry.IsDupe);
   EXPECT_EQ(fake.screen().CursorScreenX(), 22) << "cursor back in the call field";
@@ -201,7 +204,7 @@ TEST_F(OperatingScreenTest, PartialCheckListHoldsThirtyFourCallsInTwoColumns) {
   program.op.CheckListTop = 15;
   program.op.CheckListCapacity = 7;
   program.op.CheckListRows = 4;
-  ClearWindow(fake.screen(), 55, 1, 80, 20, 1, 7);
+  ClearWindow(fake.screen(), area::kRightColumn, 1, 7);
   CheckTyped("UA");
   EXPECT_EQ(fake.TextAt(56, 15, 10), "DL1UA     ");
   EXPECT_EQ(fake.TextAt(56, 18, 10), "UA0AC     ");
@@ -254,11 +257,11 @@ TEST_F(OperatingScreenTest, DupeOnlyOnTheSameBandAndMode) {
     SetBandMode(c.band, c.mode);
     CheckTyped("DL2XYZ");
     EXPECT_EQ(program.entry.IsDupe, c.dupe) << c.band << " " << c.mode;
-    EXPECT_EQ(fake.TextAt(44, 21, 6), c.dupe ? " DUPE " : "      ");
-    EXPECT_EQ(fake.FgAt(44, 21), c.dupe ? 14 : 1);
-    EXPECT_EQ(fake.BgAt(44, 21), c.dupe ? 4 : 7);
-    EXPECT_EQ(fake.TextAt(55, 19, 23), c.dupe ? " Mc  MD  UT   Sent Rcvd" : std::string(23, ' '));
-    EXPECT_EQ(fake.TextAt(55, 20, 23), c.dupe ? " 14  CW 12:01 001  005 " : std::string(23, ' '));
+    EXPECT_EQ(fake.TextIn(area::kDupeWindow, 1, 6), c.dupe ? " DUPE " : "      ");
+    EXPECT_EQ(fake.FgIn(area::kDupeWindow), c.dupe ? 14 : 1);
+    EXPECT_EQ(fake.BgIn(area::kDupeWindow), c.dupe ? 4 : 7);
+    EXPECT_EQ(fake.TextIn(area::kNeededMults, 1, 23), c.dupe ? " Mc  MD  UT   Sent Rcvd" : std::string(23, ' '));
+    EXPECT_EQ(fake.TextIn(area::kNeededMults, 2, 23), c.dupe ? " 14  CW 12:01 001  005 " : std::string(23, ' '));
     EXPECT_EQ(fake.FgAt(56, 2), c.dupe ? 12 : 7);
     if (c.dupe) {
       EXPECT_EQ(fake.FgAt(56, 20), 15) << "the earlier QSO in white";
@@ -271,12 +274,12 @@ TEST_F(OperatingScreenTest, HelpPanelKeepsTheListButStillWarnsOfADupe) {
   SetBandMode(4, kCw);
   program.help.HelpVisible = true;
   program.contest.WorkedTable.push_back(Record("DL2XYZ", MarkAt(17)));
-  ClearWindow(fake.screen(), 55, 2, 80, 18, 7, 0);
+  ClearWindow(fake.screen(), area::kRightPanel, 7, 0);
   fake.screen().Write("help text");
   CheckTyped("DL2XYZ");
-  EXPECT_EQ(fake.TextAt(55, 2, 9), "help text");
+  EXPECT_EQ(fake.TextIn(area::kRightPanel, 1, 9), "help text");
   EXPECT_TRUE(program.entry.IsDupe);
-  EXPECT_EQ(fake.TextAt(44, 21, 6), " DUPE ");
+  EXPECT_EQ(fake.TextIn(area::kDupeWindow, 1, 6), " DUPE ");
 }
 
 TEST_F(OperatingScreenTest, RecentQsosAreBottomAligned) {
@@ -286,11 +289,11 @@ TEST_F(OperatingScreenTest, RecentQsosAreBottomAligned) {
   };
   for (int i = 1; i <= 3; ++i) program.contest.QsoSummaryList.push_back(line(i));
   DrawRecentQsos(program);
-  for (int row = 14; row <= 17; ++row) EXPECT_EQ(fake.TextAt(4, row, 50), std::string(50, ' '));
-  EXPECT_EQ(fake.TextAt(4, 18, 50), "14  CW 12:01    DL1XYZ       001  005   5         ");
-  EXPECT_EQ(fake.TextAt(4, 20, 12), "14  CW 12:03");
-  EXPECT_EQ(fake.FgAt(4, 20), 7);
-  EXPECT_EQ(fake.BgAt(4, 20), 1);
+  for (int row = 1; row <= 4; ++row) EXPECT_EQ(fake.TextIn(area::kRecentQsos, row), std::string(50, ' '));
+  EXPECT_EQ(fake.TextIn(area::kRecentQsos, 5), "14  CW 12:01    DL1XYZ       001  005   5         ");
+  EXPECT_EQ(fake.TextIn(area::kRecentQsos, 7, 12), "14  CW 12:03");
+  EXPECT_EQ(fake.FgIn(area::kRecentQsos, 7), 7);
+  EXPECT_EQ(fake.BgIn(area::kRecentQsos, 7), 1);
 
   for (int i = 4; i <= 9; ++i) program.contest.QsoSummaryList.push_back(line(i));
   DrawRecentQsos(program);
@@ -299,7 +302,7 @@ TEST_F(OperatingScreenTest, RecentQsosAreBottomAligned) {
 
   program.contest.QsoSummaryList.clear();
   DrawRecentQsos(program);
-  EXPECT_EQ(fake.TextAt(4, 20, 50), std::string(50, ' '));
+  EXPECT_EQ(fake.TextIn(area::kRecentQsos, 7), std::string(50, ' '));
 }
 
 TEST_F(OperatingScreenTest, RateGraphBars) {
@@ -333,11 +336,11 @@ TEST_F(OperatingScreenTest, RateGraphBars) {
     }
     EXPECT_EQ(fake.FgAt(8, 10), 6);
     EXPECT_EQ(program.contest.MinuteQsoCounts[3], 0) << "the new minute starts empty";
-    EXPECT_EQ(fake.TextAt(9, 4, 3), (c.rate < 10 ? "  " : c.rate < 100 ? " " : "") +
+    EXPECT_EQ(fake.TextIn(area::kRateValue, 1, 3), (c.rate < 10 ? "  " : c.rate < 100 ? " " : "") +
                                         std::to_string(c.rate));
   }
-  EXPECT_EQ(fake.TextAt(4, 11, 18), "0\x1B\xC4\xC4\xC4\xC4\xC4min\xC4\xC4\xC4\xC4\xC4\x1A" "60");
-  EXPECT_EQ(fake.FgAt(4, 11), 7);
+  EXPECT_EQ(fake.TextIn(area::kRateAxis, 1, 18), "0\x1B\xC4\xC4\xC4\xC4\xC4min\xC4\xC4\xC4\xC4\xC4\x1A" "60");
+  EXPECT_EQ(fake.FgIn(area::kRateAxis), 7);
 }
 
 TEST_F(OperatingScreenTest, RateGraphRedrawsThePreviousBlockInGrey) {
@@ -361,11 +364,11 @@ TEST_F(OperatingScreenTest, BandStepsWrapAround) {
   program.setup.Band = 6;
   StepBand(program, kBandUp);
   EXPECT_EQ(program.setup.Band, 1);
-  EXPECT_EQ(fake.TextAt(4, 21, 3), "1.8");
+  EXPECT_EQ(fake.TextIn(area::kBandLabel, 1, 3), "1.8");
   EXPECT_EQ(program.op.LoopState, kRefresh);
   StepBand(program, kBandDown);
   EXPECT_EQ(program.setup.Band, 6);
-  EXPECT_EQ(fake.TextAt(4, 21, 4), "28  ");
+  EXPECT_EQ(fake.TextIn(area::kBandLabel), "28  ");
   program.op.LoopState = kEditing;
   StepBand(program, kSameBand);
   EXPECT_EQ(program.setup.Band, 6);
@@ -376,13 +379,13 @@ TEST_F(OperatingScreenTest, SetModeSwitchesTheBottomRows) {
   DrawOperatingScreen(program);
   program.keyer.HalfBaud = true;
   SetMode(program, kSsb);
-  EXPECT_EQ(fake.TextAt(8, 21, 2), "SB");
+  EXPECT_EQ(fake.TextIn(area::kModeLabel, 1, 2), "SB");
   EXPECT_EQ(fake.Row(23), std::string(80, ' '));
-  EXPECT_EQ(fake.TextAt(55, 21, 25), std::string(25, ' '));
+  EXPECT_EQ(fake.TextIn(area::kStatusLine), std::string(25, ' '));
   EXPECT_FALSE(program.keyer.HalfBaud);
   EXPECT_EQ(program.op.LoopState, kRefresh);
   SetMode(program, kCw);
-  EXPECT_EQ(fake.TextAt(8, 21, 2), "CW");
+  EXPECT_EQ(fake.TextIn(area::kModeLabel, 1, 2), "CW");
   EXPECT_NE(fake.Row(23), std::string(80, ' '));
   EXPECT_EQ(fake.screen().Background(), 7);
 }
@@ -398,14 +401,14 @@ TEST_F(OperatingScreenTest, CheckCallListsEveryQsoWithTheFirstEightCharacters) {
   };
   program.entry.Call = "UA9XYZ";
   kolvarn::CheckCall(program);
-  EXPECT_EQ(fake.TextAt(55, 2, 9), "untouched") << "nothing matches: area unchanged";
+  EXPECT_EQ(fake.TextIn(area::kRightPanel, 1, 9), "untouched") << "nothing matches: area unchanged";
 
   program.entry.Call = "UA1ABCDEXY";
   kolvarn::CheckCall(program);
-  EXPECT_EQ(fake.TextAt(55, 3, 23), " Mc  MD  UT   Sent Rcvd");
-  EXPECT_EQ(fake.TextAt(55, 4, 23), " 14  CW 12:01 001  005 ");
-  EXPECT_EQ(fake.TextAt(55, 5, 23), " 28  CW 12:30 003  MA ?");
-  EXPECT_EQ(fake.TextAt(55, 6, 23), std::string(23, ' '));
+  EXPECT_EQ(fake.TextIn(kCheckCallList, 1, 23), " Mc  MD  UT   Sent Rcvd");
+  EXPECT_EQ(fake.TextIn(kCheckCallList, 2, 23), " 14  CW 12:01 001  005 ");
+  EXPECT_EQ(fake.TextIn(kCheckCallList, 3, 23), " 28  CW 12:30 003  MA ?");
+  EXPECT_EQ(fake.TextIn(kCheckCallList, 4, 23), std::string(23, ' '));
   EXPECT_EQ(fake.screen().Background(), 7);
 }
 
@@ -417,8 +420,8 @@ TEST_F(OperatingScreenTest, CheckCallScrollsSoTheLastMatchesStayVisible) {
   }
   program.entry.Call = "UA1ABC";
   kolvarn::CheckCall(program);
-  EXPECT_EQ(fake.TextAt(55, 17, 23), " 14  CW 12:29 029  005 ");
-  EXPECT_EQ(fake.TextAt(55, 18, 23), std::string(23, ' '));
+  EXPECT_EQ(fake.TextIn(kCheckCallList, 15, 23), " 14  CW 12:29 029  005 ");
+  EXPECT_EQ(fake.TextIn(kCheckCallList, 16, 23), std::string(23, ' '));
 }
 
 TEST_F(OperatingScreenTest, OblastWindowShowsWhatIsStillNeeded) {
@@ -429,7 +432,7 @@ TEST_F(OperatingScreenTest, OblastWindowShowsWhatIsStillNeeded) {
   program.contest.OblastMultFlags[13][4] = true;
   program.contest.OblastMultFlags[14][5] = true;
   DrawOblastWindow(program);
-  EXPECT_EQ(fake.TextAt(55, 2, 26), "  KOLVARN OBLASTs on 14:  ");
+  EXPECT_EQ(fake.TextIn(area::kOblastWindow), "  KOLVARN OBLASTs on 14:  ");
   EXPECT_EQ(fake.TextAt(55, 3, 5), "  AA ");
   EXPECT_EQ(fake.TextAt(57, 14, 2), "AL") << "twelve down each column";
   EXPECT_EQ(fake.TextAt(60, 3, 2), "AM");

@@ -98,7 +98,10 @@ class FakePlatform {
   int FgAt(int x, int y) const { return screen_.At(x, y).fg; }
   int BgAt(int x, int y) const { return screen_.At(x, y).bg; }
   // The same by the layout's names: a rectangle's row (1 = its top), a place.
-  std::string TextIn(Rect r, int row = 1) const { return screen_.Text(r.x1, r.y1 + row - 1, r.Width()); }
+  std::string TextIn(Rect r, int row = 1) const { return TextIn(r, row, r.Width()); }
+  std::string TextIn(Rect r, int row, int length) const { return screen_.Text(r.x1, r.y1 + row - 1, length); }
+  int FgIn(Rect r, int row = 1) const { return screen_.At(r.x1, r.y1 + row - 1).fg; }
+  int BgIn(Rect r, int row = 1) const { return screen_.At(r.x1, r.y1 + row - 1).bg; }
   std::string TextAt(Place at, int length) const { return screen_.Text(at.x, at.y, length); }
   int FgAt(Place at) const { return screen_.At(at.x, at.y).fg; }
   int BgAt(Place at) const { return screen_.At(at.x, at.y).bg; }
