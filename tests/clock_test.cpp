@@ -11,6 +11,7 @@
 #include "display/clock_line.h"
 #include "platform/keys.h"
 #include "scenario.h"
+#include "screen/layout.h"
 
 namespace kolvarn {
 namespace {
@@ -22,7 +23,8 @@ class ClockTest : public Scenario {
  protected:
   ClockTest() { fake.SetIdleLimitMs(24ull * 3600 * 1000); }
   std::string TimeShown() const {
-    return fake.TextAt(11, 21, 2) + ":" + fake.TextAt(14, 21, 2) + ":" + fake.TextAt(17, 21, 2);
+    return fake.TextIn(area::kHourWindow, 1, 2) + ":" + fake.TextIn(area::kMinuteWindow, 1, 2) + ":" +
+           fake.TextIn(area::kSecondWindow, 1, 2);
   }
   void AdvanceMs(unsigned ms) { fake.platform().timer.WaitMs(ms); }
 };
@@ -260,7 +262,7 @@ TEST_F(DatePrompt, RefusesADateTheLogCannotReadBack) {
     if (c.taken) {
       EXPECT_EQ(program.clock.DateText + "." + program.clock.YearText, c.shown);
     } else {
-      EXPECT_EQ(fake.TextAt(65, 21, 11), c.shown);
+      EXPECT_EQ(fake.TextIn(area::kDateValue, 1, 11), c.shown);
       EXPECT_EQ(program.clock.DateText + "." + program.clock.YearText, start) << "nothing taken";
       EXPECT_GT(fake.Tones().size(), tones) << "the refusal is heard";
     }
@@ -269,10 +271,10 @@ TEST_F(DatePrompt, RefusesADateTheLogCannotReadBack) {
 
 TEST_F(DatePrompt, ShowsTheDateInItsWindow) {
   Prompt();  // the script is empty: the prompt stays up
-  EXPECT_EQ(fake.TextAt(57, 21, 8), " Date : ");
+  EXPECT_EQ(fake.TextIn(area::kDateLabel), " Date : ");
   EXPECT_EQ(fake.FgAt(58, 21), 15);
   EXPECT_EQ(fake.BgAt(58, 21), 4);
-  EXPECT_EQ(fake.TextAt(65, 21, 11), "MAR.17.2001");
+  EXPECT_EQ(fake.TextIn(area::kDateValue, 1, 11), "MAR.17.2001");
   EXPECT_EQ(program.screen.CursorScreenX(), 76);
 }
 
@@ -303,7 +305,7 @@ class TimeEntryTest : public Scenario {
     for (const auto& t : fake.Tones()) n += t.hz == hz ? 1 : 0;
     return n;
   }
-  std::string HourShown() const { return fake.TextAt(11, 21, 2); }
+  std::string HourShown() const { return fake.TextIn(area::kHourWindow, 1, 2); }
 };
 
 struct HourRuleCase {
@@ -372,8 +374,8 @@ TEST_F(TimeEntryTest, PastMidnightTheDatePromptOpens) {
   EXPECT_EQ(RunOperating().code, kScriptEndedCode);
   EXPECT_EQ(program.clock.HourText, "00");
   EXPECT_EQ(ToneCount(540), 6);
-  EXPECT_EQ(fake.TextAt(57, 21, 8), " Date : ") << "the script ran dry inside the date prompt";
-  EXPECT_EQ(fake.TextAt(65, 21, 11), "MAR.17.2001");
+  EXPECT_EQ(fake.TextIn(area::kDateLabel), " Date : ") << "the script ran dry inside the date prompt";
+  EXPECT_EQ(fake.TextIn(area::kDateValue, 1, 11), "MAR.17.2001");
 }
 
 TEST_F(TimeEntryTest, DatePromptAfterMidnightTakesTheNewDay) {
@@ -390,8 +392,8 @@ TEST_F(TimeEntryTest, DatePromptAfterMidnightTakesTheNewDay) {
   Type("dl1abc 57+");
   EXPECT_EQ(RunOperating().code, kScriptEndedCode);
   EXPECT_EQ(program.clock.DateText, "MAR.18");
-  EXPECT_EQ(fake.TextAt(57, 21, 21), std::string(21, ' ')) << "the prompt is cleared";
-  EXPECT_EQ(fake.BgAt(57, 21), 0);
+  EXPECT_EQ(fake.TextIn(area::kDatePrompt), std::string(21, ' ')) << "the prompt is cleared";
+  EXPECT_EQ(fake.BgIn(area::kDatePrompt), 0);
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
   EXPECT_EQ(program.contest.QsoSummaryList[0].substr(0, 6), "MAR.18");
   EXPECT_EQ(program.contest.QsoSummaryList[0].substr(13, 5), "00:10");

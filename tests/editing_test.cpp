@@ -15,6 +15,7 @@
 #include "rules/bands.h"
 #include "rules/call_analysis.h"
 #include "scenario.h"
+#include "screen/layout.h"
 
 namespace kolvarn::testing {
 namespace {
@@ -431,7 +432,7 @@ TEST_F(Editing, ASlipLeavesTheQsoAsItWasUntilTheLineIsRight) {
     const std::string file = LogText();
     for (const testing::Key& k : c.keys) fake.Press(k);
     RunEditor();  // the script ends with the editor still open
-    EXPECT_EQ(fake.TextAt(4, 13, 50), Padded(std::string(c.reason) + ". Esc: undo", 50));
+    EXPECT_EQ(fake.TextAt(area::kLogHeading, 50), Padded(std::string(c.reason) + ". Esc: undo", 50));
     EXPECT_EQ(program.screen.CursorScreenY(), 20) << "the same line stays open";
     EXPECT_EQ(program.screen.CursorScreenX(), c.cursor_column);
     ASSERT_EQ(program.contest.QsoSummaryList.size(), 3u);
@@ -447,7 +448,7 @@ TEST_F(Editing, ASlipLeavesTheQsoAsItWasUntilTheLineIsRight) {
     EXPECT_EQ(fake.PendingKeys(), 0u) << "the editor closed on the Enter";
     EXPECT_EQ(LogText(), file);
     EXPECT_EQ(program.contest.QsoSummaryList.size(), 3u);
-    EXPECT_EQ(fake.TextAt(4, 13, 50), Padded("Mc  Md  UT      Station      Sent Rec Pts DXCC Obl", 50));
+    EXPECT_EQ(fake.TextAt(area::kLogHeading, 50), Padded("Mc  Md  UT      Station      Sent Rec Pts DXCC Obl", 50));
   }
 }
 
@@ -465,7 +466,7 @@ TEST_F(Editing, ARefusedLineIsTakenOnceItIsPutRight) {
   EXPECT_EQ(fake.PendingKeys(), 0u);
   EXPECT_EQ(program.contest.QsoSummaryList[2].substr(6, 3), "7  ");
   EXPECT_EQ(FileQsoLines()[2].substr(13, 3), "7  ");
-  EXPECT_EQ(fake.TextAt(4, 13, 2), "Mc") << "the heading is back";
+  EXPECT_EQ(fake.TextAt(area::kLogHeading, 2), "Mc") << "the heading is back";
 }
 
 TEST_F(Editing, CharactersAllowedByColumn) {
@@ -650,10 +651,10 @@ TEST_F(Editing, AltYOnTheEntryLineDeletesTheLastQsoAndKeepsWhatIsBeingTyped) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(29, 5), "OK1AA");
   EXPECT_EQ(program.entry.Call, "OK2BB");
-  EXPECT_EQ(fake.TextAt(20, 21, 12), "OK2BB       ");
+  EXPECT_EQ(fake.TextIn(area::kCallText, 1, 12), "OK2BB       ");
   EXPECT_FALSE(program.entry.IsDupe) << "the dupe check redone against the rebuilt table";
   EXPECT_EQ(program.setup.SentNumber, "002");
-  EXPECT_EQ(fake.TextAt(33, 21, 3), "002");
+  EXPECT_EQ(fake.TextIn(area::kSentWindow, 1, 3), "002");
   EXPECT_EQ(program.op.LastSent, "001");
 }
 

@@ -58,13 +58,13 @@ TEST_F(DialogTest, DigitDialogCaptionAndHalfBaudNoteRestored) {
     SendZeroAsDialog(p, true);
   } catch (const ProgramExit&) {
   }
-  EXPECT_EQ(fake.TextAt(55, 21, 23), " Send \"0\" as \"T\" (+Esc)");
+  EXPECT_EQ(fake.TextIn(area::kStatusLine, 1, 23), " Send \"0\" as \"T\" (+Esc)");
 
   FakePlatform f;
   Program q(f.platform());
   f.Type("O\x1b");
   SendZeroAsDialog(q, true);
-  EXPECT_EQ(f.TextAt(55, 21, 25), " Half-baud sending       ");
+  EXPECT_EQ(f.TextIn(area::kStatusLine, 1, 25), " Half-baud sending       ");
   EXPECT_EQ(f.BgAt(60, 21), 0);
   EXPECT_EQ(q.screen.Background(), 7);
   EXPECT_EQ(q.screen.Foreground(), 1);
@@ -73,7 +73,7 @@ TEST_F(DialogTest, DigitDialogCaptionAndHalfBaudNoteRestored) {
   Program r(g.platform());
   g.Type("\r");
   SendNineAsDialog(r, false);
-  EXPECT_EQ(g.TextAt(55, 21, 25), std::string(25, ' '));
+  EXPECT_EQ(g.TextIn(area::kStatusLine, 1, 25), std::string(25, ' '));
 }
 
 TEST_F(DialogTest, PttDelayEditing) {
@@ -105,13 +105,13 @@ TEST_F(DialogTest, PttDelayCaptionAndHalfBaudNote) {
     PttDelayDialog(p, false);
   } catch (const ProgramExit&) {
   }
-  EXPECT_EQ(fake.TextAt(56, 21, 19), "  PTT delay = 25 Ms");
+  EXPECT_EQ(fake.TextIn(area::kStatusDialog, 1, 19), "  PTT delay = 25 Ms");
   FakePlatform f;
   Program q(f.platform());
   f.Type("\r");
   PttDelayDialog(q, true);
-  EXPECT_EQ(f.TextAt(56, 21, 17), "Half-baud sending");
-  EXPECT_EQ(f.FgAt(56, 21), 7);
+  EXPECT_EQ(f.TextIn(area::kStatusDialog, 1, 17), "Half-baud sending");
+  EXPECT_EQ(f.FgIn(area::kStatusDialog), 7);
 }
 
 TEST_F(DialogTest, AutoCqPauseInWholeSeconds) {
@@ -134,7 +134,7 @@ TEST_F(DialogTest, AutoCqPauseInWholeSeconds) {
     AutoCqPauseDialog(p, false);
   } catch (const ProgramExit&) {
   }
-  EXPECT_EQ(fake.TextAt(56, 21, 21), "AUTO-CQ pause = 3 Sec");
+  EXPECT_EQ(fake.TextIn(area::kStatusDialog, 1, 21), "AUTO-CQ pause = 3 Sec");
 }
 
 TEST_F(DialogTest, SentNumberEditing) {
@@ -190,8 +190,8 @@ TEST_F(DialogTest, EditSpeedRoundsAndClampsToAStep) {
     for (const Key& k : c.keys) f.Press(k);
     EditSpeed(q);
     EXPECT_EQ(q.setup.SpeedIndex, c.step);
-    EXPECT_EQ(f.TextAt(73, 22, 6), c.label);
-    EXPECT_EQ(f.FgAt(73, 22), 3);
+    EXPECT_EQ(f.TextIn(area::kSpeedLabel, 1, 6), c.label);
+    EXPECT_EQ(f.FgIn(area::kSpeedLabel), 3);
   }
 }
 
@@ -200,12 +200,12 @@ TEST_F(DialogTest, ChangeSpeedStopsAtBothEnds) {
   ChangeSpeed(p, kFaster);
   ChangeSpeed(p, kFaster);
   EXPECT_EQ(p.setup.SpeedIndex, 1);
-  EXPECT_EQ(fake.TextAt(73, 22, 6), "48 WpM");
+  EXPECT_EQ(fake.TextIn(area::kSpeedLabel, 1, 6), "48 WpM");
   p.setup.SpeedIndex = 21;
   ChangeSpeed(p, kSlower);
   ChangeSpeed(p, kSlower);
   EXPECT_EQ(p.setup.SpeedIndex, 22);
-  EXPECT_EQ(fake.TextAt(73, 22, 8), "6 WpM   ");
+  EXPECT_EQ(fake.TextIn(area::kSpeedLabel, 1, 8), "6 WpM   ");
 }
 
 }  // namespace

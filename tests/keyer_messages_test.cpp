@@ -4,6 +4,7 @@
 #include "keyer/morse.h"
 #include "platform/keys.h"
 #include "scenario.h"
+#include "screen/layout.h"
 
 namespace kolvarn::testing {
 namespace {
@@ -139,7 +140,7 @@ TEST_F(MessageFileScenario, MissingFileGivesTheNoticeAndEmptyMessages) {
   EXPECT_EQ(program.messages.Slot[15], "old");  // not derived after a failed load
   EXPECT_EQ(fake.Tones().front().hz, 540u);
   EXPECT_EQ(fake.PendingKeys(), 0u);
-  EXPECT_EQ(fake.TextAt(42, 5, 30), std::string(30, ' '));  // notice erased
+  EXPECT_EQ(fake.TextIn(area::kMessagesNotice, 1, 30), std::string(30, ' '));  // notice erased
 }
 
 TEST_F(MessageFileScenario, AltXOnTheMissingFileNoticeEndsTheProgram) {
@@ -161,11 +162,11 @@ TEST_F(MessageFileScenario, NoticeText) {
     LoadCwMessages(program);
   } catch (const ProgramExit&) {
   }
-  EXPECT_EQ(fake.TextAt(42, 5, 29), "FILE \"Texts.lst\" IS NOT FOUND");
-  EXPECT_EQ(fake.TextAt(42, 6, 29), "(needed only for  CW sending)");
-  EXPECT_EQ(fake.TextAt(42, 7, 29), " OK ?    Any key to continue,");
-  EXPECT_EQ(fake.TextAt(42, 8, 26), "        \"Alt+X\" to EXIT...");
-  EXPECT_EQ(fake.FgAt(42, 5), 14);
+  EXPECT_EQ(fake.TextIn(area::kMessagesNotice, 1, 29), "FILE \"Texts.lst\" IS NOT FOUND");
+  EXPECT_EQ(fake.TextIn(area::kMessagesNotice, 2, 29), "(needed only for  CW sending)");
+  EXPECT_EQ(fake.TextIn(area::kMessagesNotice, 3, 29), " OK ?    Any key to continue,");
+  EXPECT_EQ(fake.TextIn(area::kMessagesNotice, 4, 26), "        \"Alt+X\" to EXIT...");
+  EXPECT_EQ(fake.FgIn(area::kMessagesNotice), 14);
 }
 
 class MessageEditorTest : public Scenario {
@@ -250,7 +251,7 @@ TEST_F(MessageEditorTest, InsMessageIsDerivedAndTheScreenRestored) {
   EXPECT_EQ(program.op.CheckListTop, 2);
   EXPECT_EQ(program.op.CheckListCapacity, 33);
   EXPECT_EQ(program.op.CheckListRows, 17);
-  EXPECT_EQ(fake.TextAt(68, 1, 12), "Alt+H = Help");
+  EXPECT_EQ(fake.TextAt(area::kHelpKey, 12), "Alt+H = Help");
 }
 
 TEST_F(MessageEditorTest, DrawsLabelsAndMessages) {

@@ -36,24 +36,24 @@ class ModesTest : public ::testing::Test {
 TEST_F(ModesTest, EnterStyleAndCqLabels) {
   p.keyer.EnterStyle = kZota;
   ShowEnterStyle(p);
-  EXPECT_EQ(fake.TextAt(70, 25, 4), "ZOTA");
-  EXPECT_EQ(fake.TextAt(75, 24, 3), "F11");
-  EXPECT_EQ(fake.TextAt(67, 24, 6), "Search");
-  EXPECT_EQ(fake.FgAt(70, 25), 15);
-  EXPECT_EQ(fake.FgAt(75, 24), 7);
+  EXPECT_EQ(fake.TextAt(area::kEnterStyleLabel, 4), "ZOTA");
+  EXPECT_EQ(fake.TextAt(area::kF11Label, 3), "F11");
+  EXPECT_EQ(fake.TextAt(area::kCqLabel, 6), "Search");
+  EXPECT_EQ(fake.FgAt(area::kEnterStyleLabel), 15);
+  EXPECT_EQ(fake.FgAt(area::kF11Label), 7);
   SetCqMode(p, true);
   EXPECT_TRUE(p.keyer.CqMode);
-  EXPECT_EQ(fake.TextAt(67, 24, 6), "  CQ  ");
+  EXPECT_EQ(fake.TextAt(area::kCqLabel, 6), "  CQ  ");
   EXPECT_EQ(fake.FgAt(69, 24), 15);
   EXPECT_EQ(fake.BgAt(69, 24), 0);
 
   p.keyer.EnterStyle = kBrik;
   ShowEnterStyle(p);
-  EXPECT_EQ(fake.TextAt(67, 24, 11), std::string(11, ' '));
-  EXPECT_EQ(fake.TextAt(70, 25, 4), "BRIK");
+  EXPECT_EQ(fake.TextAt(area::kCqLabel, 11), std::string(11, ' '));
+  EXPECT_EQ(fake.TextAt(area::kEnterStyleLabel, 4), "BRIK");
   SetCqMode(p, false);  // BRIK: nothing changes, nothing is drawn
   EXPECT_TRUE(p.keyer.CqMode);
-  EXPECT_EQ(fake.TextAt(67, 24, 6), std::string(6, ' '));
+  EXPECT_EQ(fake.TextAt(area::kCqLabel, 6), std::string(6, ' '));
   EXPECT_EQ(p.screen.Background(), 7);
   EXPECT_EQ(p.screen.Foreground(), 1);
 }
@@ -72,10 +72,10 @@ TEST_F(ModesTest, BrikStyleKeepsCqModeThroughTestAndDeCues) {
 
 TEST_F(ModesTest, SenderLabel) {
   SetSenderMode(p, true);
-  EXPECT_EQ(fake.TextAt(55, 22, 17), " KeyBoard sender:");
+  EXPECT_EQ(fake.TextAt(area::kSenderLabel, 17), " KeyBoard sender:");
   EXPECT_EQ(fake.FgAt(56, 22), 15);
   SetSenderMode(p, false);
-  EXPECT_EQ(fake.TextAt(55, 22, 17), " FuncKeys sender:");
+  EXPECT_EQ(fake.TextAt(area::kSenderLabel, 17), " FuncKeys sender:");
   EXPECT_EQ(fake.FgAt(56, 22), 3);
 }
 
@@ -93,8 +93,8 @@ TEST_F(ModesTest, AutoCqRepeatsWithThePauseUntilEsc) {
   ASSERT_EQ(downs.size(), 2u);
   EXPECT_EQ(downs[1] - downs[0], 4 * kDot14 + 3'000'000 + 25'000);
   EXPECT_FALSE(p.keyer.AutoCqRunning);
-  EXPECT_EQ(fake.TextAt(59, 24, 4), "AUTO");
-  EXPECT_EQ(fake.FgAt(59, 24), 3);
+  EXPECT_EQ(fake.TextAt(area::kAutoLabel, 4), "AUTO");
+  EXPECT_EQ(fake.FgAt(area::kAutoLabel), 3);
   EXPECT_EQ(fake.PortWrites().back().value, 0);
 }
 
@@ -145,7 +145,7 @@ TEST_F(ModesTest, KeyboardSenderBlankIsSixDotsAndPttHeld) {
   // follows the one before it at once.
   EXPECT_EQ(keying[3].at_us - keying[2].at_us, 3 * kDot14 + 6 * kDot14);
   EXPECT_EQ(keying[5].value, 0);  // "[" is not sent; Esc ends with PTT off
-  EXPECT_EQ(fake.TextAt(55, 22, 17), " FuncKeys sender:");
+  EXPECT_EQ(fake.TextAt(area::kSenderLabel, 17), " FuncKeys sender:");
 }
 
 TEST_F(ModesTest, KeyboardSenderKeys) {
@@ -188,7 +188,7 @@ TEST_F(ModesTest, KeyboardSenderHelpPanelPaging) {
   RunKeyboardSender(q);
   EXPECT_EQ(q.help.HelpScroll, 2);
   EXPECT_FALSE(q.help.HelpVisible);
-  EXPECT_EQ(f.TextAt(68, 1, 12), "Alt+H = HELP");
+  EXPECT_EQ(f.TextAt(area::kHelpKey, 12), "Alt+H = HELP");
   EXPECT_EQ(f.BgAt(60, 10), 1);
   // Hidden from its first column on: nothing of the panel is left standing.
   EXPECT_EQ(f.TextAt(55, 1, 13), std::string(13, ' '));

@@ -11,6 +11,7 @@
 #include "logfile/text_columns.h"
 #include "platform/keys.h"
 #include "scenario.h"
+#include "screen/layout.h"
 
 namespace kolvarn::testing {
 namespace {
@@ -37,7 +38,7 @@ class KeyerScenario : public Scenario {
     return n;
   }
   void RunToEnd() { EXPECT_EQ(RunOperating().code, kScriptEndedCode) << fake.ScreenDump(); }
-  std::string CallField() { return fake.TextAt(20, 21, 12); }
+  std::string CallField() { return fake.TextIn(area::kCallText, 1, 12); }
 };
 
 struct KeyCase {
@@ -289,7 +290,7 @@ TEST_F(KeyerScenario, AutoCqPauseLetterLandsInTheCallField) {
   EXPECT_EQ(Sent(), "TEST");
   EXPECT_EQ(CallField().substr(0, 1), "K");
   EXPECT_FALSE(program.keyer.AutoCqRunning);
-  EXPECT_EQ(fake.FgAt(59, 24), 3);
+  EXPECT_EQ(fake.FgAt(area::kAutoLabel), 3);
 }
 
 TEST_F(KeyerScenario, AutoCqRepeatsUntilALetterDuringTheCall) {
@@ -318,7 +319,7 @@ TEST_F(KeyerScenario, KeyboardSenderAndSpeedKeys) {
   RunToEnd();
   EXPECT_EQ(Sent(), "AB");
   EXPECT_EQ(program.setup.SpeedIndex, 14);
-  EXPECT_EQ(fake.TextAt(73, 22, 6), "22 WpM");
+  EXPECT_EQ(fake.TextIn(area::kSpeedLabel, 1, 6), "22 WpM");
 }
 
 TEST_F(KeyerScenario, SpeedEditorAndDialogKeys) {
@@ -358,7 +359,7 @@ TEST_F(KeyerScenario, CqSearchToggles) {
   RunToEnd();
   EXPECT_EQ(program.keyer.EnterStyle, kZota);
   EXPECT_TRUE(program.keyer.CqMode);
-  EXPECT_EQ(fake.TextAt(67, 24, 6), "  CQ  ");
+  EXPECT_EQ(fake.TextAt(area::kCqLabel, 6), "  CQ  ");
 }
 
 TEST_F(KeyerScenario, CqSearchToggleKeysInZota) {

@@ -16,6 +16,7 @@
 #include "rules/reference_files.h"
 #include "setup/reference_loading.h"
 #include "scenario.h"
+#include "screen/layout.h"
 
 namespace kolvarn {
 namespace {
@@ -63,15 +64,15 @@ TEST_F(LoggingTest, CallLooksValidNeedsADigitAndALetter) {
     fake.screen().ClrScr();
     program.entry.Call = c.call;
     EXPECT_EQ(CallLooksValid(program), c.valid) << c.call;
-    EXPECT_EQ(fake.TextAt(47, 21, 6), c.valid ? "      " : "CALL? ") << c.call;
+    EXPECT_EQ(fake.TextIn(area::kCallQuery, 1, 6), c.valid ? "      " : "CALL? ") << c.call;
     if (!c.valid) {
-      EXPECT_EQ(fake.FgAt(47, 21), 4);
-      EXPECT_EQ(fake.BgAt(47, 21), 7);
+      EXPECT_EQ(fake.FgIn(area::kCallQuery), 4);
+      EXPECT_EQ(fake.BgIn(area::kCallQuery), 7);
     }
   }
   program.entry.Call.clear();
   EXPECT_FALSE(CallLooksValid(program));
-  EXPECT_EQ(fake.TextAt(47, 21, 5), "     ") << "an empty call fails without a message";
+  EXPECT_EQ(fake.TextIn(area::kCallQuery, 1, 5), "     ") << "an empty call fails without a message";
 }
 
 TEST_F(LoggingTest, LogQsoAppendsTheLineAndItsSummary) {
@@ -152,7 +153,7 @@ TEST_F(LoggingTest, StepSentNumberKeepsTheBoundsAndShowsTheNumber) {
     StepSentNumber(program, c.delta);
     EXPECT_EQ(program.op.SentSerial, c.expected) << c.serial << " " << c.delta;
     EXPECT_EQ(program.setup.SentNumber, c.text);
-    EXPECT_EQ(fake.TextAt(33, 21, 5), (std::string(c.text) + "     ").substr(0, 5));
+    EXPECT_EQ(fake.TextIn(area::kSentWindow, 1, 5), (std::string(c.text) + "     ").substr(0, 5));
     EXPECT_EQ(fake.BgAt(37, 21), 7);
   }
 }
@@ -165,7 +166,7 @@ TEST_F(LoggingTest, FixedExchangeIsNeverStepped) {
     StepSentNumber(program, delta);
     EXPECT_EQ(program.setup.SentNumber, "MA");
     EXPECT_EQ(program.op.SentSerial, 5);
-    EXPECT_EQ(fake.TextAt(33, 21, 3), "MA ");
+    EXPECT_EQ(fake.TextIn(area::kSentWindow, 1, 3), "MA ");
   }
 }
 

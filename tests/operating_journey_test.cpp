@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "scenario.h"
+#include "screen/layout.h"
 
 namespace kolvarn {
 namespace {
@@ -67,8 +68,8 @@ TEST_F(OperatingJourney, TypedQsosReachTheLogTheListsAndTheScore) {
     Program first(fake.platform());
     StartUpKeys();
     EXPECT_EQ(RunProgram(first).code, kScriptEndedCode) << fake.ScreenDump();
-    EXPECT_EQ(fake.TextAt(33, 21, 5), "017  ");
-    EXPECT_EQ(fake.TextAt(3, 21, 8), " 14  SB ");
+    EXPECT_EQ(fake.TextIn(area::kSentWindow, 1, 5), "017  ");
+    EXPECT_EQ(fake.TextIn(area::kEntryLine, 1, 8), " 14  SB ");
   }
 
   StartUpKeys();
@@ -99,17 +100,17 @@ TEST_F(OperatingJourney, TypedQsosReachTheLogTheListsAndTheScore) {
   EXPECT_EQ(program.contest.QsoSummaryList[0], "MAR.1714  SB 12:00 OK1ABC       017  005   3 OK     ");
   // Recent QSOs: bottom-aligned, the newest on row 20.
   for (int row = 14; row <= 18; ++row) EXPECT_EQ(fake.TextAt(4, row, 50), std::string(50, ' ')) << row;
-  EXPECT_EQ(fake.TextAt(4, 19, 50), "14  SB 12:00    OK1ABC       017  005   3 OK      ");
-  EXPECT_EQ(fake.TextAt(4, 20, 50), "14  SB 12:00    OK1ABC       018  007   -         ");
+  EXPECT_EQ(fake.TextIn(area::kRecentQsos, 6, 50), "14  SB 12:00    OK1ABC       017  005   3 OK      ");
+  EXPECT_EQ(fake.TextIn(area::kRecentQsos, 7, 50), "14  SB 12:00    OK1ABC       018  007   -         ");
   // Score table: the dupe is counted as a QSO but scores nothing.
-  EXPECT_EQ(fake.TextAt(29, 8, 25), "    0    2     3   1   0 ");
-  EXPECT_EQ(fake.TextAt(30, 11, 24), "   0    2     3   1   0 ");
-  EXPECT_EQ(fake.TextAt(14, 2, 4), " 2.0") << "two QSOs over one multiplier";
+  EXPECT_EQ(fake.TextIn(area::kScoreRows, 4, 25), "    0    2     3   1   0 ");
+  EXPECT_EQ(fake.TextIn(area::kScoreTotals, 1, 24), "   0    2     3   1   0 ");
+  EXPECT_EQ(fake.TextIn(area::kQsosPerMult, 1, 4), " 2.0") << "two QSOs over one multiplier";
   // The next number, untouched by Ctrl+W and by the refused call.
-  EXPECT_EQ(fake.TextAt(33, 21, 4), "019 ");
-  EXPECT_EQ(fake.TextAt(20, 21, 12), "UAA         ");
-  EXPECT_EQ(fake.TextAt(47, 21, 5), "CALL?");
-  EXPECT_EQ(fake.TextAt(38, 21, 4), "5   ") << "the entry is kept";
+  EXPECT_EQ(fake.TextIn(area::kSentWindow, 1, 4), "019 ");
+  EXPECT_EQ(fake.TextIn(area::kCallText, 1, 12), "UAA         ");
+  EXPECT_EQ(fake.TextIn(area::kCallQuery, 1, 5), "CALL?");
+  EXPECT_EQ(fake.TextIn(area::kRcvdWindow, 1, 4), "5   ") << "the entry is kept";
 }
 
 TEST_F(OperatingJourney, QuitRestartQuitKeepsEveryQsoAndOneEndSection) {

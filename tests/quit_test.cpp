@@ -7,6 +7,7 @@
 #include "logfile/log_format.h"
 #include "platform/keys.h"
 #include "scenario.h"
+#include "screen/layout.h"
 #include "setup/config.h"
 
 namespace kolvarn {
@@ -105,8 +106,8 @@ TEST_F(QuitDialog, AnyOtherKeyDeclinesAndRestoresTheLine) {
     ConfirmQuit(program);
     EXPECT_EQ(fake.PendingKeys(), 1u) << "an extended key's second code is swallowed";
     EXPECT_EQ(program.platform.keyboard.ReadKey(), 'Q');
-    EXPECT_EQ(fake.TextAt(9, 22, 46), std::string(45, '\xC4') + '\xD9');
-    EXPECT_EQ(fake.FgAt(9, 22), 7);
+    EXPECT_EQ(fake.TextIn(area::kQuitPromptLine, 1, 46), std::string(45, '\xC4') + '\xD9');
+    EXPECT_EQ(fake.FgIn(area::kQuitPromptLine), 7);
     EXPECT_EQ(fake.BgAt(30, 22), 1);
     EXPECT_EQ(program.screen.Background(), 7);
     EXPECT_EQ(program.screen.Foreground(), 1);
@@ -146,9 +147,9 @@ TEST_F(QuitDialog, PromptText) {
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, kScriptEndedCode);
   }
-  EXPECT_EQ(fake.TextAt(9, 22, 39), "   Do you really want to quit?  (Y/N)  ");
+  EXPECT_EQ(fake.TextIn(area::kQuitPrompt), "   Do you really want to quit?  (Y/N)  ");
   EXPECT_EQ(fake.FgAt(12, 22), 15);
-  EXPECT_EQ(fake.BgAt(9, 22), 4);
+  EXPECT_EQ(fake.BgIn(area::kQuitPrompt), 4);
   EXPECT_EQ(fake.BgAt(47, 22), 4);
 }
 

@@ -181,7 +181,8 @@ void ShowStartNotices(Program& p) {
 }
 
 void ClearStartNotices(Program& p) {
-  if (!p.start_notices.empty()) ClearWindow(p.screen, setup_area::kStartNotices, role::kScreenBackground, role::kScreenBackground);
+  if (p.start_notices.empty()) return;
+  ClearWindow(p.screen, setup_area::kStartNotices, role::kScreenBackground, role::kScreenBackground);
 }
 
 void ShowGreeting(Program& p) {
@@ -258,7 +259,9 @@ void NameScreen(Program& p) {
   TextScreen& s = p.screen;
   SetupProgress& g = p.progress;
   WriteAt(s, setup_area::kNameLabel, "Name:");
-  if (ScoreAllowsPrevious(p)) WriteAt(s, {setup_area::kPreviousHintColumn, setup_area::kNameHintRow}, kPreviousSetupHint);
+  if (ScoreAllowsPrevious(p)) {
+    WriteAt(s, {setup_area::kPreviousHintColumn, setup_area::kNameHintRow}, kPreviousSetupHint);
+  }
   const TextField field{setup_area::kAnswerLeft, setup_area::kNameRow, setup_area::kTextFieldRight, true, 43, false,
                         &NameChar};
   std::string name = p.setup.OperatorName;
