@@ -6,7 +6,7 @@ set -euo pipefail
 # libcw-dev: the unixcw generator, the keyer timing benchmark's reference.
 # For the tests: dpkg-dev (dpkg-shlibdeps) builds the Debian package, lintian checks it.
 # libhamlib-utils: rigctl and rigctld, for sharing a radio and for the radio's end-to-end test.
-packages=(build-essential cmake pkg-config libncurses-dev libasound2-dev libhamlib-dev libhamlib-utils
+packages=(build-essential cmake pkg-config libncurses-dev libasound2-dev libhamlib-dev libhamlib-utils libsndfile1-dev
           libgtest-dev libgmock-dev libbenchmark-dev libcw-dev tmux)
 case "${1:-}" in
   --test) packages+=(clang libclang-rt-14-dev nodejs npm dpkg-dev lintian) ;;

@@ -61,7 +61,7 @@ std::string RadioCwText(const Program& p, const ExpandedMessage& message) {
   std::string t;
   for (const MessagePart& part : message.parts) {
     switch (part.kind) {
-      case Kind::kText: t += part.text; break;
+      case Kind::kText:
       case Kind::kOwnCall: t += part.text; break;
       case Kind::kSentNumber: t += CutDigits(p, part.text); break;
       case Kind::kLiveCall: t += p.entry.Call.empty() ? p.op.LastCall : p.entry.Call; break;
