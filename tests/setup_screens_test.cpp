@@ -8,9 +8,14 @@
 
 #include "platform/keys.h"
 #include "scenario.h"
+#include "screen/layout.h"
 
 namespace kolvarn {
 namespace {
+
+// The setup form by its names: an answer and the previous-setup hint on a question's row.
+Place Answer(int row) { return {setup_area::kAnswerLeft, row}; }
+Place Hint(int row) { return {setup_area::kPreviousHintColumn, row}; }
 
 using testing::FakePlatform;
 using testing::Key;
@@ -117,17 +122,17 @@ TEST(StationScreen, DrawsTheFieldAndLeavesTheCallInWhite) {
     ScreenRun r(1, score);
     r.p.setup.OwnCall = "DL1ABC";
     r.Run(StationScreen, Keys().T("/P"));
-    EXPECT_EQ(r.fake.TextAt(5, 5, 8), "Station:");
-    EXPECT_EQ(r.fake.TextAt(15, 5, 14), " DL1ABC/P     ");
+    EXPECT_EQ(r.fake.TextAt(setup_area::kStationLabel, 8), "Station:");
+    EXPECT_EQ(r.fake.TextAt(Answer(setup_area::kStationRow), 14), " DL1ABC/P     ");
     EXPECT_EQ(r.fake.BgAt(15, 5), 7);
     EXPECT_EQ(r.fake.BgAt(28, 5), 7);
     EXPECT_EQ(r.fake.FgAt(16, 5), 0);
     EXPECT_EQ(r.p.screen.CursorScreenX(), 24) << "cursor after the last character";
-    EXPECT_EQ(r.fake.TextAt(33, 5, 29) == "CTRL+ENTER for previous setup", score == 3);
+    EXPECT_EQ(r.fake.TextAt(Hint(setup_area::kStationRow), 29) == "CTRL+ENTER for previous setup", score == 3);
   }
   ScreenRun r(1, 3);
   r.Run(StationScreen, Keys().T("ok1abc").P(key::kEnter));
-  EXPECT_EQ(r.fake.TextAt(15, 5, 48), " OK1ABC" + std::string(41, ' '))
+  EXPECT_EQ(r.fake.TextAt(Answer(setup_area::kStationRow), 48), " OK1ABC" + std::string(41, ' '))
       << "the hint is gone, the call stays";
   EXPECT_EQ(r.fake.FgAt(16, 5), 15);
   EXPECT_EQ(r.fake.BgAt(16, 5), 0);
@@ -160,9 +165,9 @@ TEST(EntryScreen, ListMovesWrapAndChoose) {
     EXPECT_EQ(r.p.setup.EntryCategoryIndex, c.index);
     EXPECT_EQ(r.p.setup.EntryCategory, kEntryCategories[c.index - 1]);
     const std::string shown = std::string(" ").append(kEntryCategories[c.index - 1]);
-    EXPECT_EQ(r.fake.TextAt(15, 6, static_cast<int>(shown.size())), shown);
+    EXPECT_EQ(r.fake.TextAt(Answer(setup_area::kEntryRow), static_cast<int>(shown.size())), shown);
     EXPECT_EQ(r.fake.FgAt(16, 6), 15);
-    EXPECT_EQ(r.fake.TextAt(15, 7, 13), std::string(13, ' ')) << "list erased";
+    EXPECT_EQ(r.fake.TextAt(Answer(setup_area::kNameRow), 13), std::string(13, ' ')) << "list erased";
     EXPECT_EQ(r.fake.TextAt(15, 20, 13), std::string(13, ' '));
   }
 }
@@ -171,10 +176,10 @@ TEST(EntryScreen, ListDrawingAndExits) {
   ScreenRun shown(2, 5);
   shown.p.setup.EntryCategoryIndex = 14;
   shown.Run(EntryScreen, Keys());
-  EXPECT_EQ(shown.fake.TextAt(7, 6, 6), "Entry:");
-  EXPECT_EQ(shown.fake.TextAt(7, 7, 4), " \x18 \x19");
-  EXPECT_EQ(shown.fake.TextAt(33, 6, 29), "CTRL+ENTER for previous setup");
-  EXPECT_EQ(shown.fake.TextAt(15, 6, 8), " SOMB-CW");
+  EXPECT_EQ(shown.fake.TextIn(setup_area::kEntryLabel, 1, 6), "Entry:");
+  EXPECT_EQ(shown.fake.TextIn(setup_area::kEntryLabel, 2, 4), " \x18 \x19");
+  EXPECT_EQ(shown.fake.TextAt(Hint(setup_area::kEntryRow), 29), "CTRL+ENTER for previous setup");
+  EXPECT_EQ(shown.fake.TextAt(Answer(setup_area::kEntryRow), 8), " SOMB-CW");
   EXPECT_EQ(shown.fake.TextAt(15, 20, 4), " SWL");
   EXPECT_EQ(shown.fake.TextAt(15, 19, 10), " CHECK LOG");
   EXPECT_EQ(shown.fake.BgAt(16, 19), 7) << "current choice highlighted";
@@ -199,7 +204,7 @@ TEST(EntryScreen, ListDrawingAndExits) {
     r.Run(EntryScreen, c.keys);
     EXPECT_TRUE(r.returned);
     EXPECT_EQ(r.p.progress.SetupState, c.state);
-    EXPECT_EQ(r.fake.TextAt(33, 6, 29) == "CTRL+ENTER for previous setup", false);
+    EXPECT_EQ(r.fake.TextAt(Hint(setup_area::kEntryRow), 29) == "CTRL+ENTER for previous setup", false);
   }
 }
 
@@ -240,9 +245,9 @@ TEST(NameScreen, MinimumLengthsLettersAndTheWayBack) {
 
   ScreenRun r(3, 5);
   r.Run(NameScreen, Keys().T("Hans").P(key::kEnter));
-  EXPECT_EQ(r.fake.TextAt(8, 7, 5), "Name:");
-  EXPECT_EQ(r.fake.TextAt(33, 12, 29), "CTRL+ENTER for previous setup");
-  EXPECT_EQ(r.fake.TextAt(15, 7, 6), " Hans ");
+  EXPECT_EQ(r.fake.TextAt(setup_area::kNameLabel, 5), "Name:");
+  EXPECT_EQ(r.fake.TextAt(Hint(setup_area::kNameHintRow), 29), "CTRL+ENTER for previous setup");
+  EXPECT_EQ(r.fake.TextAt(Answer(setup_area::kNameRow), 6), " Hans ");
   EXPECT_EQ(r.fake.FgAt(16, 7), 15);
   EXPECT_EQ(r.fake.BgAt(20, 7), 0);
 }
@@ -252,8 +257,8 @@ TEST(EmailAndAddressScreens, AcceptedCharactersAndWhenTheyLetTheOperatorOn) {
   email.Run(EmailScreen, Keys().T("a b@c.de\x80").P(key::kEnter));
   EXPECT_EQ(email.p.setup.Email, "ab@c.de");
   EXPECT_EQ(email.p.progress.SetupState, 5);
-  EXPECT_EQ(email.fake.TextAt(6, 8, 7), "E-mail:");
-  EXPECT_EQ(email.fake.TextAt(15, 8, 9), " ab@c.de ");
+  EXPECT_EQ(email.fake.TextAt(setup_area::kEmailLabel, 7), "E-mail:");
+  EXPECT_EQ(email.fake.TextAt(Answer(setup_area::kEmailRow), 9), " ab@c.de ");
 
   ScreenRun empty_email(4, 0);
   empty_email.Run(EmailScreen, Keys().P(key::kEnter));
@@ -300,15 +305,15 @@ TEST(EmailAndAddressScreens, AcceptedCharactersAndWhenTheyLetTheOperatorOn) {
   ScreenRun shown(5, 0);
   shown.p.setup.Address = {"Line one", "Line two", ""};
   shown.Run(AddressScreen, Keys().T("!"));
-  EXPECT_EQ(shown.fake.TextAt(5, 9, 8), "Address:");
-  EXPECT_EQ(shown.fake.TextAt(15, 9, 10), " Line one!");
+  EXPECT_EQ(shown.fake.TextIn(setup_area::kAddressLabel, 1, 8), "Address:");
+  EXPECT_EQ(shown.fake.TextAt(Answer(setup_area::kAddressRow), 10), " Line one!");
   EXPECT_EQ(shown.fake.TextAt(15, 10, 10), " Line two ");
   EXPECT_EQ(shown.fake.BgAt(80, 11), 7);
   EXPECT_EQ(shown.p.screen.CursorScreenX(), 25);
   ScreenRun left(5, 0);
   left.p.setup.Address = {"Line one", "", "Line three"};
   left.Run(AddressScreen, Keys().P(key::kEnter).P(key::kEnter));
-  EXPECT_EQ(left.fake.TextAt(15, 9, 10), " Line one ");
+  EXPECT_EQ(left.fake.TextAt(Answer(setup_area::kAddressRow), 10), " Line one ");
   EXPECT_EQ(left.fake.TextAt(15, 11, 12), " Line three ");
   EXPECT_EQ(left.fake.BgAt(80, 10), 0);
   EXPECT_EQ(left.fake.FgAt(16, 11), 15);
@@ -354,22 +359,22 @@ TEST(PickScreens, LoggingModeAndCwPort) {
   ScreenRun port(7, 0);
   port.p.setup.CwPort = 6;
   port.Run(CwPortScreen, Keys());
-  EXPECT_EQ(port.fake.TextAt(5, 13, 8), "CW port:");
-  EXPECT_EQ(port.fake.TextAt(5, 14, 6), "   \x18 \x19");
+  EXPECT_EQ(port.fake.TextIn(setup_area::kCwPortLabel, 1, 8), "CW port:");
+  EXPECT_EQ(port.fake.TextIn(setup_area::kCwPortLabel, 2, 6), "   \x18 \x19");
   EXPECT_EQ(port.fake.TextAt(15, 18, 5), " LPT2");
   EXPECT_EQ(port.fake.BgAt(15, 18), 7);
   EXPECT_EQ(port.fake.BgAt(15, 19), 0);
   ScreenRun chosen(7, 5);
   chosen.Run(CwPortScreen, Keys().X(key::kEnd).P(key::kCtrlEnter));
   EXPECT_EQ(chosen.p.progress.SetupState, 20);
-  EXPECT_EQ(chosen.fake.TextAt(15, 13, 5), " NONE");
+  EXPECT_EQ(chosen.fake.TextAt(Answer(setup_area::kCwPortRow), 5), " NONE");
   EXPECT_EQ(chosen.fake.FgAt(16, 13), 15);
   EXPECT_EQ(chosen.fake.TextAt(15, 19, 5), "     ") << "list erased";
 
   ScreenRun mode(6, 0);
   mode.Run(LoggingScreen, Keys().X(key::kDown).P(key::kEnter));
-  EXPECT_EQ(mode.fake.TextAt(5, 12, 8), "Logging:");
-  EXPECT_EQ(mode.fake.TextAt(15, 12, 9), " WRITELOG");
+  EXPECT_EQ(mode.fake.TextIn(setup_area::kLoggingLabel, 1, 8), "Logging:");
+  EXPECT_EQ(mode.fake.TextAt(Answer(setup_area::kLoggingRow), 9), " WRITELOG");
   EXPECT_EQ(mode.fake.TextAt(1, 13, 25), std::string(25, ' '));
 }
 
@@ -405,10 +410,10 @@ TEST(SetupScreens, TitleAndGreeting) {
   EXPECT_EQ(fake.FgAt(1, 1), 15);
   EXPECT_EQ(fake.FgAt(20, 2), 9);
   EXPECT_EQ(fake.FgAt(12, 3), 12);
-  EXPECT_EQ(fake.TextAt(53, 22, 26), "GOOD LUCK IN THE CONTEST !");
-  EXPECT_EQ(fake.TextAt(53, 23, 28), std::string(28, ' '));
-  EXPECT_EQ(fake.TextAt(53, 24, 25), " \"MOLV\" Contest Committee");
-  EXPECT_EQ(fake.FgAt(53, 24), 15);
+  EXPECT_EQ(fake.TextIn(setup_area::kGreeting, 1, 26), "GOOD LUCK IN THE CONTEST !");
+  EXPECT_EQ(fake.TextIn(setup_area::kGreeting, 2, 28), std::string(28, ' '));
+  EXPECT_EQ(fake.TextIn(setup_area::kGreeting, 3, 25), " \"MOLV\" Contest Committee");
+  EXPECT_EQ(fake.FgIn(setup_area::kGreeting, 3), 15);
   ASSERT_FALSE(fake.Tones().empty());
   EXPECT_EQ(fake.Tones().back().hz, 0u) << "tone off";
 }

@@ -16,10 +16,15 @@
 #include "platform/keys.h"
 #include "fault_injection.h"
 #include "scenario.h"
+#include "screen/layout.h"
 #include "setup/config.h"
 
 namespace kolvarn {
 namespace {
+
+// The setup form by its names: an answer and the previous-setup hint on a question's row.
+Place Answer(int row) { return {setup_area::kAnswerLeft, row}; }
+Place Hint(int row) { return {setup_area::kPreviousHintColumn, row}; }
 
 using testing::kScriptEndedCode;
 using testing::PermissionsBindRoot;
@@ -92,20 +97,20 @@ TEST_F(SetupSequence, EveryScreenInOrderWithAllValuesLeftOnScreen) {
   Press(key::kEnter);  // OPERATING
   EXPECT_EQ(Run().code, kScriptEndedCode) << fake.ScreenDump();
   EXPECT_EQ(program.progress.SetupState, 7) << "waiting on the CW port screen";
-  EXPECT_EQ(fake.TextAt(15, 5, 8), " DL1ABC ");
-  EXPECT_EQ(fake.TextAt(15, 6, 12), " SOMB-CW-LP ");
-  EXPECT_EQ(fake.TextAt(15, 7, 13), " Hans Muster ");
-  EXPECT_EQ(fake.TextAt(15, 8, 16), " hm@example.org ");
-  EXPECT_EQ(fake.TextAt(15, 9, 13), " Hauptstr. 1 ");
+  EXPECT_EQ(fake.TextAt(Answer(setup_area::kStationRow), 8), " DL1ABC ");
+  EXPECT_EQ(fake.TextAt(Answer(setup_area::kEntryRow), 12), " SOMB-CW-LP ");
+  EXPECT_EQ(fake.TextAt(Answer(setup_area::kNameRow), 13), " Hans Muster ");
+  EXPECT_EQ(fake.TextAt(Answer(setup_area::kEmailRow), 16), " hm@example.org ");
+  EXPECT_EQ(fake.TextAt(Answer(setup_area::kAddressRow), 13), " Hauptstr. 1 ");
   EXPECT_EQ(fake.TextAt(15, 10, 8), " Berlin ");
-  EXPECT_EQ(fake.TextAt(15, 12, 11), " OPERATING ");
+  EXPECT_EQ(fake.TextAt(Answer(setup_area::kLoggingRow), 11), " OPERATING ");
   for (int row = 5; row <= 12; ++row) {
     if (row == 11) continue;
     EXPECT_EQ(fake.FgAt(17, row), 15) << row;
     EXPECT_EQ(fake.BgAt(17, row), 0) << row;
   }
-  EXPECT_EQ(fake.TextAt(5, 13, 8), "CW port:");
-  EXPECT_EQ(fake.TextAt(53, 22, 26), "GOOD LUCK IN THE CONTEST !");
+  EXPECT_EQ(fake.TextIn(setup_area::kCwPortLabel, 1, 8), "CW port:");
+  EXPECT_EQ(fake.TextIn(setup_area::kGreeting, 1, 26), "GOOD LUCK IN THE CONTEST !");
   EXPECT_EQ(program.setup.EntryCategoryIndex, 4);
 }
 
@@ -115,14 +120,14 @@ TEST_F(SetupSequence, PreviousSetupOfferedOnlyForACompleteMolvIni) {
   EXPECT_EQ(Run().code, kScriptEndedCode);
   EXPECT_EQ(program.progress.SetupScore, 1);
   EXPECT_EQ(program.progress.SetupState, 1) << "Ctrl+Enter refused";
-  EXPECT_NE(fake.TextAt(33, 5, 29), kHint);
+  EXPECT_NE(fake.TextAt(Hint(setup_area::kStationRow), 29), kHint);
 }
 
 TEST_F(SetupSequence, CompleteMolvIniShowsTheHintButAMissingLogMeansEveryScreen) {
   WriteFileBytes("MOLV.ini", "DL1ABC\r\n4111 3\r\n042\r\nT191425\r\n");
   EXPECT_EQ(Run().code, kScriptEndedCode);
   EXPECT_EQ(program.progress.SetupScore, 3);
-  EXPECT_EQ(fake.TextAt(33, 5, 29), kHint);
+  EXPECT_EQ(fake.TextAt(Hint(setup_area::kStationRow), 29), kHint);
 }
 
 // A log head as an earlier run wrote it, with the given number of the three
@@ -177,8 +182,8 @@ TEST_F(SetupSequence, CtrlEnterRefusedWhenTheLogHeadHasOnlyOneItem) {
   EXPECT_EQ(Run().code, kScriptEndedCode);
   EXPECT_EQ(program.progress.SetupScore, 4);
   EXPECT_EQ(program.progress.SetupState, 2) << "waiting on the entry screen";
-  EXPECT_EQ(fake.TextAt(7, 6, 6), "Entry:");
-  EXPECT_NE(fake.TextAt(33, 6, 29), kHint);
+  EXPECT_EQ(fake.TextIn(setup_area::kEntryLabel, 1, 6), "Entry:");
+  EXPECT_NE(fake.TextAt(Hint(setup_area::kEntryRow), 29), kHint);
 }
 
 TEST_F(SetupSequence, ChangedOwnCallEmptiesTheSentNumberAndForcesEveryScreen) {
@@ -203,9 +208,9 @@ TEST_F(SetupSequence, ShiftTabOnTheNameScreenRedrawsTheCategoryList) {
   PressExt(key::kShiftTab);
   EXPECT_EQ(Run().code, kScriptEndedCode);
   EXPECT_EQ(program.progress.SetupState, 2);
-  EXPECT_EQ(fake.TextAt(15, 7, 8), " SOMB-SB");
+  EXPECT_EQ(fake.TextAt(Answer(setup_area::kNameRow), 8), " SOMB-SB");
   EXPECT_EQ(fake.TextAt(15, 20, 4), " SWL");
-  EXPECT_EQ(fake.TextAt(7, 7, 6), " \x18 \x19  ") << "name label gone, entry arrows back";
+  EXPECT_EQ(fake.TextIn(setup_area::kEntryLabel, 2, 6), " \x18 \x19  ") << "name label gone, entry arrows back";
 }
 
 TEST_F(SetupSequence, AltXOnASetupScreenEndsWithoutTouchingFiles) {
