@@ -224,6 +224,52 @@ style_at() {
   ' "$1" "$2" "${3:-1}"
 }
 
+# screen_cells [ROW1,COL1,ROW2,COL2 ...]: the screen as one line per row of
+# "fg/bg:char" cells, each cell inside one of the given rectangles (1-based,
+# corners inclusive) shown as "?". Two pictures compare cell by cell however
+# tmux chose to spell the colour changes, with the parts that change by
+# themselves (the clock, the rate graph) left out.
+screen_cells() {
+  screen_colours | perl -CSD -e '
+    my @masks = map { [split /,/] } @ARGV;
+    my @pc = (0, 4, 2, 6, 1, 5, 3, 7);
+    my ($fg, $bg) = (7, 0);
+    my $r = 0;
+    while (my $line = <STDIN>) {
+      $r++;
+      chomp $line;
+      my ($c, @cells) = (0);
+      while (length $line) {
+        if ($line =~ s/^\e\[([0-9;]*)m//) {
+          my @p = length $1 ? split(/;/, $1) : (0);
+          while (@p) {
+            my $p = shift @p;
+            if ($p == 0) { ($fg, $bg) = (7, 0) }
+            elsif ($p >= 30 && $p <= 37) { $fg = $pc[$p - 30] }
+            elsif ($p >= 90 && $p <= 97) { $fg = $pc[$p - 90] + 8 }
+            elsif ($p >= 40 && $p <= 47) { $bg = $pc[$p - 40] }
+            elsif ($p >= 100 && $p <= 107) { $bg = $pc[$p - 100] + 8 }
+            elsif ($p == 39) { $fg = 7 }
+            elsif ($p == 49) { $bg = 0 }
+            elsif (($p == 38 || $p == 48) && @p >= 2 && $p[0] == 5) {
+              shift @p;
+              my $n = shift @p;
+              my $v = $n < 8 ? $pc[$n] : $n < 16 ? $pc[$n - 8] + 8 : $n;
+              if ($p == 38) { $fg = $v } else { $bg = $v }
+            }
+          }
+          next;
+        }
+        if ($line =~ s/^\e[^a-zA-Z]*[a-zA-Z]//) { next }
+        $line =~ s/^(.)//s;
+        $c++;
+        my $masked = grep { $r >= $_->[0] && $r <= $_->[2] && $c >= $_->[1] && $c <= $_->[3] } @masks;
+        push @cells, $masked ? "?" : "$fg/$bg:$1";
+      }
+      print join(" ", @cells), "\n";
+    }' "$@"
+}
+
 strip_colours() { perl -pe 's/\e\[[0-9;]*[a-zA-Z]//g'; }
 
 # snapshot_until REGEX [timeout]: freezes the screen (text and colours) in

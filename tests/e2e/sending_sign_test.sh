@@ -8,12 +8,24 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 new_contest
+# Where faketime is installed, the program's wall clock starts six seconds
+# before a ten-minute boundary, so that the rate graph moves on while the
+# message goes out, as it does in one run of seventy at the real time. The
+# monotonic clock, which times the Morse, stays real.
+if command -v faketime >/dev/null; then
+  printf '#!/bin/sh\nFAKETIME_DONT_FAKE_MONOTONIC=1 exec faketime -f "@%s 10:59:54" %q "$@"\n' \
+    "$(date -u +%F)" "$KOLVARN" >"$E2E_DIR/kolvarn-before-ten"
+  chmod +x "$E2E_DIR/kolvarn-before-ten"
+  KOLVARN="$E2E_DIR/kolvarn-before-ten"
+fi
 prepare_previous_setup DL1ABC "4117 3" "001"  # 14 MHz, CW, OPERATING, NONE
 start_shell
 start_with_previous_setup DL1ABC
 
-# The screen with colours, the entry line's clock (row 21, columns 11-18) blanked.
-at_rest() { screen_colours | perl -CSD -pe 'if ($. == 21) { s/\d\d:\d\d:\d\d/--:--:--/ }'; }
+# The screen with colours, less what the clock changes: the entry line's time
+# (row 21, columns 11-20) and the rate graph (rows 4-11, columns 3-22), whose
+# current ten-minute bar moves on at every xx:x0:00.
+at_rest() { screen_cells 21,11,21,20 4,3,11,22; }
 
 expect_text 22 55 " FuncKeys sender:" "sender label"
 expect_style 22 55 17 "3/0" "sender label at rest"
