@@ -28,7 +28,19 @@ fi
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-for log in "$src"/tests/data/export/*.log; do
-  "$exe" adif "$log" >"$tmp/out.adi"
-  NODE_PATH="$npm_dir/node_modules" node "$src/tests/export/adif_check.js" "$tmp/out.adi" "$log"
-done
+check() {  # check <log>
+  "$exe" adif "$1" >"$tmp/out.adi"
+  NODE_PATH="$npm_dir/node_modules" node "$src/tests/export/adif_check.js" "$tmp/out.adi" "$1"
+}
+for log in "$src"/tests/data/export/*.log; do check "$log"; done
+
+# A log logged with a radio: every other QSO has its frequency in the side file.
+cp "$src/tests/data/export/RK3AWL.log" "$tmp/RK3AWL.log"
+awk 'BEGIN { edge["1.8"] = 1800; edge["3.5"] = 3500; edge["7"] = 7000; edge["14"] = 14000
+             edge["21"] = 21000; edge["28"] = 28000 }
+     /^[A-Z][A-Z][A-Z]\.[0-9][0-9]\.[0-9][0-9][0-9][0-9]  / && n++ % 2 == 0 {
+       band = $2; mode = $3 == "SB" ? "SSB" : "CW"
+       printf "%d %s %s %s %s\r\n", (edge[band] + 10 + n / 10) * 1000, band, mode, $4, $5 }' \
+  "$tmp/RK3AWL.log" >"$tmp/RK3AWL.frq"
+[ -s "$tmp/RK3AWL.frq" ] || { echo "FAIL: no side file was made"; exit 1; }
+check "$tmp/RK3AWL.log"
