@@ -43,6 +43,31 @@ TEST(Memory, FigureIsTheTightestLimitClampedTo32Bits) {
   EXPECT_GT(m.LargestFreeBlock(), 0u) << "this machine has some memory available";
 }
 
+// Thousands of questions in a row (one per known call) reach the system once;
+// a question after the figure's lifetime sees what the system says by then.
+TEST(Memory, TheSystemIsAskedAgainOnlyOnceTheFigureIsOld) {
+  const uint64_t M = 1ull << 20;
+  uint64_t available = 500 * M;
+  uint64_t now = 1000;
+  int asked = 0;
+  SystemMemory m(
+      [&] {
+        ++asked;
+        return MemoryFacts{available, std::nullopt, std::nullopt, 0, 0};
+      },
+      [&] { return now; });
+  EXPECT_EQ(m.LargestFreeBlock(), 500 * M);
+  available = 400 * M;
+  for (int i = 0; i < 5000; ++i) {
+    now += 100;
+    ASSERT_EQ(m.LargestFreeBlock(), 500 * M) << "asked again after " << i << " questions";
+  }
+  EXPECT_EQ(asked, 1);
+  now = 1000 + SystemMemory::kFigureLifetimeUs;
+  EXPECT_EQ(m.LargestFreeBlock(), 400 * M);
+  EXPECT_EQ(asked, 2);
+}
+
 TEST(Timer, WaitsEndAtTheDeadlineNeverBefore) {
   MonotonicTimer t;
   for (unsigned us : {0u, 50u, 300u, 1500u}) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/linux/monotonic_clock.h"
 #include "platform/linux/terminal.h"
@@ -142,7 +143,7 @@ std::optional<uint64_t> Limit(int resource) {
 
 }  // namespace
 
-uint32_t SystemMemory::LargestFreeBlock() {
+MemoryFacts SystemMemoryFacts() {
   MemoryFacts f;
   f.available = KilobyteField(ReadProcFile("/proc/meminfo"), "MemAvailable");
   f.as_limit = Limit(RLIMIT_AS);
@@ -152,7 +153,21 @@ uint32_t SystemMemory::LargestFreeBlock() {
     f.address_space_used = KilobyteField(status, "VmSize").value_or(0);
     f.data_used = KilobyteField(status, "VmData").value_or(0);
   }
-  return FreeBytesOf(f);
+  return f;
+}
+
+SystemMemory::SystemMemory() : SystemMemory(&SystemMemoryFacts, &MonotonicUs) {}
+
+SystemMemory::SystemMemory(std::function<MemoryFacts()> facts, std::function<uint64_t()> now_us)
+    : facts_(std::move(facts)), now_us_(std::move(now_us)) {}
+
+uint32_t SystemMemory::LargestFreeBlock() {
+  const uint64_t now = now_us_();
+  if (!asked_at_us_ || now - *asked_at_us_ >= kFigureLifetimeUs) {
+    figure_ = FreeBytesOf(facts_());
+    asked_at_us_ = now;
+  }
+  return figure_;
 }
 
 }  // namespace kolvarn::linux_platform

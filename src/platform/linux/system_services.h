@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -49,13 +50,6 @@ class SystemClock : public Clock {
   uint32_t RandomSeed() override;
 };
 
-// Bytes the program may still use: what the system has available, limited by
-// the process's address-space and data limits.
-class SystemMemory : public Memory {
- public:
-  uint32_t LargestFreeBlock() override;
-};
-
 // The pieces of the figure, kept apart so the arithmetic can be checked.
 struct MemoryFacts {
   std::optional<uint64_t> available;    // MemAvailable, bytes
@@ -65,6 +59,29 @@ struct MemoryFacts {
   uint64_t data_used = 0;               // VmData, bytes
 };
 uint32_t FreeBytesOf(const MemoryFacts& facts);
+// The facts as the system gives them now: /proc/meminfo, the limits and, when
+// a limit is set, the process's own use from /proc/self/status.
+MemoryFacts SystemMemoryFacts();
+
+// Bytes the program may still use: what the system has available, limited by
+// the process's address-space and data limits. The system is asked again only
+// once its last answer is older than kFigureLifetimeUs: loading Stns.dta asks
+// before each of thousands of calls, and the figure moves far slower than that.
+class SystemMemory : public Memory {
+ public:
+  static constexpr uint64_t kFigureLifetimeUs = 1000000;
+  SystemMemory();
+  // Where the facts and the monotonic time come from (tests give their own).
+  SystemMemory(std::function<MemoryFacts()> facts, std::function<uint64_t()> now_us);
+  uint32_t LargestFreeBlock() override;
+
+ private:
+  std::function<MemoryFacts()> facts_;
+  std::function<uint64_t()> now_us_;
+  std::optional<uint64_t> asked_at_us_;
+  uint32_t figure_ = 0;
+};
+
 // A "Name:   1234 kB" field of /proc/meminfo or /proc/self/status, in bytes.
 std::optional<uint64_t> KilobyteField(std::string_view text, std::string_view name);
 
