@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "logfile/log_format.h"
 #include "platform/text.h"
@@ -250,14 +251,30 @@ ReplayResult ReplayLog(Program& p, std::string_view old_log, std::string& new_lo
   SetWindow(s, area::kReplayCount);
   GotoXY(s, kWindowHome);
   Keyboard& keys = p.platform.keyboard;
+  Timer& timer = p.platform.timer;
+  // The counter is drawn at a bounded rate, not once per QSO: each drawing
+  // reaches the terminal at the next key poll, thousands of small writes for
+  // a long log (slow over ssh). Keys typed meanwhile are still dropped, as
+  // many as QSOs were read.
+  constexpr uint64_t kCounterIntervalUs = 50000;
+  std::optional<uint64_t> drawn_at;
+  size_t keys_to_drop = 0;
+  const auto drop_typed_keys = [&] {
+    for (; keys_to_drop > 0 && keys.KeyPressed(); --keys_to_drop) keys.NextKey();
+  };
   const ReplayResult result =
       ReplayLogContent(ReplayRecordsOf(p), old_log, new_log_lines, [&] {
+        ++keys_to_drop;
+        const uint64_t now = timer.NowUs();
+        if (drawn_at && now - *drawn_at < kCounterIntervalUs) return;
+        drawn_at = now;
         char count[16];
         (void)std::snprintf(count, sizeof count, "%4zu", p.contest.QsoSummaryList.size());
+        GotoXY(s, kWindowHome);
         s.Write(count);
-        s.NewLine();
-        if (keys.KeyPressed()) keys.NextKey();
+        drop_typed_keys();
       });
+  drop_typed_keys();
   s.ClrScr();
   return result;
 }
