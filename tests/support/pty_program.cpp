@@ -113,6 +113,7 @@ bool PtyProgram::ReadSome(int timeout_ms) {
   char buf[65536];
   const ssize_t n = read(master_, buf, sizeof buf);
   if (n <= 0) return false;
+  bytes_read_ += static_cast<uint64_t>(n);
   for (ssize_t i = 0; i < n; ++i) {
     const char c = buf[i];
     if (in_escape_) {

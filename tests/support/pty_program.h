@@ -46,6 +46,8 @@ class PtyProgram {
   // Reads whatever comes for ms milliseconds.
   void Settle(int ms);
   void Forget() { text_.clear(); }
+  // Every byte read from the terminal so far, escape sequences included.
+  uint64_t BytesRead() const { return bytes_read_; }
   // Takes the program from the memory prompt to the operating screen with the
   // previous setup, in CW.
   bool ToOperatingScreen();
@@ -64,6 +66,7 @@ class PtyProgram {
   std::string text_;
   bool in_escape_ = false;
   std::string escape_;
+  uint64_t bytes_read_ = 0;
 };
 
 // Scheduler figures of a running process, summed over its threads.
