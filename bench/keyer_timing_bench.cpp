@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/key_tables.h"
 #include "core/dispatch.h"
 #include "core/entry_line.h"
 #include "fake_platform.h"
@@ -195,7 +196,7 @@ std::vector<Stretch> NominalSchedule(int step) {
   p.setup.CwPort = 1;
   p.setup.SpeedIndex = static_cast<uint8_t>(step);
   SetUpKeyerPort(p);
-  SendMessage(p, kMessage, true);
+  SendTypingAhead(p, kMessage);
   std::vector<Stamp> w;
   for (const auto& pw : fake.PortWrites()) w.push_back({pw.at_us, pw.value});
   return Stretches(KeyEdges(w));
@@ -215,13 +216,12 @@ Figures MeasureKeyer(int step) {
   Platform platform{screen, keyboard, speaker, timer, clock, memory, ports, rig};
   Program p(platform);
   BuildMorseTable(p.morse);
-  BuildKeyHandlerTable(p);
   p.setup.CwPort = 1;
   p.setup.SpeedIndex = static_cast<uint8_t>(step);
   SetUpKeyerPort(p);
 
   const uint64_t wall0 = MonotonicUs(), cpu0 = ProcessCpuUs();
-  SendMessage(p, kMessage, true);
+  SendTypingAhead(p, kMessage);
   const uint64_t wall = MonotonicUs() - wall0, cpu = ProcessCpuUs() - cpu0;
 
   Figures f;

@@ -163,7 +163,6 @@ void BM_KeystrokeWithRig(benchmark::State& state) {
   Platform platform{base.screen, keyboard, base.speaker, timer, base.clock, base.memory, base.ports, *rig};
   Program p(platform);
   p.setup.OwnCall = "DL1ABC";
-  BuildKeyHandlerTable(p);
   DrawOperatingScreen(p);
   p.contest.WorkedColumn = static_cast<uint8_t>(WorkedColumnOf(4, 1));
   const int out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/key_tables.h"
 #include "core/dispatch.h"
 #include "core/entry_line.h"
 #include "display/entry_fields.h"
@@ -32,7 +33,6 @@ Key Ext(uint8_t scan) { return Key::Ext(scan); }
 class EntryKeys : public Scenario {
  protected:
   EntryKeys() {
-    BuildKeyHandlerTable(program);
     program.op.LoopState = kEditing;
     program.entry.RcvdAutoFill = true;
   }
@@ -344,8 +344,7 @@ TEST_F(EntryKeys, QueuedCommandsAreServedBeforeTheNextKey) {
 }
 
 TEST_F(EntryKeys, KeysTypedWhileSendingOnlyQueue) {
-  // The sender hands plain keys to the same table: sending keys must only
-  // queue, Esc must only stop.
+  // While sending, the sending keys must only queue, Esc must only stop.
   struct Case {
     uint8_t key;
     uint8_t queued;
@@ -354,12 +353,11 @@ TEST_F(EntryKeys, KeysTypedWhileSendingOnlyQueue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     program.keyer.PendingCommand = 0;
-    program.LastKey = c.key;
-    program.KeyHandlerTable[c.key](program);
+    DispatchKeyIn(SendingKeys(), program, c.key);
     EXPECT_EQ(program.keyer.PendingCommand, c.queued);
     EXPECT_EQ(program.op.LoopState, kEditing);
   }
-  program.KeyHandlerTable[27](program);
+  DispatchKeyIn(SendingKeys(), program, key::kEsc);
   EXPECT_TRUE(program.keyer.StopSending);
   ASSERT_FALSE(fake.Tones().empty());
   EXPECT_EQ(fake.Tones().back().hz, 0u) << "Esc silences the sidetone at once";

@@ -78,7 +78,6 @@ TEST_P(EnterRules, SendCountMoveAndLog) {
   Program p(fake.platform());
   PrepareContest(p, "DL1ABC");
   BuildMorseTable(p.morse);
-  BuildKeyHandlerTable(p);
   p.messages.Slot[1] = "CQ";
   p.messages.Slot[2] = "R #";
   p.messages.Slot[4] = "$";

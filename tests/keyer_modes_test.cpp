@@ -23,7 +23,6 @@ class ModesTest : public ::testing::Test {
  protected:
   ModesTest() : p(fake.platform()) {
     BuildMorseTable(p.morse);
-    BuildKeyHandlerTable(p);
     p.setup.OwnCall = "N1A";
     p.setup.SentNumber = "001";
     p.setup.CwPort = 1;
@@ -61,12 +60,12 @@ TEST_F(ModesTest, EnterStyleAndCqLabels) {
 TEST_F(ModesTest, BrikStyleKeepsCqModeThroughTestAndDeCues) {
   p.keyer.EnterStyle = kBrik;
   p.keyer.CqMode = false;
-  SendMessage(p, "TEST", false);
+  SendMessage(p, "TEST", {});
   EXPECT_FALSE(p.keyer.CqMode);
   p.keyer.EnterStyle = kZota;
-  SendMessage(p, "TEST", false);
+  SendMessage(p, "TEST", {});
   EXPECT_TRUE(p.keyer.CqMode);
-  SendMessage(p, "DE $", false);
+  SendMessage(p, "DE $", {});
   EXPECT_FALSE(p.keyer.CqMode);
 }
 

@@ -2,6 +2,7 @@
 // macros and speed marks, the keyboard while sending, and the keying port.
 #include <gtest/gtest.h>
 
+#include "core/key_tables.h"
 #include "core/dispatch.h"
 #include "core/entry_line.h"
 #include "fake_platform.h"
@@ -31,7 +32,6 @@ class SenderTest : public ::testing::Test {
  protected:
   SenderTest() : p(fake.platform()) {
     BuildMorseTable(p.morse);
-    BuildKeyHandlerTable(p);
     p.setup.OwnCall = "N1A";
     p.setup.SentNumber = "001";
   }
@@ -39,7 +39,7 @@ class SenderTest : public ::testing::Test {
     p.setup.CwPort = static_cast<uint8_t>(choice);
     SetUpKeyerPort(p);
   }
-  void Send(std::string_view text) { SendMessage(p, text, true); }
+  void Send(std::string_view text) { SendTypingAhead(p, text); }
 
   FakePlatform fake;
   Program p;
@@ -66,7 +66,7 @@ TEST_F(SenderTest, ElementsAndGapsFollowTheDotTime) {
     KeyedOnCom1 k;
     FakePlatform& f = k.fake;
     Program& q = k.program;
-    SendMessage(q, c.text, true);
+    SendTypingAhead(q, c.text);
     EXPECT_EQ(KeyTrace(f, kDot14), c.trace) << c.text;
   }
 }
@@ -114,7 +114,7 @@ TEST_F(SenderTest, MacrosExpandToOwnCallNumberAndCall) {
     q.setup.SendZeroAs = c.zero;
     q.setup.SendOneAs = c.one;
     q.setup.SendNineAs = c.nine;
-    SendMessage(q, c.text, false);
+    SendMessage(q, c.text, {});
     EXPECT_EQ(DecodeMorse(f, kDot14), c.decoded) << c.text;
   }
 }
@@ -145,7 +145,7 @@ TEST_F(SenderTest, SpeedMarksAndHalfBaud) {
     q.setup.OwnCall = "T";
     q.setup.SpeedIndex = static_cast<uint8_t>(c.step);
     q.keyer.HalfBaud = c.half_baud;
-    SendMessage(q, c.text, false);
+    SendMessage(q, c.text, {});
     EXPECT_EQ(KeyDownMs(f), c.key_down_ms) << c.text << " at step " << c.step;
   }
 }
@@ -170,7 +170,7 @@ TEST_F(SenderTest, BlankAddsTwoDotsAtTheOperatorsStep) {
     FakePlatform& f = k.fake;
     Program& q = k.program;
     q.keyer.HalfBaud = c.half_baud;
-    SendMessage(q, c.text, false);
+    SendMessage(q, c.text, {});
     std::vector<uint64_t> downs;
     for (const PortWrite& w : f.PortWrites()) {
       if (w.value == 3) downs.push_back(w.at_us / 1000);
@@ -289,7 +289,7 @@ TEST_F(SenderTest, KeysAreLeftWaitingWithoutTypeAhead) {
   OpenPort(1);
   fake.At(30);
   fake.Press(key::kEsc);
-  SendMessage(p, "TE", false);
+  SendMessage(p, "TE", {});
   EXPECT_EQ(DecodeMorse(fake, kDot14), "TE");
   EXPECT_EQ(fake.PendingKeys(), 1u);
 }
@@ -327,7 +327,7 @@ TEST_F(SenderTest, PortValuesByChoice) {
     f.SetPortReadValue(c.choice, c.read);
     q.setup.CwPort = static_cast<uint8_t>(c.choice);
     SetUpKeyerPort(q);
-    SendMessage(q, "E", false);
+    SendMessage(q, "E", {});
     std::vector<uint8_t> values;
     for (const PortWrite& w : f.PortWrites()) {
       values.push_back(w.value);

@@ -21,7 +21,6 @@ using testing::Key;
 class RightPanelKeys : public testing::Scenario {
  protected:
   RightPanelKeys() {
-    BuildKeyHandlerTable(program);
     program.op.LoopState = kEditing;
   }
   void Dispatch(const std::vector<Key>& keys) {

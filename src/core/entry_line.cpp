@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "actions/keyer_actions.h"
+#include "core/key_tables.h"
 #include "core/logging.h"
 #include "core/sending_loops.h"
 #include "display/call_checks.h"
@@ -36,13 +37,11 @@ bool InsertInField(EntryLine& e, const LineField& field, std::string& text, char
   return taken;
 }
 
-void SendStoredMessage(Program& p, int slot) { SendMessage(p, p.messages.Slot[slot], true); }
+void SendStoredMessage(Program& p, int slot) { SendTypingAhead(p, p.messages.Slot[slot]); }
 
 }  // namespace
 
-// --- KeyHandlerTable handlers ---
-
-void IgnoreKey(Program&) {}
+// --- keys of the entry line and of sending ---
 
 void ToggleNeededMult(Program& p) {
   TextScreen& s = p.screen;
@@ -96,22 +95,12 @@ void SwitchField(Program& p) {
   RestoreEntryCursor(p);
 }
 
-void QueueEnter(Program& p) { p.keyer.PendingCommand = msg::kQueuedEnter; }
-
 void ToggleSidetone(Program& p) {
   if (p.setup.Mode == kCw) p.keyer.SidetoneOn = !p.keyer.SidetoneOn;
 }
 
-void StopKey(Program& p) { StopSendingNow(p); }
-
-void QueueTuAndLog(Program& p) { p.keyer.PendingCommand = msg::kPlus; }
-void QueueMessage12(Program& p) { p.keyer.PendingCommand = msg::kMinus; }
-void QueueMessage13(Program& p) { p.keyer.PendingCommand = msg::kBackslash; }
-void QueueMessage14(Program& p) { p.keyer.PendingCommand = msg::kTilde; }
-
-void InsertChar(Program& p) {
+void InsertChar(Program& p, char ch) {
   EntryLine& e = p.entry;
-  const char ch = static_cast<char>(p.LastKey);
   if (e.ActiveField == 1) {
     if (!InsertInField(e, kCallField, e.Call, ch)) return;
     DrawCallField(p);
@@ -122,24 +111,6 @@ void InsertChar(Program& p) {
     RestoreEntryCursor(p);
     e.RcvdAutoFill = false;
   }
-}
-
-void BuildKeyHandlerTable(Program& p) {
-  auto& t = p.KeyHandlerTable;
-  t.fill(&IgnoreKey);
-  t[3] = &ToggleNeededMult;
-  t[8] = &DeleteLeft;
-  t[9] = t[32] = &SwitchField;
-  t[13] = &QueueEnter;
-  t[19] = &ToggleSidetone;
-  t[27] = &StopKey;
-  t['"'] = t[','] = &QueueMessage14;
-  t['+'] = t['='] = &QueueTuAndLog;
-  t['-'] = t['_'] = &QueueMessage12;
-  t['\\'] = t['|'] = &QueueMessage13;
-  for (int c = '/'; c <= '9'; ++c) t[c] = &InsertChar;
-  t['?'] = &InsertChar;
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] = &InsertChar;
 }
 
 // --- other editing keys ---
@@ -301,7 +272,7 @@ bool CompleteAndLog(Program& p, bool fill_only_while_autofill) {
 }  // namespace
 
 void PlusAction(Program& p, int message, bool search_and_pounce_after_logging) {
-  if (HasTransmitter(p)) SendMessageBeforeLogging(p, p.messages.Slot[message]);
+  if (HasTransmitter(p)) SendMessageBeforeLogging(p, p.messages.Slot[message], SendingKeys());
   if (CompleteAndLog(p, true) && search_and_pounce_after_logging) SetCqMode(p, false);
 }
 

@@ -34,21 +34,11 @@ void PlusAction(Program& p, int message, bool search_and_pounce_after_logging);
 // completed by any non-empty prediction.
 void QueuedPlusRule(Program& p);
 
-// The KeyHandlerTable: plain keys of the entry line, also served while a
-// message is sent.
-void BuildKeyHandlerTable(Program& p);
-// Its handlers; they act on LastKey and the entry line.
-void IgnoreKey(Program& p);
-void ToggleNeededMult(Program& p);
-void DeleteLeft(Program& p);
-void SwitchField(Program& p);
-void QueueEnter(Program& p);
-void ToggleSidetone(Program& p);
-void StopKey(Program& p);
-void QueueTuAndLog(Program& p);
-void QueueMessage12(Program& p);
-void QueueMessage13(Program& p);
-void QueueMessage14(Program& p);
-void InsertChar(Program& p);
+// Keys of the entry line that are served while sending too.
+void ToggleNeededMult(Program& p);  // Ctrl+C
+void DeleteLeft(Program& p);        // Backspace
+void SwitchField(Program& p);       // Tab, space
+void ToggleSidetone(Program& p);    // Ctrl+S
+void InsertChar(Program& p, char ch);
 
 }  // namespace kolvarn

@@ -4,6 +4,7 @@
 #include "core/date_time_entry.h"
 #include "core/dispatch.h"
 #include "core/entry_line.h"
+#include "core/key_tables.h"
 #include "core/logging.h"
 #include "display/call_checks.h"
 #include "display/clock_line.h"
@@ -36,7 +37,6 @@ void StartUp(Program& p) {
 }
 
 void Main(Program& p) {
-  BuildKeyHandlerTable(p);
   StartUp(p);
   if (p.setup.LoggingMode == kOperating) {
     SetDateFromClock(p);
@@ -93,7 +93,7 @@ void PrepareEntry(Program& p) {
   p.contest.WorkedColumn = static_cast<uint8_t>(p.setup.Mode + 2 * p.setup.Band + 8);
   if (p.op.OblastWindowShown) DrawOblastWindow(p);
   // What was typed while the last QSO's TU went out starts this line.
-  ServeHeldEntryKeys(p);
+  ServeHeldEntryKeys(p, SendingKeys());
   RefreshCallChecks(p);
 }
 

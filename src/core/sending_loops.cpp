@@ -4,6 +4,7 @@
 #include <string>
 
 #include "actions/keyer_actions.h"
+#include "core/key_tables.h"
 #include "core/logging.h"
 #include "core/quit.h"
 #include "display/call_checks.h"
@@ -36,12 +37,12 @@ void MoveToRcvd(Program& p) {
   e.Cursor = static_cast<uint8_t>(e.Rcvd.size() + 1);
 }
 
-void Send(Program& p, int slot) { SendMessage(p, p.messages.Slot[slot], true); }
+void Send(Program& p, int slot) { SendTypingAhead(p, p.messages.Slot[slot]); }
 
 // The exchange again when it went out before (the QSO logs after it), or the first time.
 void SendBeforeLoggingIf(Program& p, bool logs, int logging_slot, int slot) {
   if (logs) {
-    SendMessageBeforeLogging(p, p.messages.Slot[logging_slot]);
+    SendMessageBeforeLogging(p, p.messages.Slot[logging_slot], SendingKeys());
   } else {
     Send(p, slot);
   }
@@ -138,7 +139,7 @@ void RunAutoCq(Program& p) {
   ShowAutoLabel(p, true);
   if (k.EnterStyle == kZota) SetCqMode(p, true);
   do {
-    SendMessage(p, p.messages.Slot[msg::kF10], true);
+    SendTypingAhead(p, p.messages.Slot[msg::kF10]);
     uint64_t deadline = timer.NowUs();
     for (int i = 0; i < 100 && !k.StopSending; ++i) {
       deadline += uint64_t{k.AutoCqPause} * 1000;
@@ -160,15 +161,14 @@ void RunAutoCq(Program& p) {
         } else if (c == key::kBackspace || c == key::kTab || c == key::kEnter ||
                    (c >= ' ' && c <= 'Z')) {
           k.StopSending = true;
-          p.LastKey = c;
-          if (KeyHandler handler = p.KeyHandlerTable[c]) handler(p);
+          DispatchKeyIn(SendingKeys(), p, typed);
         }
       }
       UpdateClock(p);
     }
   } while (!k.StopSending);
   k.AutoCqRunning = false;
-  ShowAutoLabel(p, false);
+  ShowAutoLabel(p, {});
   RestoreEntryCursor(p);
 }
 
@@ -181,14 +181,14 @@ void RunKeyboardSender(Program& p) {
   while (!finished) {
     UpdateClock(p);
     // Typed-ahead text keeps the sign lit from one character to the next.
-    if (!kb.KeyPressed()) SetSendingSign(p, false);
+    if (!kb.KeyPressed()) SetSendingSign(p, {});
     if (!kb.WaitForKeyUntilUs(NextClockChangeUs(p))) continue;
     UpdateClock(p);
     const Key k = UpperKey(kb.NextKey());
     if (!IsExtended(k)) {
       const uint8_t c = CharOf(k);
       if (c == key::kEnter) {
-        SendMessage(p, "DE $", false);
+        SendMessage(p, "DE $", {});
       } else if (c == key::kCtrlS) {
         p.keyer.SidetoneOn = !p.keyer.SidetoneOn;
       } else if (c == key::kEsc) {
@@ -196,16 +196,16 @@ void RunKeyboardSender(Program& p) {
       } else if (c == ' ') {
         timer.WaitUntilUs(timer.NowUs() + 6 * DotUs(p.setup.SpeedIndex));
       } else if (c == '+' || c == '=') {
-        SendMessage(p, p.messages.Slot[msg::kPlus], false);
+        SendMessage(p, p.messages.Slot[msg::kPlus], {});
         const int code = EntryFillCode(p);
         if ((code == kFillBoth || code == kFillCqBoth) && !p.keyer.StopSending) {
           p.op.LoopState = kLog;
           finished = true;
         }
       } else if (c == '-' || c == '_') {
-        SendMessage(p, p.messages.Slot[msg::kMinus], false);
+        SendMessage(p, p.messages.Slot[msg::kMinus], {});
       } else if (c == '\\' || c == '|') {
-        SendMessage(p, p.messages.Slot[msg::kBackslash], false);
+        SendMessage(p, p.messages.Slot[msg::kBackslash], {});
       } else if (c >= 34) {
         SendKeyboardCharacter(p, c);
       }
@@ -218,20 +218,20 @@ void RunKeyboardSender(Program& p) {
       case Ext(key::kAltX): ConfirmQuit(p); break;
       case Ext(key::kF1): case Ext(key::kF2): case Ext(key::kF3): case Ext(key::kF4): case Ext(key::kF5):
       case Ext(key::kF6): case Ext(key::kF7): case Ext(key::kF8): case Ext(key::kF9):
-        SendMessage(p, p.messages.Slot[k - Ext(key::kF1) + msg::kF1], false);
+        SendMessage(p, p.messages.Slot[k - Ext(key::kF1) + msg::kF1], {});
         break;
       case Ext(key::kUp):
       case Ext(key::kAltF10): ChangeSpeed(p, kFaster); break;
       case Ext(key::kDown):
       case Ext(key::kAltF9): ChangeSpeed(p, kSlower); break;
       case Ext(key::kPgUp): ScrollHelpPanelInKeyboardSender(p, true); break;
-      case Ext(key::kPgDn): ScrollHelpPanelInKeyboardSender(p, false); break;
+      case Ext(key::kPgDn): ScrollHelpPanelInKeyboardSender(p, {}); break;
       default: break;
     }
   }
   PttOff(p);
   p.sender.SignLit = false;
-  SetSenderMode(p, false);
+  SetSenderMode(p, {});
 }
 
 }  // namespace kolvarn

@@ -29,79 +29,15 @@ bool EditsEntryLine(Key k) {
          k == '?' || (k >= 'A' && k <= 'Z');
 }
 
-// One key typed while a message goes out, as the entry line takes it then.
-void ServeKey(Program& p, Key k) {
-  if (!IsExtended(k)) {
-    const uint8_t c = CharOf(k);
-    p.LastKey = c;
-    if (KeyHandler handler = p.KeyHandlerTable[c]) handler(p);
-    // Esc stops whatever the table makes of it; the tone goes off in Poll.
-    if (c == key::kEsc || p.keyer.AutoCqRunning) p.keyer.StopSending = true;
-    return;
-  }
-  EntryLine& e = p.entry;
-  bool ends_auto_cq = false;
-  switch (k) {
-    case Ext(key::kAltW):
-      e.Call.clear();
-      e.Rcvd.clear();
-      ClearWindow(p.screen, area::kRcvdThroughDupe, role::kEntryBackground, role::kEntryText);
-      ClearWindow(p.screen, area::kCallText, role::kEntryBackground, role::kEntryText);
-      e.ActiveField = 1;
-      e.Cursor = 1;
-      e.CallChanged = true;
-      RestoreEntryCursor(p);
-      ends_auto_cq = true;
-      break;
-    case Ext(key::kF1): case Ext(key::kF2): case Ext(key::kF3): case Ext(key::kF4): case Ext(key::kF5):
-    case Ext(key::kF6): case Ext(key::kF7): case Ext(key::kF8): case Ext(key::kF9): case Ext(key::kF10):
-      p.keyer.PendingCommand = static_cast<uint8_t>(k - Ext(key::kF1) + msg::kF1);
-      ends_auto_cq = true;
-      break;
-    case Ext(key::kIns):
-      p.keyer.PendingCommand = msg::kIns;
-      ends_auto_cq = true;
-      break;
-    case Ext(key::kHome):
-    case Ext(key::kLeft):
-    case Ext(key::kRight):
-    case Ext(key::kEnd):
-      EditEntryField(e, k);
-      RestoreEntryCursor(p);
-      break;
-    case Ext(key::kUp):
-    case Ext(key::kAltF10):
-      ChangeSpeed(p, kFaster);
-      p.sender.Step = p.setup.SpeedIndex;
-      RestoreEntryCursor(p);
-      break;
-    case Ext(key::kDown):
-    case Ext(key::kAltF9):
-      ChangeSpeed(p, kSlower);
-      p.sender.Step = p.setup.SpeedIndex;
-      RestoreEntryCursor(p);
-      break;
-    case Ext(key::kDel):
-      EditEntryField(e, k);
-      if (e.ActiveField == 1) {
-        DrawCallField(p);
-      } else {
-        DrawRcvdField(p);
-      }
-      if (e.ActiveField == 1) e.CallChanged = true;
-      RestoreEntryCursor(p);
-      break;
-    default:
-      break;
-  }
-  // A command queued during auto-CQ is served once the calling stops.
-  if (ends_auto_cq && p.keyer.AutoCqRunning) p.keyer.StopSending = true;
+// One key typed while a message goes out, as its table takes it then.
+void ServeKey(Program& p, KeyTable keys, Key k) {
+  DispatchKeyIn(keys, p, k);
+  if (!IsExtended(k) && p.keyer.AutoCqRunning) p.keyer.StopSending = true;
 }
-
 
 }  // namespace
 
-void SendMessage(Program& p, std::string_view text, bool allow_type_ahead) {
+void SendMessage(Program& p, std::string_view text, KeyTable type_ahead) {
   text = text.substr(0, kSentTextMax);
   const Transmitter* tx = TransmitterFor(p);
   if (tx == nullptr || p.setup.LoggingMode != kOperating || text.empty()) return;
@@ -109,10 +45,14 @@ void SendMessage(Program& p, std::string_view text, bool allow_type_ahead) {
   if (st.Active) return;
   struct ActiveGuard {
     SenderState& st;
-    ~ActiveGuard() { st.Active = false; }
+    ~ActiveGuard() {
+      st.Active = false;
+      st.TypeAheadKeys = {};
+    }
   } guard{st};
   st.Active = true;
-  st.TypeAhead = allow_type_ahead;
+  st.TypeAhead = !type_ahead.empty();
+  st.TypeAheadKeys = type_ahead;
   // Nothing typed is served before the first sound, so the expansion holds
   // the entry line as it was when the message was asked for.
   const ExpandedMessage message = ExpandMessage(p, text);
@@ -139,11 +79,11 @@ void SendMessage(Program& p, std::string_view text, bool allow_type_ahead) {
   SetSendingSign(p, false);
 }
 
-void SendMessageBeforeLogging(Program& p, std::string_view text) {
+void SendMessageBeforeLogging(Program& p, std::string_view text, KeyTable type_ahead) {
   SenderState& st = p.sender;
   // Nothing to log without a call: keys typed meanwhile edit this line as usual.
   if (p.entry.Call.empty() || st.Active) {
-    SendMessage(p, text, true);
+    SendMessage(p, text, type_ahead);
     return;
   }
   struct HoldGuard {
@@ -151,14 +91,14 @@ void SendMessageBeforeLogging(Program& p, std::string_view text) {
     ~HoldGuard() { st.HoldEntryKeys = false; }
   } guard{st};
   st.HoldEntryKeys = true;
-  SendMessage(p, text, true);
+  SendMessage(p, text, type_ahead);
 }
 
-void ServeHeldEntryKeys(Program& p) {
+void ServeHeldEntryKeys(Program& p, KeyTable keys) {
   if (p.sender.HeldEntryKeys.empty()) return;
-  const std::vector<Key> keys = std::move(p.sender.HeldEntryKeys);
+  const std::vector<Key> held = std::move(p.sender.HeldEntryKeys);
   p.sender.HeldEntryKeys.clear();
-  for (const Key k : keys) ServeKey(p, k);
+  for (const Key k : held) ServeKey(p, keys, k);
   if (p.entry.CallChanged) {
     RefreshCallChecks(p);
     p.entry.CallChanged = false;
@@ -178,7 +118,7 @@ void HandleKeyWhileSending(Program& p) {
     if (st.HeldEntryKeys.size() < kHeldKeysMax) st.HeldEntryKeys.push_back(k);
     return;
   }
-  ServeKey(p, k);
+  ServeKey(p, st.TypeAheadKeys, k);
 }
 
 }  // namespace kolvarn

@@ -5,23 +5,26 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/key_table.h"
 #include "model/program.h"
 
 namespace kolvarn {
 
-// Sends text through the mode's transmitter, in OPERATING only; with
-// allow_type_ahead the keys typed meanwhile are served as they come.
-void SendMessage(Program& p, std::string_view text, bool allow_type_ahead);
+// Sends text through the mode's transmitter, in OPERATING only. The keys typed
+// meanwhile are served as they come by the type_ahead table, which the caller
+// gives; with none they wait for the end of the message.
+void SendMessage(Program& p, std::string_view text, KeyTable type_ahead);
 // The message that precedes logging the QSO on the entry line (TU): the keys
 // typed meanwhile that would edit the entry line are held for the line after
 // it, so the QSO logged is the one the operator sent TU to.
-void SendMessageBeforeLogging(Program& p, std::string_view text);
+void SendMessageBeforeLogging(Program& p, std::string_view text, KeyTable type_ahead);
 // Serves the held keys into the entry line as it stands: the next one once the
 // QSO is logged, or the same one when it was not.
-void ServeHeldEntryKeys(Program& p);
+void ServeHeldEntryKeys(Program& p, KeyTable keys);
 // Esc while sending: the message ends at its next step, and is silent at once.
 void StopSendingNow(Program& p);
-// Serves one waiting key between the timed steps of a message.
+// Serves one waiting key between the timed steps of a message, by the table
+// the message was given; any plain key ends auto-CQ.
 void HandleKeyWhileSending(Program& p);
 
 }  // namespace kolvarn

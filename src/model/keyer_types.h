@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/key_table.h"
 #include "platform/keys.h"
 
 #include "platform/platform.h"
@@ -66,6 +67,7 @@ inline constexpr std::array<CwSpeedStep, kSlowestStep + 1> kCwSpeedTable{{
 struct SenderState {
   bool Active = false;     // inside SendMessage
   bool TypeAhead = false;  // keys are served between the timed steps
+  KeyTable TypeAheadKeys;  // by this table, given with the message
   uint8_t Step = 14;       // current speed step of the message
   uint64_t GridUs = 0;     // the ideal instant the last timed step ended
   bool ToneOn = false;

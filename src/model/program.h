@@ -21,9 +21,6 @@
 
 namespace kolvarn {
 
-struct Program;
-using KeyHandler = void (*)(Program&);
-
 struct Program {
   explicit Program(Platform& p) : platform(p), screen(p.screen) {}
   Program(const Program&) = delete;
@@ -60,9 +57,6 @@ struct Program {
   // What the platform found wrong while starting (an ignored kolvarn.cfg
   // line, a sound device that did not open): shown over the title screen.
   std::vector<std::string> start_notices;
-
-  std::array<KeyHandler, 256> KeyHandlerTable{};
-  uint8_t LastKey = 0;
 };
 
 }  // namespace kolvarn

@@ -66,7 +66,7 @@ TEST(KeyerPortSetup, DeviceFromTheSettingsThatCannotBeOpenedGivesTheNoticeAndNoK
     EXPECT_EQ(fake.PendingKeys(), 0u) << "the notice waits for a key";
     EXPECT_EQ(p.port.Line, nullptr);
 
-    SendMessage(p, "E", false);  // timed and with sidetone, as with NONE
+    SendMessage(p, "E", {});  // timed and with sidetone, as with NONE
     size_t sidetones = 0;
     for (const ToneEvent& t : fake.Tones()) sidetones += t.hz == kSidetoneHz;
     EXPECT_EQ(sidetones, 1u) << c.label;

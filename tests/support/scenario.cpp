@@ -84,7 +84,6 @@ ProgramExit Scenario::Run() { return RunProgram(program); }
 ProgramExit Scenario::RunOperating() {
   Program& p = program;
   try {
-    BuildKeyHandlerTable(p);
     p.contest.SummaryCapacity = kSummaryMax;
     BuildMorseTable(p.morse);
     if (FileExists("Texts.lst")) LoadCwMessages(p);

@@ -1,0 +1,21 @@
+// The keys of the operating screen's modes, one table each: the entry line,
+// and the keys served while a message goes out. A key that acts in both is
+// one action; where the modes differ, the row's detail says how.
+#pragma once
+
+#include <string_view>
+
+#include "model/key_table.h"
+#include "model/program.h"
+
+namespace kolvarn {
+
+KeyTable EntryLineKeys();
+// Served between the timed steps of a message, and for the keys held back
+// while a TU goes out.
+KeyTable SendingKeys();
+
+// A message with type-ahead: the keys typed meanwhile are served by SendingKeys.
+void SendTypingAhead(Program& p, std::string_view text);
+
+}  // namespace kolvarn

@@ -1,0 +1,139 @@
+// The operating screen's key tables against each other and against the help
+// panel: one action per key, and every help entry names keys that its rows bind.
+#include "core/key_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "display/help_panel.h"
+#include "platform/keys.h"
+
+namespace kolvarn {
+namespace {
+
+struct NamedTable {
+  const char* name;
+  KeyTable table;
+};
+
+std::vector<NamedTable> Tables() { return {{"entry line", EntryLineKeys()}, {"sending", SendingKeys()}}; }
+
+// Every key a row binds.
+std::vector<Key> KeysOf(const KeyBinding& row) {
+  std::vector<Key> keys;
+  for (unsigned k = row.first; k <= row.last; ++k) keys.push_back(static_cast<Key>(k));
+  return keys;
+}
+
+// The names the help panel gives keys, for the keys that have help.
+std::string NameOf(Key k) {
+  static const std::map<Key, std::string> kSpecial = {
+      {key::kCtrlC, "Ctrl+C"}, {key::kCtrlS, "Ctrl+S"}, {key::kCtrlT, "Ctrl+T"},
+      {key::kCtrlW, "Ctrl+W"}, {key::kCtrlEnter, "Ctrl+Enter"}, {key::kEsc, "Esc"},
+      {Ext(key::kShiftTab), "Shift+Tab"}, {Ext(key::kCtrlIns), "Ctrl+Ins"},
+      {Ext(key::kCtrlF1), "Ctrl+F1"}, {Ext(key::kCtrlF2), "Ctrl+F2"},
+      {Ext(key::kAltF1), "Alt+F1"}, {Ext(key::kAltF2), "Alt+F2"}, {Ext(key::kAltF9), "Alt+F9"},
+      {Ext(key::kAltF10), "Alt+F10"}, {Ext(key::kAltIns), "Alt+Ins"},
+      {Ext(key::kAltPgUp), "Alt+PgUp"}, {Ext(key::kAltPgDn), "Alt+PgDwn"},
+      {Ext(key::kUp), "\x18"}, {Ext(key::kDown), "\x19"}, {Ext(key::kIns), "Ins"},
+      {Ext(key::kF11), "F11"}, {Ext(key::kF12), "F12"},
+  };
+  if (const auto it = kSpecial.find(k); it != kSpecial.end()) return it->second;
+  if (!IsExtended(k)) return std::string(1, static_cast<char>(k));
+  const uint8_t scan = static_cast<uint8_t>(k);
+  // The letter rows of the PC keyboard, by scan code.
+  for (const auto& [first, letters] : {std::pair<uint8_t, std::string_view>{16, "QWERTYUIOP"},
+                                       {30, "ASDFGHJKL"}, {44, "ZXCVBNM"}}) {
+    if (scan >= first && scan < first + letters.size()) {
+      return std::string("Alt+") + letters[scan - first];
+    }
+  }
+  if (scan >= key::kAlt1 && scan <= key::kAlt9) return "Alt+" + std::to_string(scan - key::kAlt1 + 1);
+  if (scan == key::kAlt0) return "Alt+0";
+  if (scan >= key::kF1 && scan <= key::kF10) return "F" + std::to_string(scan - key::kF1 + 1);
+  return "?";
+}
+
+// The key names a help entry gives: "Alt+B/V" is Alt+B and Alt+V, "F1-F10" the
+// ten of them, " \x18 \x19" Up and Down.
+std::set<std::string> NamesIn(std::string_view entry) {
+  const size_t start = entry.find_first_not_of(' ');
+  std::string_view rest = entry.substr(start);
+  std::string_view token = rest.substr(0, rest.find(' '));
+  std::set<std::string> names;
+  if (token == "\x18") return {"\x18", "\x19"};
+  if (const size_t dash = token.find('-'); dash != std::string_view::npos && dash > 0) {
+    const int from = std::stoi(std::string(token.substr(1, dash - 1)));
+    const int to = std::stoi(std::string(token.substr(dash + 2)));
+    for (int f = from; f <= to; ++f) names.insert("F" + std::to_string(f));
+    return names;
+  }
+  if (const size_t slash = token.find('/'); slash != std::string_view::npos) {
+    const size_t plus = token.find('+');
+    const std::string_view modifier = token.substr(0, plus + 1);
+    names.insert(std::string(token.substr(0, slash)));
+    names.insert(std::string(modifier) + std::string(token.substr(slash + 1)));
+    return names;
+  }
+  names.insert(std::string(token));
+  return names;
+}
+
+// A line that goes on the entry before it ("(only in WriteLog mode)").
+bool ContinuesTheEntryBefore(std::string_view line) {
+  const char first = line[line.find_first_not_of(' ')];
+  return first == '(' || (first >= 'a' && first <= 'z');
+}
+
+TEST(KeyTables, AKeyHasOneRowPerTable) {
+  for (const NamedTable& t : Tables()) {
+    std::set<Key> seen;
+    for (const KeyBinding& row : t.table) {
+      for (const Key k : KeysOf(row)) {
+        EXPECT_TRUE(seen.insert(k).second) << t.name << ": key " << k << " has a second row";
+      }
+    }
+  }
+}
+
+TEST(KeyTables, AKeyOfBothTablesIsOneAction) {
+  const KeyTable entry = EntryLineKeys();
+  for (const KeyBinding& sending : SendingKeys()) {
+    for (const Key k : KeysOf(sending)) {
+      const KeyBinding* at_entry = FindBinding(entry, k);
+      if (at_entry == nullptr) continue;
+      EXPECT_EQ(at_entry->act, sending.act) << "key " << k << " is two actions";
+    }
+  }
+}
+
+TEST(KeyTables, EveryHelpEntryNamesTheKeysOfItsRows) {
+  std::map<std::string_view, std::set<std::string>> bound;  // help entry -> names of its rows' keys
+  for (const NamedTable& t : Tables()) {
+    for (const KeyBinding& row : t.table) {
+      if (row.help.empty()) continue;
+      EXPECT_NE(std::find(kHelpEntries.begin(), kHelpEntries.end(), row.help), kHelpEntries.end())
+          << t.name << ": \"" << row.help << "\" is not on the help panel";
+      const std::set<std::string> named = NamesIn(row.help);
+      for (const Key k : KeysOf(row)) {
+        EXPECT_TRUE(named.count(NameOf(k)) == 1)
+            << t.name << ": \"" << row.help << "\" does not name " << NameOf(k);
+        bound[row.help].insert(NameOf(k));
+      }
+    }
+  }
+  for (const std::string_view entry : kHelpEntries) {
+    if (ContinuesTheEntryBefore(entry)) continue;
+    EXPECT_EQ(bound[entry], NamesIn(entry)) << "\"" << entry << "\": keys without a row";
+  }
+}
+
+}  // namespace
+}  // namespace kolvarn
