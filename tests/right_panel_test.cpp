@@ -1,6 +1,6 @@
 // The right-hand column's owner: which panel the keys leave on top, with the
 // check list's geometry and the column's top row to match.
-#include "display/right_panel.h"
+#include "actions/right_panel.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "actions/band_mode.h"
+#include "actions/right_panel.h"
 #include "core/dispatch.h"
 #include "core/entry_line.h"
 #include "core/quit.h"
 #include "display/clock_line.h"
 #include "display/entry_fields.h"
 #include "display/help_panel.h"
-#include "display/right_panel.h"
 #include "display/operating_screen.h"
 #include "editing/log_editor.h"
 #include "logfile/date_time_text.h"

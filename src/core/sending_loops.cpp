@@ -4,14 +4,13 @@
 #include <string>
 
 #include "actions/keyer_actions.h"
+#include "actions/right_panel.h"
 #include "core/key_tables.h"
 #include "core/logging.h"
 #include "core/quit.h"
 #include "display/call_checks.h"
 #include "display/clock_line.h"
 #include "display/entry_fields.h"
-#include "display/help_panel.h"
-#include "display/right_panel.h"
 #include "display/keyer_labels.h"
 #include "keyer/cw_keyer.h"
 #include "keyer/sender.h"

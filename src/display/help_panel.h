@@ -19,6 +19,6 @@ void HelpPageDown(TextScreen& s, HelpState& help);
 // panel starts (the screen first shows "Alt+H = HELP", hiding writes "Help").
 void WriteHelpKeyLine(TextScreen& s, std::string_view text);
 // Showing and hiding the panel belongs to the right-hand column's owner
-// (display/right_panel.h).
+// (actions/right_panel.h).
 
 }  // namespace kolvarn

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "actions/right_panel.h"
 #include "display/call_checks.h"
-#include "display/right_panel.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/text.h"

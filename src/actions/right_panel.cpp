@@ -1,4 +1,4 @@
-#include "display/right_panel.h"
+#include "actions/right_panel.h"
 
 #include "display/call_checks.h"
 #include "display/help_panel.h"
