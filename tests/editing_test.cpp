@@ -1,6 +1,9 @@
 // The log rewrite, the log editor and delete-last.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -8,6 +11,7 @@
 #include "core/logging.h"
 #include "editing/log_editor.h"
 #include "editing/rewrite.h"
+#include "logfile/frequency_file.h"
 #include "logfile/log_format.h"
 #include "logfile/replay.h"
 #include "platform/keys.h"
@@ -636,7 +640,102 @@ TEST_F(Editing, QsosKeptOnlyInTheFileAreNeverDropped) {
   EXPECT_EQ(fake.PendingKeys(), 3u);  // the editor never opened: Alt+Y and Enter wait
 }
 
+TEST_F(Editing, TheQsoAltYDeletedComesBackExactlyAsItWas) {
+  Start({LogLine{.call = "OK1AA", .sent = "001"},
+         LogLine{.band = "21 ", .time = "12:07", .call = "UA3AAA", .sent = "002", .rcvd = "MA"}},
+        "UA3AAA");
+  auto& c = program.contest;
+  c.QsoFrequencies = {14025000, 21012500};
+  QsoFields fields;
+  RewriteLog(program, fields);
+  program.op.SentSerial = 3;
+  program.setup.SentNumber = "003";
+  const std::string frq_path = FrequencyFileOf(LogFilePath(program.setup));
+  const std::string file = LogText(), frq = ReadFileOrEmpty(frq_path);
+  ASSERT_NE(frq.find("21012500"), std::string::npos);
+  const ContestState before = c;
+
+  DeleteLastQso(program);
+  EXPECT_EQ(fake.TextAt(4, 13, 50), Padded("Deleted 21 CW 12:07 UA3AAA. Alt+U undoes it", 50));
+  EXPECT_EQ(fake.FgAt(4, 13), 15);
+  EXPECT_EQ(fake.BgAt(4, 13), 4);
+  ASSERT_EQ(c.QsoSummaryList.size(), 1u);
+  EXPECT_EQ(program.op.SentSerial, 2);
+  EXPECT_EQ(ReadFileOrEmpty(frq_path).find("21012500"), std::string::npos);
+
+  RestoreDeletedQso(program);
+  EXPECT_EQ(LogText(), file) << "the same line, score columns and all";
+  EXPECT_EQ(ReadFileOrEmpty(frq_path), frq);
+  EXPECT_EQ(c.QsoSummaryList, before.QsoSummaryList);
+  EXPECT_EQ(c.QsoYearList, before.QsoYearList);
+  EXPECT_EQ(c.QsoFrequencies, before.QsoFrequencies);
+  EXPECT_EQ(c.WorkedTable, before.WorkedTable) << "its worked mark";
+  EXPECT_EQ(c.BandScore, before.BandScore) << "its points and multipliers";
+  EXPECT_EQ(c.DxccMultFlags, before.DxccMultFlags);
+  EXPECT_EQ(c.OblastMultFlags, before.OblastMultFlags);
+  EXPECT_EQ(program.op.SentSerial, 3);
+  EXPECT_EQ(program.setup.SentNumber, "003");
+  EXPECT_EQ(program.op.LastSent, "002");
+  EXPECT_EQ(fake.TextAt(4, 13, 50), Padded("Mc  Md  UT      Station      Sent Rec Pts DXCC Obl", 50));
+
+  const size_t tones = fake.Tones().size();
+  RestoreDeletedQso(program);  // nothing left to restore
+  EXPECT_GT(fake.Tones().size(), tones);
+  EXPECT_EQ(LogText(), file);
+}
+
+TEST_F(Editing, AnUndoneDeletionKeepsASerialTheOperatorSetSince) {
+  StartNumbered(3);
+  program.op.SentSerial = 4;
+  DeleteLastQso(program);
+  ASSERT_EQ(program.op.SentSerial, 3);
+  program.op.SentSerial = 10;  // Alt+Ins typed a number meanwhile
+  RestoreDeletedQso(program);
+  EXPECT_EQ(program.contest.QsoSummaryList.size(), 3u);
+  EXPECT_EQ(program.op.SentSerial, 10);
+}
+
 // --- through the main loop ---
+
+TEST_F(Editing, AltUBringsBackWhatAltYDeletedUntilTheNextQso) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> typed;  // QSOs logged after Alt+Y, then Alt+U
+    std::vector<const char*> calls;  // in the log at the end
+    const char* sent;
+    bool tone;
+  } cases[] = {
+      {"at once", {}, {"OK1AA", "OK2BB"}, "003", false},
+      {"after another QSO: too late", {"ok3cc 7+"}, {"OK1AA", "OK3CC"}, "003", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.contest = ContestState{};
+    program.op = OperatingState{};
+    program.setup.SentNumber.clear();
+    ::unlink(LogFilePath(program.setup).c_str());
+    Type("ok1aa 5+");
+    Type("ok2bb 6+");
+    PressExt(key::kAltY);
+    for (const char* qso : c.typed) Type(qso);
+    Type("ok2bb");
+    PressExt(key::kAltU);
+    const auto error_tones = [&] {
+      return std::count_if(fake.Tones().begin(), fake.Tones().end(), [](const auto& t) { return t.hz == 540; });
+    };
+    const auto tones = error_tones();
+    fake.SetIdleLimitMs(100);
+    RunOperating();
+    const auto lines = FileQsoLines();
+    ASSERT_EQ(lines.size(), c.calls.size());
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(29, 5), c.calls[i]);
+    EXPECT_EQ(program.setup.SentNumber, c.sent);
+    EXPECT_EQ(program.entry.Call, "OK2BB") << "what is being typed stays";
+    EXPECT_EQ(program.entry.IsDupe, !c.tone) << "the dupe check redone";
+    EXPECT_EQ(error_tones() > tones, c.tone) << "Alt+U with nothing to restore";
+    EXPECT_EQ(fake.TextAt(4, 13, 2), "Mc") << "no notice once the undo is gone";
+  }
+}
 
 TEST_F(Editing, AltYOnTheEntryLineDeletesTheLastQsoAndKeepsWhatIsBeingTyped) {
   Type("ok1aa 5+");

@@ -351,8 +351,8 @@ constexpr std::string_view kAlt0 = "Alt+0   Edit sending \"0\"";
 constexpr std::string_view kAlt1 = "Alt+1   Edit sending \"1\"";
 constexpr std::string_view kAlt9 = "Alt+9   Edit sending \"9\"";
 constexpr std::string_view kAltF1F2 = "Alt+F1/F2  Bands \x18\x19";
-constexpr std::string_view kAltF9 = "Alt+F9     CW Speed \x19";
-constexpr std::string_view kAltF10 = "Alt+F10    CW Speed \x18";
+constexpr std::string_view kAltF9F10 = "Alt+F9/F10 CW Speed \x19\x18";
+constexpr std::string_view kAltU = "Alt+U   Undo delete QSO";
 constexpr std::string_view kAltIns = "Alt+Ins    Set New Sent";
 constexpr std::string_view kAltPgUp = "Alt+PgUp   Inc Sent_NR";
 constexpr std::string_view kAltPgDn = "Alt+PgDwn  Dec Sent_NR";
@@ -417,6 +417,7 @@ constexpr std::array kEntryLine = {
     Bind(Ext(kAltE), &HasQsos, &Run<LogEditor>, help::kAltE),
     Bind(Ext(kAltT), nullptr, &Run<AltT>, help::kAltT),
     Bind(Ext(kAltY), &HasQsos, &Run<DeleteLastQso>, help::kAltY),
+    Bind(Ext(kAltU), nullptr, &Run<RestoreDeletedQso>, help::kAltU),
     Bind(Ext(kAltI), nullptr, &Run<IncrementReceivedNumber>, help::kAltI),
     Bind(Ext(kAltO), nullptr, &Run<ToggleOblastWindow>, help::kAltO),
     Bind(Ext(kAltA), &IsCwOperating, &Run<AutoCqPause>, help::kAltA),
@@ -440,13 +441,13 @@ constexpr std::array kEntryLine = {
     Bind(Ext(kF10), &IsCwOperating, &FunctionKey, help::kF10),
     Bind(Ext(kHome), nullptr, &CursorKey),
     Bind(Ext(kUp), &IsCwOperating, &SpeedKey, help::kUpDown),
-    Bind(Ext(kAltF10), &IsCwOperating, &SpeedKey, help::kAltF10),
+    Bind(Ext(kAltF10), &IsCwOperating, &SpeedKey, help::kAltF9F10),
     Bind(Ext(kPgUp), &HelpShown, &Run<HelpUp>),
     Bind(Ext(kLeft), nullptr, &CursorKey),
     Bind(Ext(kRight), nullptr, &CursorKey),
     Bind(Ext(kEnd), nullptr, &CursorKey),
     Bind(Ext(kDown), &IsCwOperating, &SpeedKey, help::kUpDown),
-    Bind(Ext(kAltF9), &IsCwOperating, &SpeedKey, help::kAltF9),
+    Bind(Ext(kAltF9), &IsCwOperating, &SpeedKey, help::kAltF9F10),
     Bind(Ext(kPgDn), &HelpShown, &Run<HelpDown>),
     Bind(Ext(kIns), nullptr, &InsKey, help::kIns),
     Bind(Ext(kDel), nullptr, &DelKey),
@@ -492,9 +493,9 @@ constexpr std::array kSending = {
     Bind(Ext(kRight), nullptr, &CursorKey, {}, kS),
     Bind(Ext(kEnd), nullptr, &CursorKey, {}, kS),
     Bind(Ext(kUp), nullptr, &SpeedKey, help::kUpDown, kS),
-    Bind(Ext(kAltF10), nullptr, &SpeedKey, help::kAltF10, kS),
+    Bind(Ext(kAltF10), nullptr, &SpeedKey, help::kAltF9F10, kS),
     Bind(Ext(kDown), nullptr, &SpeedKey, help::kUpDown, kS),
-    Bind(Ext(kAltF9), nullptr, &SpeedKey, help::kAltF9, kS),
+    Bind(Ext(kAltF9), nullptr, &SpeedKey, help::kAltF9F10, kS),
     Bind(Ext(kDel), nullptr, &DelKey, {}, kS),
 };
 

@@ -6,6 +6,7 @@
 #include "core/entry_line.h"
 #include "core/key_tables.h"
 #include "core/logging.h"
+#include "editing/log_editor.h"
 #include "display/call_checks.h"
 #include "display/clock_line.h"
 #include "display/entry_fields.h"
@@ -61,6 +62,7 @@ void RunMainLoopTurn(Program& p) {
     p.op.LastCall = p.entry.Call;
     p.op.LastSent = p.setup.SentNumber;
     LogQso(p);
+    ForgetDeletedQso(p);  // the undo of Alt+Y lasts until the next QSO
     AdvanceSentSerial(p);
     if (p.clock.HourText != p.op.LastHourText) p.op.LastHourText = p.clock.HourText;
   }

@@ -444,11 +444,31 @@ void LogEditor(Program& p) {
   editor.Run();
 }
 
-void DeleteLastQso(Program& p) {
+namespace {
+
+// The window, colours and cursor of the screen, put back when a notice is done.
+class ScreenStateKept {
+ public:
+  explicit ScreenStateKept(TextScreen& s)
+      : s_(s), x1_(s.WindowLeft()), y1_(s.WindowTop()), x2_(s.WindowRight()), y2_(s.WindowBottom()),
+        x_(s.WhereX()), y_(s.WhereY()), fg_(s.Foreground()), bg_(s.Background()) {}
+  ~ScreenStateKept() {
+    s_.Window(x1_, y1_, x2_, y2_);
+    s_.GotoXY(x_, y_);
+    s_.TextColor(fg_);
+    s_.TextBackground(bg_);
+  }
+  ScreenStateKept(const ScreenStateKept&) = delete;
+  ScreenStateKept& operator=(const ScreenStateKept&) = delete;
+
+ private:
+  TextScreen& s_;
+  int x1_, y1_, x2_, y2_, x_, y_, fg_, bg_;
+};
+
+// Rescores after the list changed at its end, as a deletion or its undo leaves it.
+void AfterLastQsoChanged(Program& p) {
   auto& list = p.contest.QsoSummaryList;
-  if (list.empty()) return;
-  if (RefuseEditOfUnlistedQsos(p)) return;
-  EraseSummaryLine(p.contest, list.size() - 1);
   p.screen.TextBackground(role::kBody);
   QsoFields fields;
   RewriteLog(p, fields);
@@ -463,7 +483,75 @@ void DeleteLastQso(Program& p) {
   DrawRecentQsos(p);
   NormalColours(p.screen);
   StepBand(p, kSameBand);
+}
+
+}  // namespace
+
+std::string DeletedQsoNotice(std::string_view summary_line) {
+  namespace col = summary_line;
+  const auto word = [&](Column c) {
+    std::string text = ColumnText(summary_line, c);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  };
+  return "Deleted " + word(col::kBand) + " " + word(col::kMode) + " " + word(col::kTime) + " " +
+         word(col::kCall) + ". Alt+U undoes it";
+}
+
+void DeleteLastQso(Program& p) {
+  auto& list = p.contest.QsoSummaryList;
+  if (list.empty()) return;
+  if (RefuseEditOfUnlistedQsos(p)) return;
+  const size_t last = list.size() - 1;
+  DeletedQso kept;
+  kept.SummaryLine = list[last];
+  if (last < p.contest.QsoYearList.size()) kept.Year = p.contest.QsoYearList[last];
+  if (last < p.contest.QsoFrequencies.size()) kept.FrequencyHz = p.contest.QsoFrequencies[last];
+  kept.SerialBefore = p.op.SentSerial;
+  EraseSummaryLine(p.contest, last);
+  AfterLastQsoChanged(p);
   StepSentNumber(p, -1);
+  kept.SerialAfter = p.op.SentSerial;
+  kept.ListSize = list.size();
+  // Alt+Y acts at once (and a stalled link can make Esc then Y of it): say
+  // which QSO went and how to get it back.
+  {
+    const ScreenStateKept state(p.screen);
+    ClearWindow(p.screen, area::kLogHeadingRow, role::kNoticeBackground, role::kNotice);
+    p.screen.Write(DeletedQsoNotice(kept.SummaryLine));
+  }
+  p.op.LastDeletedQso = std::move(kept);
+}
+
+void RestoreDeletedQso(Program& p) {
+  if (!p.op.LastDeletedQso) {
+    ErrorTone(p.platform, false);
+    return;
+  }
+  const DeletedQso kept = *p.op.LastDeletedQso;
+  ForgetDeletedQso(p);
+  ContestState& c = p.contest;
+  // Back where it was: the end of the list, with its own year and frequency.
+  // The rewrite gives it its line, score, multipliers and worked mark again.
+  c.QsoYearList.resize(c.QsoSummaryList.size());
+  c.QsoSummaryList.push_back(kept.SummaryLine);
+  c.QsoYearList.push_back(kept.Year);
+  if (kept.FrequencyHz != 0 || c.QsoFrequencies.size() >= c.QsoSummaryList.size()) {
+    c.QsoFrequencies.resize(c.QsoSummaryList.size() - 1, 0);
+    c.QsoFrequencies.push_back(kept.FrequencyHz);
+  }
+  AfterLastQsoChanged(p);
+  // The serial the deletion gave back, unless the operator has set another since.
+  if (p.op.SentSerial == kept.SerialAfter && kept.SerialBefore != kept.SerialAfter) {
+    StepSentNumber(p, +1);
+  }
+}
+
+void ForgetDeletedQso(Program& p) {
+  if (!p.op.LastDeletedQso) return;
+  p.op.LastDeletedQso.reset();
+  const ScreenStateKept state(p.screen);
+  DrawLogHeading(p.screen);
 }
 
 }  // namespace kolvarn

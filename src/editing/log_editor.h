@@ -14,8 +14,20 @@ namespace kolvarn {
 // after any change the log is rewritten and rescored. Does nothing without QSOs.
 void LogEditor(Program& p);
 
-// Removes the last QSO from memory, the file and every score (Alt+Y).
+// Removes the last QSO from memory, the file and every score (Alt+Y), keeps
+// it for RestoreDeletedQso and says so over the log heading.
 void DeleteLastQso(Program& p);
+
+// Puts the QSO Alt+Y deleted back at the end of the log (Alt+U): its line,
+// score, multipliers, worked mark, frequency and the serial number it took.
+// The error tone when there is none to restore.
+void RestoreDeletedQso(Program& p);
+
+// Drops the deleted QSO (a new QSO was logged after it) and its notice.
+void ForgetDeletedQso(Program& p);
+
+// "Deleted 14 CW 12:00 UA3DX. Alt+U undoes it" for a summary line.
+std::string DeletedQsoNotice(std::string_view summary_line);
 
 // The 38-character edit line of a summary line: band, mode, time, call, sent, received.
 std::string EditLineOf(std::string_view summary_line);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kolvarn {
@@ -13,6 +14,17 @@ enum ModeValue : uint8_t { kCw = 1, kSsb = 2 };
 enum EnterStyleValue : uint8_t { kZota = 1, kBrik = 2 };
 
 // The main loop and the last logged QSO.
+// The QSO Alt+Y deleted last, kept until the next QSO is logged so that it
+// can be put back as it was.
+struct DeletedQso {
+  std::string SummaryLine;
+  std::string Year;
+  uint64_t FrequencyHz = 0;
+  uint16_t SerialBefore = 0;  // the sent serial before the deletion stepped it back
+  uint16_t SerialAfter = 0;
+  size_t ListSize = 0;  // the QSO list's length after the deletion
+};
+
 struct OperatingState {
   uint8_t LoopState = kLog;
   uint16_t SentSerial = 1;
@@ -25,6 +37,7 @@ struct OperatingState {
   uint8_t CheckListTop = 2;
   uint8_t CheckListCapacity = 33;
   uint8_t CheckListRows = 17;
+  std::optional<DeletedQso> LastDeletedQso;
 };
 
 // The QSO being typed.
