@@ -282,21 +282,27 @@ void ReplaceFileDurably(const std::string& name, std::string_view content, LinkU
     // Renaming over the link would leave its target behind, stale.
     if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) path = ResolvedLink(name);
   }
-  // The operator is told about the file he knows, and a failed attempt leaves
-  // no half-written copy taking the space that a full disk has left.
+  // The operator is told about the file he knows.
+  if (const ReplaceFailure f = ReplaceFileAt(path, content); f.error != 0) FatalIoError(name, f.error, f.what);
+}
+
+ReplaceFailure ReplaceFileAt(const std::string& path, std::string_view content) {
+  // A failed attempt leaves no half-written copy taking the space that a full
+  // disk has left.
   const std::string temp = path + ".tmp";
   const int fd = CreateTemporary(temp);
-  if (fd < 0) FatalIoError(name, errno, "write");
+  if (fd < 0) return {errno, "write"};
   if (const int e = WriteSyncClose(fd, content); e != 0) {
     ::unlink(temp.c_str());
-    FatalIoError(name, e, "write");
+    return {e, "write"};
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int e = errno;
     ::unlink(temp.c_str());
-    FatalIoError(name, e, "replace");
+    return {e, "replace"};
   }
   SyncDirectory(path);
+  return {};
 }
 
 void ClearAttributes(const std::string& path) {

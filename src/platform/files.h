@@ -59,6 +59,15 @@ enum class LinkUse {
 void ReplaceFileDurably(const std::string& path, std::string_view content,
                         LinkUse links = LinkUse::kReplaceLink);
 
+// The same for a file whose loss is not fatal (a voice recording): a symbolic
+// link in its place is replaced, never written through. error is 0 when done,
+// otherwise the errno of what failed ("write" or "replace").
+struct ReplaceFailure {
+  int error = 0;
+  const char* what = "";
+};
+ReplaceFailure ReplaceFileAt(const std::string& path, std::string_view content);
+
 // Appends bytes, then flushes them to the disk and closes the file, so that they
 // survive a crash or a power cut the moment this returns. Fatal on any error.
 // Anything but a regular file is refused; with kReplaceLink a symbolic link is

@@ -30,4 +30,25 @@ class VoicePlayer {
   virtual std::string Problem() = 0;
 };
 
+// A message recorded from the voice device (the microphone on the radio's
+// sound card). Nothing is written until the recording is kept, and then whole:
+// a good recording is never half-written over.
+class VoiceRecorder {
+ public:
+  VoiceRecorder() = default;
+  VoiceRecorder(const VoiceRecorder&) = delete;
+  VoiceRecorder& operator=(const VoiceRecorder&) = delete;
+  virtual ~VoiceRecorder() = default;
+
+  // Starts recording; false, and why, when the device cannot record.
+  virtual bool Start(std::string& why) = 0;
+  // The loudest sample of the last 50 ms, 0..100 (the level meter).
+  virtual int Level() = 0;
+  // Ends the recording and writes it as a WAV file under `path` (temporary
+  // file, fsync, rename); false, and why, when it could not be written.
+  virtual bool Keep(const std::string& path, std::string& why) = 0;
+  // Ends the recording; nothing is written.
+  virtual void Cancel() = 0;
+};
+
 }  // namespace kolvarn
