@@ -23,7 +23,12 @@ struct NamedTable {
   KeyTable table;
 };
 
-std::vector<NamedTable> Tables() { return {{"entry line", EntryLineKeys()}, {"sending", SendingKeys()}}; }
+std::vector<NamedTable> Tables() {
+  return {{"entry line", EntryLineKeys()},
+          {"sending", SendingKeys()},
+          {"auto-CQ pause", AutoCqPauseKeys()},
+          {"keyboard sender", KeyboardSenderKeys()}};
+}
 
 // Every key a row binds.
 std::vector<Key> KeysOf(const KeyBinding& row) {

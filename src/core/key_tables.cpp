@@ -18,6 +18,7 @@
 #include "display/keyer_labels.h"
 #include "display/operating_screen.h"
 #include "editing/log_editor.h"
+#include "keyer/cw_keyer.h"
 #include "keyer/dialogs.h"
 #include "keyer/morse.h"
 #include "keyer/sender.h"
@@ -328,6 +329,53 @@ void ToggleEnterStyle(Program& p) {
   SetCqMode(p, false);
 }
 
+// --- the auto-CQ pause ---
+
+// A key typed into the pause ends the calling and is served as while sending.
+void EndPauseAndServe(Program& p, KeyPress k) {
+  p.keyer.StopSending = true;
+  DispatchKeyIn(SendingKeys(), p, k.key);
+}
+
+void EndPause(Program& p) { p.keyer.StopSending = true; }
+// The pause only notes half-baud for the next call; nothing is drawn.
+void NoteHalfBaud(Program& p) { p.keyer.HalfBaud = !p.keyer.HalfBaud; }
+
+// --- the keyboard sender ---
+
+void EndKeyboardSender(Program& p) { p.sender.KeyboardSenderOn = false; }
+
+void SendTyped(Program& p, KeyPress k) { SendKeyboardCharacter(p, static_cast<uint8_t>(k.key)); }
+
+void SendDeOwnCall(Program& p) { SendMessage(p, "DE $", {}); }
+
+void WordGap(Program& p) {
+  Timer& timer = p.platform.timer;
+  timer.WaitUntilUs(timer.NowUs() + 6 * DotUs(p.setup.SpeedIndex));
+}
+
+// A stored message, sent without type-ahead: the keys typed meanwhile are the
+// next text to send.
+void SendStoredKey(Program& p, KeyPress k) {
+  int slot = msg::kBackslash;
+  if (k.key == '-' || k.key == '_') slot = msg::kMinus;
+  if (IsExtended(k.key)) slot = k.key - Ext(key::kF1) + msg::kF1;
+  SendMessage(p, p.messages.Slot[slot], {});
+}
+
+void SendTuAndLog(Program& p) {
+  SendMessage(p, p.messages.Slot[msg::kPlus], {});
+  const int code = EntryFillCode(p);
+  if ((code == kFillBoth || code == kFillCqBoth) && !p.keyer.StopSending) {
+    p.op.LoopState = kLog;
+    EndKeyboardSender(p);
+  }
+}
+
+void KeyboardSenderHelp(Program& p) { ToggleHelpPanelInKeyboardSender(p); }
+void KeyboardSenderHelpUp(Program& p) { ScrollHelpPanelInKeyboardSender(p, true); }
+void KeyboardSenderHelpDown(Program& p) { ScrollHelpPanelInKeyboardSender(p, false); }
+
 // The help panel's entries, as the rows name them.
 namespace help {
 constexpr std::string_view kAltA = "Alt+A   Set AUTO-CQ delay";
@@ -499,10 +547,61 @@ constexpr std::array kSending = {
     Bind(Ext(kDel), nullptr, &DelKey, {}, kS),
 };
 
+// Between two calls of auto-CQ: of the extended keys only the speed keys act
+// (a function key is dropped; while the call goes out it is queued instead, and
+// ends the calling), and the loop puts the cursor back after each.
+constexpr std::array kAutoCqPause = {
+    Bind(Ext(kUp), nullptr, &SpeedKey),
+    Bind(Ext(kDown), nullptr, &SpeedKey),
+    Bind(kEsc, nullptr, &Run<EndPause>),
+    Bind('*', nullptr, &Run<NoteHalfBaud>),
+    Bind(kBackspace, nullptr, &EndPauseAndServe),
+    Bind(kTab, nullptr, &EndPauseAndServe),
+    Bind(kEnter, nullptr, &EndPauseAndServe),
+    BindRun(' ', ')', nullptr, &EndPauseAndServe),
+    BindRun('+', 'Z', nullptr, &EndPauseAndServe),
+};
+
+// The keyboard sender: what is typed goes out as Morse, at once.
+constexpr std::array kKeyboardSender = {
+    Bind(kEnter, nullptr, &Run<SendDeOwnCall>),
+    Bind(kCtrlS, nullptr, &SidetoneKey),
+    Bind(kEsc, nullptr, &Run<EndKeyboardSender>),
+    Bind(' ', nullptr, &Run<WordGap>),
+    Bind('+', nullptr, &Run<SendTuAndLog>),
+    Bind('=', nullptr, &Run<SendTuAndLog>),
+    Bind('-', nullptr, &SendStoredKey),
+    Bind('_', nullptr, &SendStoredKey),
+    Bind('\\', nullptr, &SendStoredKey),
+    Bind('|', nullptr, &SendStoredKey),
+    // Every other character from '"' up is sent; the keyer skips what has no Morse.
+    BindRun('"', '*', nullptr, &SendTyped),
+    Bind(',', nullptr, &SendTyped),
+    BindRun('.', '<', nullptr, &SendTyped),
+    BindRun('>', '[', nullptr, &SendTyped),
+    BindRun(']', '^', nullptr, &SendTyped),
+    BindRun('`', '{', nullptr, &SendTyped),
+    BindRun('}', 255, nullptr, &SendTyped),
+
+    Bind(Ext(kAltH), nullptr, &Run<KeyboardSenderHelp>),
+    Bind(Ext(kAltK), nullptr, &Run<EndKeyboardSender>, help::kAltK),
+    Bind(Ext(kAltQ), nullptr, &Run<ConfirmQuit>),
+    Bind(Ext(kAltX), nullptr, &Run<ConfirmQuit>, help::kAltX),
+    BindRun(Ext(kF1), Ext(kF9), nullptr, &SendStoredKey),
+    Bind(Ext(kUp), nullptr, &SpeedKey, help::kUpDown),
+    Bind(Ext(kAltF10), nullptr, &SpeedKey, help::kAltF10),
+    Bind(Ext(kDown), nullptr, &SpeedKey, help::kUpDown),
+    Bind(Ext(kAltF9), nullptr, &SpeedKey, help::kAltF9),
+    Bind(Ext(kPgUp), nullptr, &Run<KeyboardSenderHelpUp>),
+    Bind(Ext(kPgDn), nullptr, &Run<KeyboardSenderHelpDown>),
+};
+
 }  // namespace
 
 KeyTable EntryLineKeys() { return kEntryLine; }
 KeyTable SendingKeys() { return kSending; }
+KeyTable AutoCqPauseKeys() { return kAutoCqPause; }
+KeyTable KeyboardSenderKeys() { return kKeyboardSender; }
 
 void SendTypingAhead(Program& p, std::string_view text) { SendMessage(p, text, SendingKeys()); }
 

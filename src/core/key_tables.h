@@ -1,6 +1,7 @@
 // The keys of the operating screen's modes, one table each: the entry line,
-// and the keys served while a message goes out. A key that acts in both is
-// one action; where the modes differ, the row's detail says how.
+// the keys served while a message goes out, the auto-CQ pause and the
+// keyboard sender. A key that acts at the entry line and while sending is one
+// action; where the two differ, the row's detail says how.
 #pragma once
 
 #include <string_view>
@@ -14,6 +15,8 @@ KeyTable EntryLineKeys();
 // Served between the timed steps of a message, and for the keys held back
 // while a TU goes out.
 KeyTable SendingKeys();
+KeyTable AutoCqPauseKeys();
+KeyTable KeyboardSenderKeys();
 
 // A message with type-ahead: the keys typed meanwhile are served by SendingKeys.
 void SendTypingAhead(Program& p, std::string_view text);

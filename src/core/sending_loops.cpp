@@ -146,91 +146,33 @@ void RunAutoCq(Program& p) {
       while (!k.StopSending && kb.WaitForKeyUntilUs(deadline)) {
         UpdateClock(p);
         const Key typed = UpperKey(kb.NextKey());
-        const uint8_t c = CharOf(typed);
-        if (IsExtended(typed)) {
-          // In the pause only the speed keys act; a function key is dropped
-          // (while the call goes out it is queued instead, and ends the calling).
-          if (typed == Ext(key::kUp)) ChangeSpeed(p, kFaster);
-          if (typed == Ext(key::kDown)) ChangeSpeed(p, kSlower);
-          RestoreEntryCursor(p);
-        } else if (c == key::kEsc) {
-          k.StopSending = true;
-        } else if (c == '*') {
-          k.HalfBaud = !k.HalfBaud;
-        } else if (c == key::kBackspace || c == key::kTab || c == key::kEnter ||
-                   (c >= ' ' && c <= 'Z')) {
-          k.StopSending = true;
-          DispatchKeyIn(SendingKeys(), p, typed);
-        }
+        DispatchKeyIn(AutoCqPauseKeys(), p, typed);
+        if (IsExtended(typed)) RestoreEntryCursor(p);
       }
       UpdateClock(p);
     }
   } while (!k.StopSending);
   k.AutoCqRunning = false;
-  ShowAutoLabel(p, {});
+  ShowAutoLabel(p, false);
   RestoreEntryCursor(p);
 }
 
 void RunKeyboardSender(Program& p) {
   Keyboard& kb = p.platform.keyboard;
-  Timer& timer = p.platform.timer;
   KeyUp(p);  // PTT on for as long as the sender runs
   SetSenderMode(p, true);
-  bool finished = false;
-  while (!finished) {
+  p.sender.KeyboardSenderOn = true;
+  while (p.sender.KeyboardSenderOn) {
     UpdateClock(p);
     // Typed-ahead text keeps the sign lit from one character to the next.
-    if (!kb.KeyPressed()) SetSendingSign(p, {});
+    if (!kb.KeyPressed()) SetSendingSign(p, false);
     if (!kb.WaitForKeyUntilUs(NextClockChangeUs(p))) continue;
     UpdateClock(p);
-    const Key k = UpperKey(kb.NextKey());
-    if (!IsExtended(k)) {
-      const uint8_t c = CharOf(k);
-      if (c == key::kEnter) {
-        SendMessage(p, "DE $", {});
-      } else if (c == key::kCtrlS) {
-        p.keyer.SidetoneOn = !p.keyer.SidetoneOn;
-      } else if (c == key::kEsc) {
-        finished = true;
-      } else if (c == ' ') {
-        timer.WaitUntilUs(timer.NowUs() + 6 * DotUs(p.setup.SpeedIndex));
-      } else if (c == '+' || c == '=') {
-        SendMessage(p, p.messages.Slot[msg::kPlus], {});
-        const int code = EntryFillCode(p);
-        if ((code == kFillBoth || code == kFillCqBoth) && !p.keyer.StopSending) {
-          p.op.LoopState = kLog;
-          finished = true;
-        }
-      } else if (c == '-' || c == '_') {
-        SendMessage(p, p.messages.Slot[msg::kMinus], {});
-      } else if (c == '\\' || c == '|') {
-        SendMessage(p, p.messages.Slot[msg::kBackslash], {});
-      } else if (c >= 34) {
-        SendKeyboardCharacter(p, c);
-      }
-      continue;
-    }
-    switch (k) {
-      case Ext(key::kAltH): ToggleHelpPanelInKeyboardSender(p); break;
-      case Ext(key::kAltK): finished = true; break;
-      case Ext(key::kAltQ):
-      case Ext(key::kAltX): ConfirmQuit(p); break;
-      case Ext(key::kF1): case Ext(key::kF2): case Ext(key::kF3): case Ext(key::kF4): case Ext(key::kF5):
-      case Ext(key::kF6): case Ext(key::kF7): case Ext(key::kF8): case Ext(key::kF9):
-        SendMessage(p, p.messages.Slot[k - Ext(key::kF1) + msg::kF1], {});
-        break;
-      case Ext(key::kUp):
-      case Ext(key::kAltF10): ChangeSpeed(p, kFaster); break;
-      case Ext(key::kDown):
-      case Ext(key::kAltF9): ChangeSpeed(p, kSlower); break;
-      case Ext(key::kPgUp): ScrollHelpPanelInKeyboardSender(p, true); break;
-      case Ext(key::kPgDn): ScrollHelpPanelInKeyboardSender(p, {}); break;
-      default: break;
-    }
+    DispatchKeyIn(KeyboardSenderKeys(), p, UpperKey(kb.NextKey()));
   }
   PttOff(p);
   p.sender.SignLit = false;
-  SetSenderMode(p, {});
+  SetSenderMode(p, false);
 }
 
 }  // namespace kolvarn
