@@ -589,9 +589,9 @@ constexpr std::array kKeyboardSender = {
     Bind(Ext(kAltX), nullptr, &Run<ConfirmQuit>, help::kAltX),
     BindRun(Ext(kF1), Ext(kF9), nullptr, &SendStoredKey),
     Bind(Ext(kUp), nullptr, &SpeedKey, help::kUpDown),
-    Bind(Ext(kAltF10), nullptr, &SpeedKey, help::kAltF10),
+    Bind(Ext(kAltF10), nullptr, &SpeedKey, help::kAltF9F10),
     Bind(Ext(kDown), nullptr, &SpeedKey, help::kUpDown),
-    Bind(Ext(kAltF9), nullptr, &SpeedKey, help::kAltF9),
+    Bind(Ext(kAltF9), nullptr, &SpeedKey, help::kAltF9F10),
     Bind(Ext(kPgUp), nullptr, &Run<KeyboardSenderHelpUp>),
     Bind(Ext(kPgDn), nullptr, &Run<KeyboardSenderHelpDown>),
 };
