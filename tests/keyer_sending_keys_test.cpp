@@ -248,6 +248,40 @@ INSTANTIATE_TEST_SUITE_P(
         TuCase{"ZotaEnter", true, "5", key::kEnter, "K2Y", "K1X         ", "005 "}),
     [](const ::testing::TestParamInfo<TuCase>& i) { return std::string(i.param.name); });
 
+// Esc during the TU of "+" keeps the QSO open, as it stood at the key, and
+// says so until the next key.
+class EscDuringTheTu : public KeyerScenario {
+ protected:
+  void StopTheTu() {
+    Type("K1X 5");
+    Press('+');
+    Wait(100);
+    Type("K2Y");  // the next caller: goes with the stopped TU
+    Wait(100);
+    Press(key::kEsc);
+    Wait(3000);
+  }
+  std::string Notice() { return fake.TextAt(44, 21, 10); }
+};
+
+TEST_F(EscDuringTheTu, LogsNothingAndSaysSo) {
+  StopTheTu();
+  RunToEnd();
+  EXPECT_EQ(Sent(), "T");
+  EXPECT_EQ(LoggedQsos("K1X"), 0u);
+  EXPECT_EQ(Notice(), "not logged");
+  EXPECT_EQ(CallField().substr(0, 4), "K1X ");
+  EXPECT_EQ(fake.TextAt(38, 21, 2), "5 ");
+}
+
+TEST_F(EscDuringTheTu, TheNoticeGoesAtTheNextKey) {
+  StopTheTu();
+  Key(key::kEnd);
+  Wait(100);
+  RunToEnd();
+  EXPECT_EQ(Notice(), std::string(10, ' '));
+}
+
 TEST_F(KeyerScenario, EscStopsTheMessageAndTheCallTypedMeanwhileStays) {
   Key(key::kF9);     // C starts at 25 ms: dash, dot, dash (247..358 ms), dot
   Wait(100);

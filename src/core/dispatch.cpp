@@ -77,6 +77,7 @@ void DispatchKey(Program& p) {
     if (HasTransmitter(p)) ServeQueuedCommands(p);
     if (p.op.LoopState > kEditing) return;
     if (!WaitForKeyFollowingTheRadio(p)) return;
+    HideNotLogged(p);
     p.keyer.AutoCqRunning = false;
     p.keyer.StopSending = false;
   } else {

@@ -41,6 +41,22 @@ void SendStoredMessage(Program& p, int slot) { SendTypingAhead(p, p.messages.Slo
 
 }  // namespace
 
+void ShowNotLogged(Program& p) {
+  TextScreen& s = p.screen;
+  SetWindow(s, area::kNotLogged);
+  s.TextColor(role::kNotLogged);
+  s.Write("not logged");
+  NormalColours(s);
+  p.op.NotLoggedShown = true;
+  RestoreEntryCursor(p);
+}
+
+void HideNotLogged(Program& p) {
+  if (!p.op.NotLoggedShown) return;
+  p.op.NotLoggedShown = false;
+  RefreshCallChecks(p);
+}
+
 // --- keys of the entry line and of sending ---
 
 void ToggleNeededMult(Program& p) {
@@ -262,10 +278,15 @@ bool CompleteAndLog(Program& p, bool fill_only_while_autofill) {
       DrawRcvdField(p);
     }
   }
-  if (FillsBoth(EntryFillCode(p)) && !p.keyer.StopSending) {
+  if (!FillsBoth(EntryFillCode(p))) return false;
+  if (!p.keyer.StopSending) {
     p.op.LoopState = kLog;
     return true;
   }
+  // Esc stopped the TU: the QSO stays open, as it stood, and says so; what
+  // was typed for the next one goes with the message.
+  p.sender.HeldEntryKeys.clear();
+  ShowNotLogged(p);
   return false;
 }
 

@@ -27,6 +27,11 @@ void CursorLeft(Program& p);
 void CursorRight(Program& p);
 void CursorEnd(Program& p);
 
+// "not logged" beside the entry line when Esc stopped the TU of a logging
+// key, until the next key.
+void ShowNotLogged(Program& p);
+void HideNotLogged(Program& p);
+
 // "+" and "-": send the message (CW), complete a lone call from the
 // prediction while RcvdAutoFill allows, and log a complete entry.
 void PlusAction(Program& p, int message, bool search_and_pounce_after_logging);

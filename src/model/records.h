@@ -38,6 +38,7 @@ struct OperatingState {
   uint8_t CheckListCapacity = 33;
   uint8_t CheckListRows = 17;
   std::optional<DeletedQso> LastDeletedQso;
+  bool NotLoggedShown = false;  // until the next key
 };
 
 // The QSO being typed.

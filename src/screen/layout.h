@@ -139,6 +139,9 @@ inline constexpr Rect kSentWindow{33, kEntryRow, 37, kEntryRow};
 inline constexpr Rect kRcvdWindow = RowSpan(kRcvdLeft, kRcvdRight, kEntryRow);
 inline constexpr Rect kDupeWindow{44, kEntryRow, 53, kEntryRow};   // " DUPE " and "CALL?"
 inline constexpr Rect kCallQuery{47, kEntryRow, 52, kEntryRow};    // "CALL?"
+// "not logged" fills the dupe window's ten cells; the window reaches into the
+// frame's column, never written, so that the tenth cell does not scroll it.
+inline constexpr Rect kNotLogged{44, kEntryRow, 54, kEntryRow};
 inline constexpr Rect kRcvdToLineEnd = RowSpan(kRcvdLeft, kDupeWindow.x2, kEntryRow);
 inline constexpr Rect kRcvdThroughDupe = RowSpan(kRcvdLeft, 50, kEntryRow);  // Alt+W while sending
 // The date prompt of WRITELOG, on the status side of row 21.
@@ -316,6 +319,7 @@ inline constexpr int kDupe = kYellow;
 inline constexpr int kDupeBackground = kRed;
 inline constexpr int kDupeQso = kWhite;       // the earlier QSO under " Mc  MD  UT   Sent Rcvd"
 inline constexpr int kCallQuery = kRed;       // "CALL?"
+inline constexpr int kNotLogged = kRed;       // "not logged": a TU stopped by Esc
 inline constexpr int kWorkedCall = kLightRed;  // a listed call worked on this band and mode
 inline constexpr int kListedCall = kLightGray;
 inline constexpr int kNeededMult = kLightGreen;
