@@ -282,6 +282,45 @@ TEST_F(EscDuringTheTu, TheNoticeGoesAtTheNextKey) {
   EXPECT_EQ(Notice(), std::string(10, ' '));
 }
 
+// Esc stops what is queued behind the message too: no message follows, no
+// TU, and the QSO is not logged.
+struct QueuedCase {
+  std::string_view name;
+  std::string_view typed;  // typed during the message
+  uint8_t scan;            // or this extended key
+};
+void PrintTo(const QueuedCase& c, std::ostream* os) { *os << c.name; }
+
+class EscWithAKeyQueued : public KeyerScenario, public ::testing::WithParamInterface<QueuedCase> {};
+
+TEST_P(EscWithAKeyQueued, SendsNothingMore) {
+  const QueuedCase& c = GetParam();
+  Type("K1X 5");
+  Key(key::kF9);  // C starts at 25 ms: dash, dot, dash (247..358 ms), dot
+  Wait(100);
+  if (c.typed.empty()) {
+    Key(c.scan);
+  } else {
+    Type(c.typed);
+  }
+  fake.At(300);
+  Press(key::kEsc);
+  Wait(8000);
+  RunToEnd();
+  EXPECT_EQ(Sent(), "K");
+  EXPECT_EQ(LoggedQsos("K1X"), 0u);
+  ASSERT_FALSE(fake.Tones().empty());
+  EXPECT_LE(fake.Tones().back().at_us, 358'000u) << "no tone after the dash Esc cut";
+  EXPECT_EQ(fake.PortWrites().back().value, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queued, EscWithAKeyQueued,
+    ::testing::Values(QueuedCase{"TuAndLog", "+", 0}, QueuedCase{"Minus", "-", 0},
+                      QueuedCase{"F2", "", key::kF2}, QueuedCase{"Ins", "", key::kIns},
+                      QueuedCase{"Paste", "AGN, PSE AGN", 0}),
+    [](const ::testing::TestParamInfo<QueuedCase>& i) { return std::string(i.param.name); });
+
 TEST_F(KeyerScenario, EscStopsTheMessageAndTheCallTypedMeanwhileStays) {
   Key(key::kF9);     // C starts at 25 ms: dash, dot, dash (247..358 ms), dot
   Wait(100);

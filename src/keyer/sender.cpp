@@ -107,6 +107,9 @@ void ServeHeldEntryKeys(Program& p, KeyTable keys) {
 
 void StopSendingNow(Program& p) {
   p.keyer.StopSending = true;
+  // Stopping means everything: a message queued behind this one (a TU and
+  // log among them) is dropped too.
+  p.keyer.PendingCommand = 0;
   if (const Transmitter* tx = TransmitterFor(p)) tx->Silence(p);
 }
 

@@ -21,7 +21,8 @@ void SendMessageBeforeLogging(Program& p, std::string_view text, KeyTable type_a
 // Serves the held keys into the entry line as it stands: the next one once the
 // QSO is logged, or the same one when it was not.
 void ServeHeldEntryKeys(Program& p, KeyTable keys);
-// Esc while sending: the message ends at its next step, and is silent at once.
+// Esc while sending: the message ends at its next step, and is silent at once;
+// nothing queued behind it goes out.
 void StopSendingNow(Program& p);
 // Serves one waiting key between the timed steps of a message, by the table
 // the message was given; any plain key ends auto-CQ.
