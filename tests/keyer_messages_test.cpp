@@ -134,6 +134,7 @@ class MessageFileScenario : public Scenario {};
 TEST_F(MessageFileScenario, MissingFileGivesTheNoticeAndEmptyMessages) {
   program.messages.Slot[4] = "old";
   program.messages.Slot[15] = "old";
+  fake.Pause(1);  // typed once the notice is up
   Press(' ');
   LoadCwMessages(program);
   EXPECT_EQ(program.messages.Slot[4], "");
@@ -144,6 +145,7 @@ TEST_F(MessageFileScenario, MissingFileGivesTheNoticeAndEmptyMessages) {
 }
 
 TEST_F(MessageFileScenario, AltXOnTheMissingFileNoticeEndsTheProgram) {
+  fake.Pause(1);
   PressExt(key::kAltX);
   try {
     LoadCwMessages(program);

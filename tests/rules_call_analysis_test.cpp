@@ -136,6 +136,7 @@ TEST(AnalyseCall, ShortCallChangesNothingAndUnknownPrefixResetsTheEntity) {
 TEST(AnalyseCall, WithoutDxccListOnlyHomeCallsAreKnown) {
   TempDir dir;
   FakePlatform fake;
+  fake.Pause(1);  // typed once the notice is up
   fake.Press('x');  // answers the missing-file notice
   ReferenceTables ref;
   LoadDxccList(fake.platform(), ref);

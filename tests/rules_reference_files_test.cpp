@@ -190,6 +190,7 @@ TEST(LoadDxccList, LongLinesAreCutAt255) {
 TEST(LoadDxccList, MissingFileNoticeThenBuiltInsOnly) {
   TempDir dir;
   FakePlatform fake;
+  fake.Pause(1);  // typed once the notice is up
   fake.Press('y');
   ReferenceTables ref;
   LoadDxccList(fake.platform(), ref);
@@ -211,6 +212,7 @@ TEST(LoadDxccList, MissingFileNoticeThenBuiltInsOnly) {
 TEST(LoadDxccList, AltXAtTheNoticeEndsTheProgram) {
   TempDir dir;
   FakePlatform fake;
+  fake.Pause(1);
   fake.PressExt(key::kAltX);
   ReferenceTables ref;
   try {

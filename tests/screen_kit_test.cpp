@@ -212,7 +212,9 @@ TEST(ErrorTone, PlaysMorseQuestionMarkAt540Hz) {
 
 TEST(ErrorTone, WaitingForExitReturnsOnAnyKeyButAltX) {
   FakePlatform fake;
+  fake.Pause(1);
   fake.PressExt(key::kAltQ);  // both bytes of an extended key are consumed
+  fake.At(1000);              // after the second notice has opened
   fake.Type("a");
   ErrorTone(fake.platform(), true);
   EXPECT_EQ(fake.PendingKeys(), 1u);
@@ -220,11 +222,25 @@ TEST(ErrorTone, WaitingForExitReturnsOnAnyKeyButAltX) {
   EXPECT_EQ(fake.PendingKeys(), 0u);
 }
 
+// "ok1new" typed ahead of the missing-file notices once became the log 1NEW.log:
+// keys typed before a notice opened never answer it.
+TEST(ErrorTone, KeysTypedBeforeTheNoticeOpenedDoNotAnswerIt) {
+  FakePlatform fake;
+  fake.Type("ok1");
+  fake.PressExt(key::kAltX);  // nor end the program
+  fake.At(2000);
+  fake.Press(' ');
+  ErrorTone(fake.platform(), true);
+  EXPECT_EQ(fake.PendingKeys(), 0u);
+  EXPECT_EQ(fake.NowMs(), 2000u) << "the notice waited for the key typed after it opened";
+}
+
 TEST(ErrorTone, AltXClearsTheScreenAndExitsWithZero) {
   FakePlatform fake;
   fake.screen().Window(1, 1, 80, 25);
   fake.screen().TextBackground(1);
   fake.screen().Write("x");
+  fake.Pause(1);
   fake.PressExt(key::kAltX);
   try {
     ErrorTone(fake.platform(), true);

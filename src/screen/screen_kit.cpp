@@ -103,7 +103,12 @@ void Beep(Platform& p, unsigned hz, unsigned ms) {
   p.speaker.ToneOff();
 }
 
+void DropTypeAhead(Keyboard& keyboard) {
+  while (keyboard.KeyPressed()) (void)keyboard.ReadKey();
+}
+
 void ErrorTone(Platform& p, bool wait_for_exit) {
+  if (wait_for_exit) DropTypeAhead(p.keyboard);  // the notice is drawn: from now on keys answer it
   for (char d : std::string_view("113311")) {
     p.speaker.ToneOn(540);
     p.timer.WaitMs(static_cast<unsigned>(d - '0') * 30);

@@ -71,4 +71,9 @@ void Beep(Platform& p, unsigned hz, unsigned ms);
 // The Morse "?" at 540 Hz; with wait_for_exit one key is read and Alt+X ends the program.
 void ErrorTone(Platform& p, bool wait_for_exit);
 
+// Drops the keys typed so far, once the screen shows what they would answer:
+// a notice that takes "any key" must not be answered by the first letters of
+// a call typed ahead of it.
+void DropTypeAhead(Keyboard& keyboard);
+
 }  // namespace kolvarn
