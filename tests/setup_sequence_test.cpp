@@ -200,6 +200,33 @@ TEST_F(SetupSequence, ChangedOwnCallEmptiesTheSentNumberAndForcesEveryScreen) {
   EXPECT_NE(program.setup.SentNumber, "042");
 }
 
+// Typing into the pre-filled station field appends (G4OLDG4NEW); Esc at the
+// prompt that follows goes back to the field as it was, instead of leaving only
+// a new log under the wrong call or the end of the program.
+TEST_F(SetupSequence, EscAtLogNotFoundGoesBackToTheStationField) {
+  WriteFileBytes("MOLV.ini", "G4OLD\r\n4111 3\r\n042\r\nT191425\r\n");
+  Type("G4NEW");
+  Press(key::kEnter);
+  fake.Do([this] {
+    EXPECT_EQ(fake.TextAt(16, 6, 32), "G4OLDG4NEW log is not found. OK?");
+    EXPECT_EQ(fake.TextAt(16, 7, 54), "Y or Enter: start a new log   Esc: type the call again");
+  });
+  Press(key::kEsc);
+  fake.Do([this] {
+    EXPECT_EQ(fake.TextAt(15, 5, 7), " G4OLD ") << fake.ScreenDump();
+    EXPECT_EQ(fake.TextAt(33, 5, 29), kHint) << "the previous setup is offered again";
+    EXPECT_EQ(fake.TextAt(16, 7, 54), std::string(54, ' '));
+  });
+  Press(key::kEsc);  // empties the field
+  Type("G4NEW");
+  Press(key::kEnter);
+  Press('y');
+  EXPECT_EQ(Run().code, kScriptEndedCode);
+  EXPECT_EQ(program.setup.OwnCall, "G4NEW");
+  EXPECT_EQ(program.progress.SetupState, 2) << "on to the entry screen";
+  EXPECT_FALSE(FileExists("G4OLDG4N.log"));
+}
+
 TEST_F(SetupSequence, ShiftTabOnTheNameScreenRedrawsTheCategoryList) {
   Type("DL1ABC");
   Press(key::kEnter);

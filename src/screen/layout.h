@@ -249,6 +249,7 @@ inline constexpr Rect kStartNotices{3, 16, 78, 21};  // under the memory notice,
 inline constexpr Rect kDxccNotice{40, 5, 72, 10};
 inline constexpr Rect kStationsNotice{17, 9, 60, 9};
 inline constexpr Rect kLogNotFound{16, 6, 54, 6};
+inline constexpr Rect kLogNotFoundKeys{16, 7, 79, 7};  // the keys that answer it
 inline constexpr Rect kSentLabel{5, 14, 38, 14};
 inline constexpr Rect kSentField{15, 14, 20, 14};
 inline constexpr Rect kSentInput{16, 14, 20, 14};

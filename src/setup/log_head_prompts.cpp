@@ -12,7 +12,7 @@
 
 namespace kolvarn {
 
-void ReadLogHeader(Program& p) {
+bool ReadLogHeader(Program& p) {
   const std::string path = LogFilePath(p.setup);
   ClearAttributes(path);
   const std::optional<std::string> content = ReadWholeFile(path);
@@ -22,7 +22,16 @@ void ReadLogHeader(Program& p) {
     s.TextColor(role::kSetupLabel);
     s.Write(p.setup.OwnCall);
     s.Write(" log is not found. OK?");
+    // A mistyped call must not leave only a new log under it or the end.
+    SetWindow(s, setup_area::kLogNotFoundKeys);
+    s.Write("Y or Enter: start a new log   Esc: type the call again");
     Keyboard& kb = p.platform.keyboard;
+    const auto clear = [&s] {
+      SetWindow(s, setup_area::kLogNotFoundKeys);
+      s.ClrScr();
+      SetWindow(s, setup_area::kLogNotFound);
+      s.ClrScr();
+    };
     for (;;) {
       const Key c = kb.NextKey();
       if (c == Ext(key::kAltX)) {
@@ -30,14 +39,19 @@ void ReadLogHeader(Program& p) {
         ExitProgram(0);
       }
       if (c == key::kEnter || c == key::kCtrlEnter || c == 'Y' || c == 'y') {
-        s.ClrScr();
+        clear();
         p.progress.LogExists = false;
-        return;
+        return true;
+      }
+      if (c == key::kEsc) {
+        clear();
+        return false;
       }
     }
   }
   p.progress.LogExists = true;
   ParseLogHead(*content, p.setup, p.progress.SetupScore);
+  return true;
 }
 
 void AskSentExchange(Program& p) {

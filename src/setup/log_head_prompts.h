@@ -6,8 +6,9 @@
 
 namespace kolvarn {
 
-// Restores setup items from an existing log's head, or asks " log is not found. OK?".
-void ReadLogHeader(Program& p);
+// Restores setup items from an existing log's head, or asks " log is not
+// found. OK?": false when the operator answers Esc, to type the call again.
+bool ReadLogHeader(Program& p);
 void AskSentExchange(Program& p);
 
 }  // namespace kolvarn

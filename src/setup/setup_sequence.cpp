@@ -129,6 +129,8 @@ void RunSetup(Program& p) {
     switch (g.SetupState) {
       case 1: {
         const std::string before = p.setup.OwnCall;
+        const std::string sent_before = p.setup.SentNumber;
+        const int score_before = g.SetupScore;
         StationScreen(p);
         if (p.setup.OwnCall != before) p.setup.SentNumber.clear();
         p.log_folder_lock.reset();
@@ -136,7 +138,13 @@ void RunSetup(Program& p) {
         g.LogExists = false;
         // The head may name another station and so change the log's name.
         old_log = LogPath(p);
-        ReadLogHeader(p);
+        if (!ReadLogHeader(p)) {  // Esc: back to the station field as it was
+          p.setup.OwnCall = before;
+          p.setup.SentNumber = sent_before;
+          g.SetupScore = score_before;
+          g.SetupState = 1;
+          break;
+        }
         if (LogPath(p) != old_log) {
           if (const std::string problem = LogFileProblem(LogPath(p)); !problem.empty()) {
             EndKeepingLog(p, "kolvarn: the log " + LogPath(p) + " cannot be used: " + problem, old_log);
