@@ -18,6 +18,7 @@
 #include "display/operating_screen.h"
 #include "fake_platform.h"
 #include "logfile/log_format.h"
+#include "logfile/qso_log.h"
 #include "platform/files.h"
 #include "platform/linux/terminal_renderer.h"
 #include "rules/bands.h"

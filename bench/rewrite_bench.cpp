@@ -4,6 +4,7 @@
 
 #include "contest_fixture.h"
 #include "editing/rewrite.h"
+#include "logfile/qso_log.h"
 #include "fake_platform.h"
 #include "log_generator.h"
 #include "logfile/replay.h"
@@ -34,11 +35,10 @@ void BM_Rewrite(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    QsoFields last;
     if constexpr (kToDisk) {
-      RewriteLog(*p, last);
+      RewriteLog(*p);
     } else {
-      const std::string text = RewriteLogContent(*p, last);
+      const std::string text = RewriteLogContent(*p);
       benchmark::DoNotOptimize(text.data());
     }
   }

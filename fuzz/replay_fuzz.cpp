@@ -34,7 +34,6 @@ struct Run {
   ContestState contest;
   StationSetup setup;
   ClockState clock;
-  EntryLine entry;
   OperatingState op;
   std::string lines;
   ReplayResult result;
@@ -43,7 +42,7 @@ struct Run {
     contest.SummaryCapacity = kSummaryMax;
     setup.OwnCall = std::string(own_call);
     AnalyseOwnCall(contest, Tables(), setup.OwnCall, setup.SentNumber);
-    const ReplayRecords r{contest, Tables(), setup, clock, entry, op};
+    const ReplayRecords r{contest, Tables(), setup, clock, op};
     result = ReplayLogContent(r, old_log, lines);
   }
 };

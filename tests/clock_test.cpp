@@ -10,6 +10,7 @@
 #include "core/entry_line.h"
 #include "display/clock_line.h"
 #include "platform/keys.h"
+#include "contest_fixture.h"
 #include "scenario.h"
 #include "screen/layout.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 using testing::kScriptEndedCode;
 using testing::Scenario;
+using testing::SummaryLineOf;
 
 class ClockTest : public Scenario {
  protected:
@@ -129,10 +131,9 @@ TEST_F(ClockTest, AQsoAfterAClockJumpCarriesTheNewDay) {
   fake.SetIdleLimitMs(100);
   RunOperating();
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
-  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(0, 6), "JAN.01");
-  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(13, 2), "01");
-  ASSERT_EQ(program.contest.QsoYearList.size(), 1u);
-  EXPECT_EQ(program.contest.QsoYearList[0], "2027");
+  EXPECT_EQ(SummaryLineOf(program, 0).substr(0, 6), "JAN.01");
+  EXPECT_EQ(SummaryLineOf(program, 0).substr(13, 2), "01");
+  EXPECT_EQ(program.contest.QsoSummaryList[0].Year, "2027");
 }
 
 TEST_F(ClockTest, DateFromTheClock) {
@@ -160,8 +161,8 @@ TEST_F(ClockTest, OperatingQsoCarriesTheDateOfItsDay) {
   fake.SetIdleLimitMs(100);
   RunOperating();
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
-  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(0, 6), "MAR.18");
-  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(13, 5), "00:00");
+  EXPECT_EQ(SummaryLineOf(program, 0).substr(0, 6), "MAR.18");
+  EXPECT_EQ(SummaryLineOf(program, 0).substr(13, 5), "00:00");
 }
 
 // --- the date prompt ---
@@ -395,8 +396,8 @@ TEST_F(TimeEntryTest, DatePromptAfterMidnightTakesTheNewDay) {
   EXPECT_EQ(fake.TextIn(area::kDatePrompt), std::string(21, ' ')) << "the prompt is cleared";
   EXPECT_EQ(fake.BgIn(area::kDatePrompt), 0);
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
-  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(0, 6), "MAR.18");
-  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(13, 5), "00:10");
+  EXPECT_EQ(SummaryLineOf(program, 0).substr(0, 6), "MAR.18");
+  EXPECT_EQ(SummaryLineOf(program, 0).substr(13, 5), "00:10");
 }
 
 struct HourFieldCase {
@@ -442,7 +443,7 @@ TEST_F(TimeEntryTest, EmptyMinuteTakesThePreviousOneAndLettersBeep) {
   Type("dl1abc 57+");
   EXPECT_EQ(RunOperating().code, kScriptEndedCode);
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
-  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(13, 5), "14:55");
+  EXPECT_EQ(SummaryLineOf(program, 0).substr(13, 5), "14:55");
   EXPECT_EQ(ToneCount(770), 1) << "the letter in the minute field beeps";
 }
 
@@ -455,7 +456,7 @@ TEST_F(TimeEntryTest, ExtraDigitsDoNotLengthenTheTime) {
   Type(" 57+");
   EXPECT_EQ(RunOperating().code, kScriptEndedCode);
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
-  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(13, 5), "14:55");
+  EXPECT_EQ(SummaryLineOf(program, 0).substr(13, 5), "14:55");
 }
 
 // A band or mode key ends the time entry at once; the QSO logged afterwards
@@ -481,7 +482,7 @@ TEST_P(TimeEntryCutShort, LeavesAWholeTimeForTheLogLine) {
   Type("dl1abc 58+");
   EXPECT_EQ(RunOperating().code, kScriptEndedCode);
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 2u);
-  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(13, 5), c.time);
+  EXPECT_EQ(SummaryLineOf(program, 1).substr(13, 5), c.time);
   EXPECT_EQ(program.setup.Band, c.band);
   EXPECT_EQ(program.setup.Mode, c.mode);
   const std::vector<std::string> lines = testing::CrLfLines(testing::ReadFileOrEmpty("DL1ABC.log"));

@@ -13,6 +13,7 @@
 #include "editing/rewrite.h"
 #include "logfile/frequency_file.h"
 #include "logfile/log_format.h"
+#include "logfile/qso_log.h"
 #include "logfile/replay.h"
 #include "platform/keys.h"
 #include "platform/text.h"
@@ -111,7 +112,7 @@ TEST_F(Editing, DeletingTheOnlyQsoLeavesTheHeaderAndKnownStationsWithBlankMarks)
 TEST_F(Editing, RemovingTheFirstOfTwoSameBandModeQsosMakesTheSecondScore) {
   Start({LogLine{.time = "12:00", .call = "OK1AA"}, LogLine{.time = "12:01", .call = "OK1AA"},
          LogLine{.time = "12:02", .call = "OK2BB"}});
-  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(41), "  -" + std::string(8, ' '));
+  EXPECT_EQ(SummaryLineOf(program, 1).substr(41), "  -" + std::string(8, ' '));
   PressExt(key::kUp);
   PressExt(key::kUp);
   PressExt(key::kAltY);
@@ -121,7 +122,7 @@ TEST_F(Editing, RemovingTheFirstOfTwoSameBandModeQsosMakesTheSecondScore) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], (LogLine{.time = "12:01", .call = "OK1AA", .dxcc = "OK", .pts = " 3"}.Text()));
   EXPECT_EQ(lines[1], (LogLine{.time = "12:02", .call = "OK2BB", .pts = " 3"}.Text()));
-  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(41), "  3 OK     ");
+  EXPECT_EQ(SummaryLineOf(program, 0).substr(41), "  3 OK     ");
   EXPECT_EQ(program.contest.BandScore[4].Points, 6);
   EXPECT_EQ(program.contest.BandScore[4].DxccMults, 1);
 }
@@ -137,7 +138,7 @@ TEST_F(Editing, RemovingAnEntitysFirstQsoOnABandMovesItsLabelToTheNext) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], (LogLine{.band = "21 ", .call = "JA2BB", .dxcc = "JA", .pts = " 5"}.Text()));
   EXPECT_EQ(lines[1], (LogLine{.call = "JA3CC", .dxcc = "JA", .pts = " 5"}.Text()));
-  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(45, 4), "JA  ");
+  EXPECT_EQ(SummaryLineOf(program, 1).substr(45, 4), "JA  ");
 }
 
 TEST_F(Editing, KnownStationsAreRescoredLikeAnyOtherCall) {
@@ -161,21 +162,23 @@ TEST_F(Editing, KnownStationsAreRescoredLikeAnyOtherCall) {
 TEST_F(Editing, RewriteWritesBandAndModeByTheirIndexButKeepsTheStoredLabels) {
   Start({LogLine{.call = "OK1AA"}, LogLine{.call = "UA3AAA", .rcvd = "XX", .pts = "10"}});
   auto& list = program.contest.QsoSummaryList;
-  list[0].replace(6, 3, "160");
-  list[0].replace(10, 2, "SS");
-  list[0].replace(37, 4, "005 ");
-  list[1].replace(37, 4, "XX  ");  // an unknown oblast, stored without its mark
-  QsoFields last;
-  RewriteLog(program, last);
+  std::string first = SummaryLineOf(program, 0);
+  first.replace(6, 3, "160");
+  first.replace(10, 2, "SS");
+  first.replace(37, 4, "005 ");
+  std::string second = SummaryLineOf(program, 1);
+  second.replace(37, 4, "XX  ");  // an unknown oblast, stored without its mark
+  list[0] = ParseSummaryLine(first, list[0].Year);
+  list[1] = ParseSummaryLine(second, list[1].Year);
+  RewriteLog(program);
   const auto lines = FileQsoLines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], (LogLine{.band = "1.8", .mode = "SB", .call = "OK1AA", .rcvd = "005",
                                .dxcc = "OK", .pts = " 3"}.Text()));
   EXPECT_EQ(lines[1].substr(56, 4), "XX ?");
-  EXPECT_EQ(list[0].substr(6, 6), "160 SS");
-  EXPECT_EQ(list[1].substr(37, 4), "XX  ");
+  EXPECT_EQ(SummaryLineOf(program, 0).substr(6, 6), "160 SS");
+  EXPECT_EQ(list[1].Rcvd, "XX  ");
   EXPECT_EQ(program.contest.BandScore[1].QsosSsb, 1);
-  EXPECT_EQ(last.Call, "UA3AAA      ");
   EXPECT_EQ(fake.TextAt(17, 16, 24), "Rewriting Log:    2 QSOs");
 }
 
@@ -240,18 +243,6 @@ TEST_F(Editing, EveryRewriteKeepsEachQsosOwnYear) {
   }
 }
 
-TEST(QsoYears, StepBackOnlyWhereDecemberIsFollowedByJanuary) {
-  const std::vector<std::string> list = {"DEC.30 14  CW", "DEC.31 14  CW", "JAN.01 14  CW",
-                                         "FEB.01 14  CW", "DEC.31 14  CW", "JAN.01 14  CW"};
-  EXPECT_EQ(QsoYears(list, "2027"),
-            (std::vector<std::string>{"2025", "2025", "2026", "2026", "2026", "2027"}));
-  EXPECT_EQ(QsoYears({"MAR.17 14  CW", "MAR.16 14  CW"}, "2001"),
-            (std::vector<std::string>{"2001", "2001"}));  // out of order, same year
-  EXPECT_EQ(QsoYears({"DEC.31 14  CW", "JAN.01 14  CW"}, "20X7"),
-            (std::vector<std::string>{"20X7", "20X7"}));  // no number to count from
-  EXPECT_TRUE(QsoYears({}, "2027").empty());
-}
-
 TEST_F(Editing, EditorWindowAndSelectionMoves) {
   struct Case {
     int qsos;
@@ -303,7 +294,7 @@ TEST_F(Editing, DeletingInTheEditorKeepsTheSelectionWhereTheOperatorMoved) {
   RunEditor();
   EXPECT_EQ(SelectedCall(), Numbered(4));
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 4u);
-  EXPECT_EQ(program.contest.QsoSummaryList[2].substr(19, 3), "OK4");
+  EXPECT_EQ(SummaryLineOf(program, 2).substr(19, 3), "OK4");
 }
 
 // Every editor row against the summary list: screen columns 3-53 hold a blank,
@@ -319,7 +310,7 @@ TEST_F(Editing, ADeletionRedrawsEveryRowEvenWhenTheWindowEndsWhereItWas) {
   ASSERT_EQ(list.size(), 9u);
   EXPECT_EQ(SelectedCall(), Numbered(8));
   for (int k = 0; k < 7; ++k) {
-    std::string entry = list[static_cast<size_t>(k)];
+    std::string entry = SummaryLineOf(program, static_cast<size_t>(k));
     entry.resize(53, ' ');
     EXPECT_EQ(fake.TextAt(3, 14 + k, 51), std::string(" ").append(entry, 6, 12).append("    ").append(entry, 19, 34))
         << "row " << k;
@@ -362,9 +353,9 @@ TEST_F(Editing, CommittedLinesAreSplitByBlanks) {
 TEST_F(Editing, AnErasedSentExchangeReadsBackAsMissing) {
   StartNumbered(2);
   auto& list = program.contest.QsoSummaryList;
-  list[1] = *CommitEditLine("14  CW 12:00    OK2AA                 ", list[1]);
-  QsoFields last;
-  RewriteLog(program, last);
+  list[1] = ParseSummaryLine(*CommitEditLine("14  CW 12:00    OK2AA                 ", SummaryLineOf(program, 1)),
+                             list[1].Year);
+  RewriteLog(program);
   const std::vector<std::string> written = FileQsoLines();
   ASSERT_EQ(written.size(), 2u);
 
@@ -375,7 +366,7 @@ TEST_F(Editing, AnErasedSentExchangeReadsBackAsMissing) {
   ReplayLogContent(ReplayRecordsOf(program), Join(written), replayed);
   EXPECT_EQ(program.setup.SentNumber, "002") << "the next serial follows QSO 1's 001";
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 2u);
-  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(19, 22), "OK2AA        ?    ?   ");
+  EXPECT_EQ(SummaryLineOf(program, 1).substr(19, 22), "OK2AA        ?    ?   ");
   EXPECT_EQ(CrLfLines(replayed)[1], written[1]) << "the line reads back as it was written";
 }
 
@@ -468,7 +459,7 @@ TEST_F(Editing, ARefusedLineIsTakenOnceItIsPutRight) {
   Press(key::kEnter);
   RunEditor();
   EXPECT_EQ(fake.PendingKeys(), 0u);
-  EXPECT_EQ(program.contest.QsoSummaryList[2].substr(6, 3), "7  ");
+  EXPECT_EQ(SummaryLineOf(program, 2).substr(6, 3), "7  ");
   EXPECT_EQ(FileQsoLines()[2].substr(13, 3), "7  ");
   EXPECT_EQ(fake.TextAt(area::kLogHeading, 2), "Mc") << "the heading is back";
 }
@@ -498,7 +489,7 @@ TEST_F(Editing, TypingIntoTheEditor) {
   Type("/x");  // '/' refused in the band field, 'x' too
   Press(key::kEnter);
   RunEditor();
-  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(6, 35), "14  CW 12:00 OK2AA        002  007 ");
+  EXPECT_EQ(SummaryLineOf(program, 1).substr(6, 35), "14  CW 12:00 OK2AA        002  007 ");
   EXPECT_EQ(FileQsoLines()[1], (LogLine{.call = "OK2AA", .sent = "002", .rcvd = "007", .pts = " 3"}.Text()));
 }
 
@@ -645,9 +636,9 @@ TEST_F(Editing, TheQsoAltYDeletedComesBackExactlyAsItWas) {
          LogLine{.band = "21 ", .time = "12:07", .call = "UA3AAA", .sent = "002", .rcvd = "MA"}},
         "UA3AAA");
   auto& c = program.contest;
-  c.QsoFrequencies = {14025000, 21012500};
-  QsoFields fields;
-  RewriteLog(program, fields);
+  c.QsoSummaryList[0].FrequencyHz = 14025000;
+  c.QsoSummaryList[1].FrequencyHz = 21012500;
+  RewriteLog(program);
   program.op.SentSerial = 3;
   program.setup.SentNumber = "003";
   const std::string frq_path = FrequencyFileOf(LogFilePath(program.setup));
@@ -666,9 +657,7 @@ TEST_F(Editing, TheQsoAltYDeletedComesBackExactlyAsItWas) {
   RestoreDeletedQso(program);
   EXPECT_EQ(LogText(), file) << "the same line, score columns and all";
   EXPECT_EQ(ReadFileOrEmpty(frq_path), frq);
-  EXPECT_EQ(c.QsoSummaryList, before.QsoSummaryList);
-  EXPECT_EQ(c.QsoYearList, before.QsoYearList);
-  EXPECT_EQ(c.QsoFrequencies, before.QsoFrequencies);
+  EXPECT_EQ(c.QsoSummaryList, before.QsoSummaryList) << "year and frequency included";
   EXPECT_EQ(c.WorkedTable, before.WorkedTable) << "its worked mark";
   EXPECT_EQ(c.BandScore, before.BandScore) << "its points and multipliers";
   EXPECT_EQ(c.DxccMultFlags, before.DxccMultFlags);
@@ -745,7 +734,7 @@ TEST_F(Editing, AltYOnTheEntryLineDeletesTheLastQsoAndKeepsWhatIsBeingTyped) {
   fake.SetIdleLimitMs(100);
   RunOperating();
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
-  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(19, 5), "OK1AA");
+  EXPECT_EQ(SummaryLineOf(program, 0).substr(19, 5), "OK1AA");
   const auto lines = FileQsoLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(29, 5), "OK1AA");
@@ -810,10 +799,9 @@ std::map<std::string, std::string> WorkedMarks(const ContestState& contest) {
 
 // Logs the entries of a summary list from scratch, as the operator would have
 // typed them: the entry line's call analysis, then the logging step.
-void LogListAfresh(Program& p, const std::vector<std::string>& list) {
+void LogListAfresh(Program& p, const std::vector<Qso>& list) {
   WriteLogHeader(p);
-  for (const std::string& entry : list) {
-    const QsoFields f = SplitSummaryLine(entry);
+  for (const Qso& f : list) {
     auto trimmed = [](std::string text) {
       text.erase(text.find_last_not_of(' ') + 1);
       return text;
@@ -821,9 +809,9 @@ void LogListAfresh(Program& p, const std::vector<std::string>& list) {
     p.setup.Band = static_cast<uint8_t>(f.Band);
     p.setup.Mode = static_cast<uint8_t>(f.Mode);
     p.contest.WorkedColumn = static_cast<uint8_t>(WorkedColumnOf(f.Band, f.Mode));
-    p.clock.DateText = f.DateText;
-    p.clock.HourText = f.HourText;
-    p.clock.MinuteText = f.MinuteText;
+    p.clock.DateText = f.Day();
+    p.clock.HourText = f.Hour();
+    p.clock.MinuteText = f.Minute();
     p.entry.Call = trimmed(f.Call);
     p.entry.Rcvd = trimmed(f.Rcvd);
     p.setup.SentNumber = trimmed(f.Sent);
@@ -848,7 +836,8 @@ TEST_F(Editing, RewriteAfterEditsEqualsLoggingTheEditedListAfresh) {
     return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)];
   };
   // A stored entry changed the way the editor commits a line.
-  auto edited = [&](const std::string& entry) {
+  auto edited = [&](const Qso& qso) -> std::optional<Qso> {
+    const std::string entry = FormatSummaryLine(qso);
     std::string line = EditLineOf(entry);
     switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
       case 0:
@@ -864,7 +853,9 @@ TEST_F(Editing, RewriteAfterEditsEqualsLoggingTheEditedListAfresh) {
         line.replace(7, 5, pick(times));
         break;
     }
-    return CommitEditLine(line, entry);
+    const std::optional<std::string> committed = CommitEditLine(line, entry);
+    if (!committed) return std::nullopt;
+    return ParseSummaryLine(*committed, qso.Year);
   };
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
@@ -884,21 +875,20 @@ TEST_F(Editing, RewriteAfterEditsEqualsLoggingTheEditedListAfresh) {
     const int edits = std::uniform_int_distribution<int>(1, 6)(rng);
     for (int e = 0; e < edits && !list.empty(); ++e) {
       const size_t at = std::uniform_int_distribution<size_t>(0, list.size() - 1)(rng);
-      QsoFields last;
       switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
         case 0:
           DeleteLastQso(program);
           break;
         case 1:
           list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
-          RewriteLog(program, last);
+          RewriteLog(program);
           break;
         case 2:
           for (int k = std::uniform_int_distribution<int>(1, 3)(rng); k > 0; --k) {
             const size_t i = std::uniform_int_distribution<size_t>(0, list.size() - 1)(rng);
             if (auto entry = edited(list[i])) list[i] = *entry;
           }
-          RewriteLog(program, last);
+          RewriteLog(program);
           break;
         default: {  // delete one row in the editor
           const int up = static_cast<int>(list.size() - 1 - at);
@@ -925,7 +915,7 @@ TEST_F(Editing, RewriteAfterEditsEqualsLoggingTheEditedListAfresh) {
     EXPECT_EQ(program.contest.OblastMultFlags, fresh.contest.OblastMultFlags);
     ASSERT_EQ(list.size(), fresh.contest.QsoSummaryList.size());
     for (size_t i = 0; i < list.size(); ++i)
-      EXPECT_EQ(list[i].substr(41), fresh.contest.QsoSummaryList[i].substr(41)) << i;
+      EXPECT_EQ(SummaryLineOf(program, i).substr(41), SummaryLineOf(fresh, i).substr(41)) << i;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "display/entry_fields.h"
 #include "keyer/morse.h"
 #include "platform/keys.h"
+#include "contest_fixture.h"
 #include "scenario.h"
 #include "screen/layout.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 using testing::Key;
 using testing::Scenario;
+using testing::SummaryLineOf;
 
 // One typed key: a character or an extended key, so key lists read as typed.
 struct K {
@@ -623,7 +625,7 @@ class EntryLoop : public Scenario {
  protected:
   std::vector<std::string> LoggedCalls() const {
     std::vector<std::string> calls;
-    for (const std::string& line : program.contest.QsoSummaryList) {
+    for (const std::string& line : testing::SummaryLinesOf(program.contest)) {
       std::string call = line.substr(19, 12);
       call.erase(call.find_last_not_of(' ') + 1);
       calls.push_back(call + "|" + line.substr(37, 4));
@@ -751,9 +753,9 @@ TEST_F(EntryLoop, CtrlWEmptiesTheEntryWithoutLoggingOrSteppingTheNumber) {
   fake.SetIdleLimitMs(100);
   RunOperating();
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 2u);
-  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(19, 17), "OK1XYZ       001 ")
+  EXPECT_EQ(SummaryLineOf(program, 0).substr(19, 17), "OK1XYZ       001 ")
       << "the first QSO is sent the number shown at start-up";
-  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(19, 17), "SP9ZZ        002 ");
+  EXPECT_EQ(SummaryLineOf(program, 1).substr(19, 17), "SP9ZZ        002 ");
   EXPECT_EQ(program.setup.SentNumber, "003");
 }
 

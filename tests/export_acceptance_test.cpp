@@ -14,6 +14,7 @@
 #include "model/program.h"
 #include "fake_platform.h"
 #include "logfile/export_command.h"
+#include "logfile/qso_log.h"
 #include "logfile/export_log.h"
 #include "logfile/export_score.h"
 #include "logfile/log_format.h"

@@ -1,4 +1,6 @@
 #include "logfile/log_format.h"
+#include "logfile/qso_log.h"
+#include "rules/bands.h"
 #include "logfile/text_columns.h"
 #include "setup/log_head_prompts.h"
 
@@ -66,9 +68,33 @@ TEST(LogHeader, HoldsEveryItemWithCrLfAndOnlyTheFilledAddresses) {
   EXPECT_EQ(head.find('\n'), head.find("\r\n") + 1) << "every line end is CR LF";
 }
 
+// A QSO as logging builds it: band and mode labelled by their index.
+struct QsoFields {
+  std::string date, year;
+  int band, mode;
+  std::string hour, minute, call, sent, rcvd, dxcc, oblast, points;
+  Qso Make() const {
+    Qso q;
+    q.Date = date + "." + year;
+    q.Year = year;
+    q.Band = band;
+    q.BandLabel = std::string(PaddedBandLabel(band));
+    q.Mode = mode;
+    q.ModeLabel = std::string(ModeLabel(mode));
+    q.Time = hour + ":" + minute;
+    q.Call = call;
+    q.Sent = sent;
+    q.Rcvd = rcvd;
+    q.Dxcc = dxcc;
+    q.Oblast = oblast;
+    q.Points = points;
+    return q;
+  }
+};
+
 TEST(QsoLine, FieldsStandInTheirColumns) {
   struct Case {
-    QsoLineFields f;
+    QsoFields f;
     const char* line;
     const char* summary;
   } cases[] = {
@@ -86,8 +112,8 @@ TEST(QsoLine, FieldsStandInTheirColumns) {
        "FEB.0228  SB 08:30 K1AB         123  45    -        "},
   };
   for (const Case& c : cases) {
-    const std::string line = BuildQsoLine(c.f);
-    const std::string summary = BuildSummaryLine(c.f);
+    const std::string line = FormatLogLine(c.f.Make());
+    const std::string summary = FormatSummaryLine(c.f.Make());
     EXPECT_EQ(line, c.line);
     EXPECT_EQ(line.size(), 74u);
     EXPECT_EQ(summary, c.summary);
@@ -102,22 +128,22 @@ TEST(QsoLine, FieldsStandInTheirColumns) {
 
 // Every named column reads back, from both lines, exactly the field written into it.
 TEST(QsoLine, EveryNamedColumnReadsBackItsField) {
-  const QsoLineFields f{"NOV.30", "2004", 5, 2, "21", "47", "OH2/DL1ABCDE", "0123",
-                        "KA ?", "OH", "KA", "10"};
-  const std::string line = BuildQsoLine(f);
-  const std::string summary = BuildSummaryLine(f);
+  const QsoFields f{"NOV.30", "2004", 5, 2, "21", "47", "OH2/DL1ABCDE", "0123",
+                    "KA ?", "OH", "KA", "10"};
+  const std::string line = FormatLogLine(f.Make());
+  const std::string summary = FormatSummaryLine(f.Make());
   struct Case {
     const char* name;
     const std::string& text;
     Column column;
     std::string_view field;
   } cases[] = {
-      {"date", line, qso_line::kDate, f.date_text},
-      {"year", line, qso_line::kYear, f.year_text},
+      {"date", line, qso_line::kDate, f.date},
+      {"year", line, qso_line::kYear, f.year},
       {"band", line, qso_line::kBand, "21 "},
       {"mode", line, qso_line::kMode, "SB"},
-      {"hour", line, qso_line::kHour, f.hour_text},
-      {"minute", line, qso_line::kMinute, f.minute_text},
+      {"hour", line, qso_line::kHour, f.hour},
+      {"minute", line, qso_line::kMinute, f.minute},
       {"call", line, qso_line::kCall, f.call},
       {"sent report", line, qso_line::kSentReport, "59  "},
       {"sent", line, qso_line::kSent, f.sent},
@@ -128,11 +154,11 @@ TEST(QsoLine, EveryNamedColumnReadsBackItsField) {
       {"points", line, qso_line::kPoints, f.points},
       {"date and year", line, qso_line::kDateAndYear, "NOV.30.2004"},
       {"time", line, qso_line::kTime, "21:47"},
-      {"summary date", summary, summary_line::kDate, f.date_text},
+      {"summary date", summary, summary_line::kDate, f.date},
       {"summary band", summary, summary_line::kBand, "21 "},
       {"summary mode", summary, summary_line::kMode, "SB"},
-      {"summary hour", summary, summary_line::kHour, f.hour_text},
-      {"summary minute", summary, summary_line::kMinute, f.minute_text},
+      {"summary hour", summary, summary_line::kHour, f.hour},
+      {"summary minute", summary, summary_line::kMinute, f.minute},
       {"summary call", summary, summary_line::kCall, f.call},
       {"summary sent", summary, summary_line::kSent, f.sent},
       {"summary received", summary, summary_line::kRcvd, f.rcvd},
@@ -150,8 +176,8 @@ TEST(QsoLine, EveryNamedColumnReadsBackItsField) {
 }
 
 TEST(QsoLine, AnOverlongFieldIsCutAt78) {
-  QsoLineFields f{"MAR.17", "2001", 4, 1, "1234", "5678", "DL2XYZ", "001", "005", "", "", " 5"};
-  EXPECT_EQ(BuildQsoLine(f).size(), 78u);
+  const QsoFields f{"MAR.17", "2001", 4, 1, "1234", "5678", "DL2XYZ", "001", "005", "", "", " 5"};
+  EXPECT_EQ(FormatLogLine(f.Make()).size(), 78u);
 }
 
 TEST(BandFromLabel, KnowsMetresAndMegahertz) {

@@ -12,9 +12,11 @@
 #include "actions/entry_actions.h"
 #include "display/entry_fields.h"
 #include "logfile/log_format.h"
+#include "logfile/qso_log.h"
 #include "rules/call_analysis.h"
 #include "rules/reference_files.h"
 #include "setup/reference_loading.h"
+#include "contest_fixture.h"
 #include "scenario.h"
 #include "screen/layout.h"
 
@@ -24,6 +26,7 @@ namespace {
 using testing::CrLfLines;
 using testing::ReadFileOrEmpty;
 using testing::Scenario;
+using testing::SummaryLineOf;
 
 // A program ready to log: own call, clock texts, a fresh log with its head.
 class LoggingTest : public Scenario {
@@ -82,11 +85,11 @@ TEST_F(LoggingTest, LogQsoAppendsTheLineAndItsSummary) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "MAR.17.2001  14   CW  12:34  DL2XYZ       599 017   599 005              -");
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 1u);
-  EXPECT_EQ(program.contest.QsoSummaryList[0],
+  EXPECT_EQ(SummaryLineOf(program, 0),
             "MAR.1714  CW 12:34 DL2XYZ       017  005   -        ");
   EXPECT_TRUE(ReadFileOrEmpty("DL1ABC.log").ends_with(lines[0] + "\r\n"));
-  EXPECT_EQ(program.entry.Call, "DL2XYZ      ") << "the fields keep their padded forms";
-  EXPECT_EQ(program.setup.SentNumber, "017 ");
+  EXPECT_EQ(program.entry.Call, "DL2XYZ") << "the entry line is left as typed";
+  EXPECT_EQ(program.setup.SentNumber, "017");
 }
 
 TEST_F(LoggingTest, ReceivedExchangeIsNormalised) {
@@ -98,7 +101,7 @@ TEST_F(LoggingTest, ReceivedExchangeIsNormalised) {
   for (const Case& c : cases) {
     Enter("DL2XYZ", c.rcvd);
     LogQso(program);
-    EXPECT_EQ(program.entry.Rcvd, c.logged) << c.rcvd;
+    EXPECT_EQ(program.contest.QsoSummaryList.back().Rcvd, c.logged) << c.rcvd;
     EXPECT_EQ(QsoLines().back().substr(56, 4), c.logged) << c.rcvd;
   }
 }

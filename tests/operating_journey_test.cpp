@@ -97,7 +97,7 @@ TEST_F(OperatingJourney, TypedQsosReachTheLogTheListsAndTheScore) {
   EXPECT_EQ(first.Text().size(), 74u);
 
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 2u);
-  EXPECT_EQ(program.contest.QsoSummaryList[0], "MAR.1714  SB 12:00 OK1ABC       017  005   3 OK     ");
+  EXPECT_EQ(testing::SummaryLineOf(program, 0), "MAR.1714  SB 12:00 OK1ABC       017  005   3 OK     ");
   // Recent QSOs: bottom-aligned, the newest on row 20.
   for (int row = 14; row <= 18; ++row) EXPECT_EQ(fake.TextAt(4, row, 50), std::string(50, ' ')) << row;
   EXPECT_EQ(fake.TextIn(area::kRecentQsos, 6, 50), "14  SB 12:00    OK1ABC       017  005   3 OK      ");

@@ -7,12 +7,14 @@
 #include <algorithm>
 
 #include "rules/bands.h"
+#include "contest_fixture.h"
 #include "scenario.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
 namespace {
 
+using testing::ListSummaryLines;
 using testing::Scenario;
 
 // The check-call list under the full check list's first row.
@@ -243,11 +245,11 @@ TEST_F(OperatingScreenTest, PartialCheckMatchesPositionsOneToNineAndStopsAtTheEx
 
 TEST_F(OperatingScreenTest, DupeOnlyOnTheSameBandAndMode) {
   program.contest.WorkedTable.push_back(Record("DL2XYZ", MarkAt(WorkedColumnOf(4, kCw))));
-  program.contest.QsoSummaryList = {
+  ListSummaryLines(program.contest, {
       "MAR.1714  CW 12:01 DL2XYZ       001  005   5 DL     ",
       "MAR.1714  SB 12:20 DL2XYZ       002  006   5        ",
       "MAR.1721  CW 12:30 DL3XYZ       003  007   5        ",
-  };
+  });
   program.contest.Analysis.PredictedOblast = "MA";
   struct Case {
     int band, mode;
@@ -287,7 +289,7 @@ TEST_F(OperatingScreenTest, RecentQsosAreBottomAligned) {
     return "MAR.1714  CW 12:0" + std::to_string(i) + " DL" + std::to_string(i) + "XYZ       00" +
            std::to_string(i) + "  005   5        ";
   };
-  for (int i = 1; i <= 3; ++i) program.contest.QsoSummaryList.push_back(line(i));
+  for (int i = 1; i <= 3; ++i) ListSummaryLines(program.contest, {line(i)});
   DrawRecentQsos(program);
   for (int row = 1; row <= 4; ++row) EXPECT_EQ(fake.TextIn(area::kRecentQsos, row), std::string(50, ' '));
   EXPECT_EQ(fake.TextIn(area::kRecentQsos, 5), "14  CW 12:01    DL1XYZ       001  005   5         ");
@@ -295,12 +297,13 @@ TEST_F(OperatingScreenTest, RecentQsosAreBottomAligned) {
   EXPECT_EQ(fake.FgIn(area::kRecentQsos, 7), 7);
   EXPECT_EQ(fake.BgIn(area::kRecentQsos, 7), 1);
 
-  for (int i = 4; i <= 9; ++i) program.contest.QsoSummaryList.push_back(line(i));
+  for (int i = 4; i <= 9; ++i) ListSummaryLines(program.contest, {line(i)});
   DrawRecentQsos(program);
   EXPECT_EQ(fake.TextAt(20, 14, 6), "DL3XYZ") << "the last seven of nine";
   EXPECT_EQ(fake.TextAt(20, 20, 6), "DL9XYZ");
 
   program.contest.QsoSummaryList.clear();
+  program.contest.RecentQsos.clear();
   DrawRecentQsos(program);
   EXPECT_EQ(fake.TextIn(area::kRecentQsos, 7), std::string(50, ' '));
 }
@@ -394,11 +397,11 @@ TEST_F(OperatingScreenTest, CheckCallListsEveryQsoWithTheFirstEightCharacters) {
   DrawOperatingScreen(program);
   ClearWindow(fake.screen(), 55, 2, 80, 20, 1, 7);
   fake.screen().Write("untouched");
-  program.contest.QsoSummaryList = {
+  ListSummaryLines(program.contest, {
       "MAR.1714  CW 12:01 UA1ABCDE     001  005   5 UA     ",
       "MAR.1721  SB 12:20 UA1ABC       002  006   5        ",
       "MAR.1728  CW 12:30 UA1ABCDEF/P  003  MA ?  5        ",
-  };
+  });
   program.entry.Call = "UA9XYZ";
   kolvarn::CheckCall(program);
   EXPECT_EQ(fake.TextIn(area::kRightPanel, 1, 9), "untouched") << "nothing matches: area unchanged";
@@ -414,9 +417,8 @@ TEST_F(OperatingScreenTest, CheckCallListsEveryQsoWithTheFirstEightCharacters) {
 
 TEST_F(OperatingScreenTest, CheckCallScrollsSoTheLastMatchesStayVisible) {
   for (int i = 0; i < 20; ++i) {
-    program.contest.QsoSummaryList.push_back("MAR.1714  CW 12:" + std::to_string(10 + i) +
-                                             " UA1ABC       0" + std::to_string(10 + i) +
-                                             "  005   5        ");
+    ListSummaryLines(program.contest, {"MAR.1714  CW 12:" + std::to_string(10 + i) + " UA1ABC       0" +
+                                       std::to_string(10 + i) + "  005   5        "});
   }
   program.entry.Call = "UA1ABC";
   kolvarn::CheckCall(program);

@@ -48,7 +48,7 @@ TEST_F(Replay, SkipsHeadAndEndSectionAndRescoresEveryLine) {
                                .sent = "002", .rcvd = "017", .dxcc = "JA", .pts = " 5"}
                            .Text()));
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 2u);
-  EXPECT_EQ(program.contest.QsoSummaryList[1],
+  EXPECT_EQ(SummaryLineOf(program, 1),
             "MAR.177   SB 12:05 JA1XYZ       002  017   5 JA     ");
   EXPECT_EQ(program.contest.BandScore[7].QsosCw, 1);
   EXPECT_EQ(program.contest.BandScore[7].QsosSsb, 1);
@@ -163,8 +163,8 @@ TEST_F(Replay, RemembersTheLastTimeAndDatesEachSummaryLine) {
   // The date of the last QSO, year included, is where the WRITELOG date prompt starts.
   EXPECT_EQ(program.clock.DateText, "JAN.01");
   EXPECT_EQ(program.clock.YearText, "2024");
-  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(0, 6), "DEC.31");
-  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(0, 6), "JAN.01");
+  EXPECT_EQ(SummaryLineOf(program, 0).substr(0, 6), "DEC.31");
+  EXPECT_EQ(SummaryLineOf(program, 1).substr(0, 6), "JAN.01");
 }
 
 TEST_F(Replay, ALastLineWithoutAYearKeepsTheYear) {

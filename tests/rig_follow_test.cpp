@@ -25,6 +25,7 @@ namespace {
 
 using testing::ReadFileOrEmpty;
 using testing::Scenario;
+using testing::SummaryLineOf;
 
 // The screen without the radio's status field, which only a radio writes.
 std::string ScreenBesidesStatus(const testing::FakePlatform& fake) {
@@ -133,9 +134,10 @@ TEST_F(RigFollow, TheOperatorsKeysHoldWhileTheRadioStaysOnItsBand) {
   Press(key::kEnter);
   RunOperating();
   ASSERT_EQ(program.contest.QsoSummaryList.size(), 2u);
-  EXPECT_EQ(program.contest.QsoSummaryList[0].substr(6, 3), "14 ");
-  EXPECT_EQ(program.contest.QsoSummaryList[1].substr(6, 3), "21 ");
-  EXPECT_EQ(program.contest.QsoFrequencies, (std::vector<uint64_t>{0, 21'200'000}));
+  EXPECT_EQ(SummaryLineOf(program, 0).substr(6, 3), "14 ");
+  EXPECT_EQ(SummaryLineOf(program, 1).substr(6, 3), "21 ");
+  EXPECT_EQ(program.contest.QsoSummaryList[0].FrequencyHz, 0u);
+  EXPECT_EQ(program.contest.QsoSummaryList[1].FrequencyHz, 21'200'000u);
   EXPECT_EQ(SideFile(), "21200000 21 SSB 12:00 OK2ABC\r\n");
 }
 
@@ -252,10 +254,8 @@ TEST_F(RigFollow, FrequenciesStayWithTheirQsosThroughEditsRestartAndExport) {
   EXPECT_EQ(SideFile(), "14200000 14 SSB 12:00 OK1ABC\r\n7150500 7 SSB 12:00 OK2ABC\r\n");
 
   // What the editor's commit does: OK1ABC corrected, then the log rewritten.
-  std::string& first = program.contest.QsoSummaryList[0];
-  first.replace(first.find("OK1ABC"), 6, "OK1ABD");
-  QsoFields last;
-  RewriteLog(program, last);
+  program.contest.QsoSummaryList[0].Call.replace(0, 6, "OK1ABD");
+  RewriteLog(program);
   const std::string edited = "14200000 14 SSB 12:00 OK1ABD\r\n7150500 7 SSB 12:00 OK2ABC\r\n";
   EXPECT_EQ(SideFile(), edited);
 
@@ -265,7 +265,9 @@ TEST_F(RigFollow, FrequenciesStayWithTheirQsosThroughEditsRestartAndExport) {
   testing::PrepareContest(again, "DL1ABC");
   again.progress.LogExists = true;
   StartNewLog(again);
-  EXPECT_EQ(again.contest.QsoFrequencies, (std::vector<uint64_t>{14'200'000, 7'150'500}));
+  ASSERT_EQ(again.contest.QsoSummaryList.size(), 2u);
+  EXPECT_EQ(again.contest.QsoSummaryList[0].FrequencyHz, 14'200'000u);
+  EXPECT_EQ(again.contest.QsoSummaryList[1].FrequencyHz, 7'150'500u);
   EXPECT_EQ(SideFile(), edited);
 
   ExportLog log = ReadExportLog(ReadFileOrEmpty(LogFilePath(program.setup)));

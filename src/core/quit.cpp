@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "editing/rewrite.h"
 #include "logfile/log_format.h"
+#include "logfile/qso_log.h"
 #include "logfile/score_table.h"
 #include "platform/files.h"
 #include "platform/keys.h"

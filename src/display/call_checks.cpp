@@ -5,7 +5,9 @@
 #include <string>
 
 #include "display/entry_fields.h"
+#include "logfile/log_format.h"
 #include "logfile/text_columns.h"
+#include "platform/text.h"
 #include "rules/bands.h"
 #include "rules/call_analysis.h"
 #include "rules/scoring.h"
@@ -101,11 +103,8 @@ void RefreshCallChecks(Program& p) {
       const std::string_view mode = ModeLabel(p.setup.Mode);
       const auto& list = c.QsoSummaryList;
       for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        const std::string_view line = *it;
-        if (line.size() < col::kRcvd.end()) continue;
-        if (ColumnView(line, Head(col::kCall, 10)) == key && ColumnView(line, col::kBand) == band &&
-            ColumnView(line, col::kMode) == mode) {
-          WriteLoggedQso(s, line);
+        if (PaddedKey(it->Call, 10) == key && it->BandLabel == band && it->ModeLabel == mode) {
+          WriteLoggedQso(s, FormatSummaryLine(*it));
           break;
         }
       }
@@ -124,9 +123,9 @@ void CheckCall(Program& p) {
   TextScreen& s = p.screen;
   const std::string key = PaddedKey(p.entry.Call, 8);
   bool any = false;
-  for (const std::string& entry : p.contest.QsoSummaryList) {
-    const std::string_view line = entry;
-    if (line.size() < col::kRcvd.end() || ColumnView(line, Head(col::kCall, 8)) != key) continue;
+  for (const Qso& qso : p.contest.QsoSummaryList) {
+    if (PaddedKey(qso.Call, 8) != key) continue;
+    const std::string line = FormatSummaryLine(qso);
     if (!any) {
       ClearWindow(s, area::CheckCallArea(p.op.CheckListTop), role::kBody, role::kBodyText);
       s.Write(" Mc  MD  UT   Sent Rcvd");

@@ -8,6 +8,7 @@
 
 #include "display/call_checks.h"
 #include "display/keyer_labels.h"
+#include "logfile/log_format.h"
 #include "logfile/text_columns.h"
 #include "platform/text.h"
 #include "rules/bands.h"
@@ -216,7 +217,8 @@ void DrawOblastWindow(const Program& p) {
 
 void DrawRecentQsos(const Program& p) {
   TextScreen& s = p.screen;
-  const auto& list = p.contest.QsoSummaryList;
+  // The last QSOs whatever their number: the list stops at its limit, the log goes on.
+  const auto& list = p.contest.RecentQsos;
   ClearWindow(s, area::kRecentQsos, role::kBody, role::kBodyText);
   const size_t n = list.size();
   const auto rows = static_cast<size_t>(area::kRecentQsos.Height());
@@ -227,7 +229,8 @@ void DrawRecentQsos(const Program& p) {
     first = n - rows;
   }
   for (size_t i = first; i < n; ++i) {
-    const std::string_view line = list[i];
+    const std::string text = FormatSummaryLine(list[i]);
+    const std::string_view line = text;
     s.Write(ColumnView(line, Span(summary_line::kBand, summary_line::kTime)));
     s.Write("    ");
     s.Write(line.substr(std::min(summary_line::kCall.start, line.size())));

@@ -8,7 +8,8 @@
 #include "display/entry_fields.h"
 #include "display/operating_screen.h"
 #include "logfile/date_time_text.h"
-#include "logfile/frequency_file.h"
+#include "logfile/log_format.h"
+#include "logfile/qso_log.h"
 #include "logfile/text_columns.h"
 #include "platform/keys.h"
 #include "platform/text.h"
@@ -48,7 +49,6 @@ struct Editor {
   bool DeleteAsked = false;  // Alt+Y blanked the open line
   bool Refused = false;      // the open line was refused; its reason is shown
   std::string OpenedLine;    // the open line as it was opened
-  QsoFields Fields;
 
   int Count() const { return static_cast<int>(p.contest.QsoSummaryList.size()); }
   int Selected() const { return Top + Row; }
@@ -66,7 +66,7 @@ struct Editor {
     for (int k = 0; k < kRows; ++k) {
       const int i = Top + k;
       if (i < 1 || i > Count()) continue;
-      const std::string& entry = p.contest.QsoSummaryList[static_cast<size_t>(i - 1)];
+      const std::string entry = FormatSummaryLine(p.contest.QsoSummaryList[static_cast<size_t>(i - 1)]);
       std::string text = " ";
       text += ColumnText(entry, Span(summary_line::kBand, summary_line::kTime));
       text += "    ";
@@ -93,7 +93,7 @@ struct Editor {
     OpenIndex = Selected();
     OpenTop = Top;
     OpenRow = Row;
-    Line = EditLineOf(p.contest.QsoSummaryList[static_cast<size_t>(OpenIndex - 1)]);
+    Line = EditLineOf(FormatSummaryLine(p.contest.QsoSummaryList[static_cast<size_t>(OpenIndex - 1)]));
     OpenedLine = Line;
     LineModified = false;
     MovedUp = false;
@@ -133,18 +133,22 @@ struct Editor {
   // True when the committed line deleted its QSO.
   bool Commit() {
     if (!LineModified) return false;
-    auto& list = p.contest.QsoSummaryList;
     const size_t at = static_cast<size_t>(OpenIndex - 1);
+    const Qso& old = p.contest.QsoSummaryList[at];
     std::optional<std::string> entry;
-    if (!DeletionAsked()) entry = CommitEditLine(Line, list[at]);
+    if (!DeletionAsked()) entry = CommitEditLine(Line, FormatSummaryLine(old));
     if (!entry) {
       if (OpenIndex == Count()) LastDeleted = true;
-      EraseSummaryLine(p.contest, at);
+      EraseListedQso(p.contest, at);
       --Top;
       if (MovedUp) ++Row;
     } else {
-      list[at] = *entry;
-      Fields = SplitSummaryLine(*entry);
+      // The edit changes what the line shows; the year, the frequency and
+      // where it was logged stay the QSO's.
+      Qso edited = ParseSummaryLine(*entry, old.Year);
+      edited.FrequencyHz = old.FrequencyHz;
+      edited.Origin = old.Origin;
+      ReplaceListedQso(p.contest, at, edited);
     }
     Changed = true;
     LineModified = false;
@@ -279,16 +283,16 @@ struct Editor {
     s.ClrScr();
     SetWindow(s, area::kScreen);
     if (Changed) {
-      RewriteLog(p, Fields);
+      RewriteLog(p);
       if (p.setup.LoggingMode == kOperating) {
         p.clock.ShownHour = 24;
         p.clock.ShownMinute = 60;
       } else if (Count() > 0) {
-        p.op.LastHourText = Fields.HourText;
-        p.op.LastMinuteText = Fields.MinuteText;
+        p.op.LastHourText = p.contest.QsoSummaryList.back().Hour();
+        p.op.LastMinuteText = p.contest.QsoSummaryList.back().Minute();
       }
       if (Count() > 0) {
-        std::string sent = Fields.Sent;
+        std::string sent = p.contest.QsoSummaryList.back().Sent;
         sent.resize(std::min(sent.find(' '), sent.size()));
         p.op.LastSent = sent;
       }
@@ -470,11 +474,10 @@ class ScreenStateKept {
 void AfterLastQsoChanged(Program& p) {
   auto& list = p.contest.QsoSummaryList;
   p.screen.TextBackground(role::kBody);
-  QsoFields fields;
-  RewriteLog(p, fields);
+  RewriteLog(p);
   if (!list.empty()) {
-    p.clock.ShownHour = static_cast<uint16_t>(HourValue(fields));
-    std::string sent = fields.Sent;
+    p.clock.ShownHour = static_cast<uint16_t>(HourValue(list.back()));
+    std::string sent = list.back().Sent;
     sent.resize(std::min(sent.find(' '), sent.size()));
     p.op.LastSent = sent;
   }
@@ -504,11 +507,9 @@ void DeleteLastQso(Program& p) {
   if (RefuseEditOfUnlistedQsos(p)) return;
   const size_t last = list.size() - 1;
   DeletedQso kept;
-  kept.SummaryLine = list[last];
-  if (last < p.contest.QsoYearList.size()) kept.Year = p.contest.QsoYearList[last];
-  if (last < p.contest.QsoFrequencies.size()) kept.FrequencyHz = p.contest.QsoFrequencies[last];
+  kept.Kept = list[last];
   kept.SerialBefore = p.op.SentSerial;
-  EraseSummaryLine(p.contest, last);
+  EraseListedQso(p.contest, last);
   AfterLastQsoChanged(p);
   StepSentNumber(p, -1);
   kept.SerialAfter = p.op.SentSerial;
@@ -518,7 +519,7 @@ void DeleteLastQso(Program& p) {
   {
     const ScreenStateKept state(p.screen);
     ClearWindow(p.screen, area::kLogHeadingRow, role::kNoticeBackground, role::kNotice);
-    p.screen.Write(DeletedQsoNotice(kept.SummaryLine));
+    p.screen.Write(DeletedQsoNotice(FormatSummaryLine(kept.Kept)));
   }
   p.op.LastDeletedQso = std::move(kept);
 }
@@ -533,13 +534,7 @@ void RestoreDeletedQso(Program& p) {
   ContestState& c = p.contest;
   // Back where it was: the end of the list, with its own year and frequency.
   // The rewrite gives it its line, score, multipliers and worked mark again.
-  c.QsoYearList.resize(c.QsoSummaryList.size());
-  c.QsoSummaryList.push_back(kept.SummaryLine);
-  c.QsoYearList.push_back(kept.Year);
-  if (kept.FrequencyHz != 0 || c.QsoFrequencies.size() >= c.QsoSummaryList.size()) {
-    c.QsoFrequencies.resize(c.QsoSummaryList.size() - 1, 0);
-    c.QsoFrequencies.push_back(kept.FrequencyHz);
-  }
+  ListQso(c, kept.Kept);
   AfterLastQsoChanged(p);
   // The serial the deletion gave back, unless the operator has set another since.
   if (p.op.SentSerial == kept.SerialAfter && kept.SerialBefore != kept.SerialAfter) {

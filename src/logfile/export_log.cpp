@@ -67,21 +67,22 @@ bool ReadFixedColumns(std::string_view line, ExportQso& qso) {
 // Any other QSO line (edited by hand, columns shifted) is read the way the
 // replay reads it, so that the export holds what the claimed score counts.
 // False when the line ends before the call; has_date tells whether it began with one.
-bool ReadAsReplayed(const ReplayRecords& r, std::string_view line, ExportQso& qso,
-                    bool& has_date) {
-  std::string date;
-  if (!ParseQsoLine(r, line, date)) return false;
-  has_date = ParseLogDate(date, qso.Year, qso.Month, qso.Day);
-  qso.Band = r.setup.Band;
-  qso.Mode = r.setup.Mode;
-  qso.Hour = r.clock.HourText;
-  qso.Minute = r.clock.MinuteText;
-  qso.Call = std::string(Trim(r.entry.Call));
+bool ReadAsReplayed(std::string_view line, ExportQso& qso, bool& has_date) {
+  Qso undated;
+  undated.Date = std::string(11, ' ');
+  const std::optional<Qso> read = ParseQsoLine(line, undated);
+  if (!read) return false;
+  has_date = ParseLogDate(read->Date, qso.Year, qso.Month, qso.Day);
+  qso.Band = read->Band;
+  qso.Mode = read->Mode;
+  qso.Hour = read->Hour();
+  qso.Minute = read->Minute();
+  qso.Call = std::string(Trim(read->Call));
   // Every line the program writes carries the report of its mode.
   qso.SentReport = qso.Mode == 2 ? "59" : "599";
   qso.RcvdReport = qso.SentReport;
-  qso.Sent = std::string(Trim(r.setup.SentNumber));
-  SetReceived(qso, r.entry.Rcvd);
+  qso.Sent = std::string(Trim(read->Sent));
+  SetReceived(qso, read->Rcvd);
   return !qso.Call.empty();
 }
 
@@ -135,14 +136,6 @@ ExportLog ReadExportLog(std::string_view content) {
     }
     ReadHeadLine(line, static_cast<int>(i) + 1, log.Head);
   }
-  // Scratch records for the replay's line reader; nothing is scored here.
-  ContestState contest;
-  ReferenceTables ref;
-  StationSetup setup;
-  ClockState clock;
-  EntryLine entry;
-  OperatingState op;
-  const ReplayRecords scratch{contest, ref, setup, clock, entry, op};
   bool have_date = false;
   int year = 0;
   int month = 0;
@@ -167,9 +160,7 @@ ExportLog ReadExportLog(std::string_view content) {
     if (!ReadFixedColumns(line, qso)) {
       qso = ExportQso{};
       qso.LineNumber = static_cast<int>(i) + 1;
-      clock.HourText.clear();
-      clock.MinuteText.clear();
-      if (!ReadAsReplayed(scratch, line, qso, dated)) {
+      if (!ReadAsReplayed(line, qso, dated)) {
         log.Warnings.push_back("line " + std::to_string(qso.LineNumber) +
                                ": no call sign where the log has one, skipped");
         continue;

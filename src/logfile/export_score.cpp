@@ -25,11 +25,10 @@ ContestState RescoreLog(std::string_view log_content, std::string_view own_call,
   StationSetup setup;
   setup.OwnCall = std::string(own_call);
   ClockState clock;
-  EntryLine entry;
   OperatingState op;
   AnalyseOwnCall(contest, ref, setup.OwnCall, setup.SentNumber);
   std::string rebuilt;
-  ReplayLogContent(ReplayRecords{contest, ref, setup, clock, entry, op}, log_content,
+  ReplayLogContent(ReplayRecords{contest, ref, setup, clock, op}, log_content,
                    rebuilt_lines != nullptr ? *rebuilt_lines : rebuilt);
   return contest;
 }

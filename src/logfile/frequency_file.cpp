@@ -89,33 +89,22 @@ std::vector<uint64_t> MatchFrequencies(const std::vector<std::string>& qso_keys,
   return result;
 }
 
-std::string SummaryFrequencyKey(std::string_view line) {
-  using namespace summary_line;
-  return FrequencyKey(BandFromLabel(ColumnText(line, kBand)), ColumnText(line, kMode)[0] == 'S' ? 2 : 1,
-                      ColumnView(line, kHour), ColumnView(line, kMinute), ColumnView(line, kCall));
+std::string QsoFrequencyKey(const Qso& qso) {
+  return FrequencyKey(qso.Band, qso.Mode, qso.Hour(), qso.Minute(), qso.Call);
 }
-
-namespace {
-
-int BandOfSummary(std::string_view line) { return BandFromLabel(ColumnText(line, summary_line::kBand)); }
-
-}  // namespace
 
 std::string FrequencyFileContent(const ContestState& contest) {
   std::string text;
-  const auto& list = contest.QsoSummaryList;
-  const size_t known = std::min(list.size(), contest.QsoFrequencies.size());
-  for (size_t i = 0; i < known; ++i) {
-    text += FormatFrequencyLine(contest.QsoFrequencies[i], BandOfSummary(list[i]), SummaryFrequencyKey(list[i]));
-  }
+  for (const Qso& q : contest.QsoSummaryList) text += FormatFrequencyLine(q.FrequencyHz, q.Band, QsoFrequencyKey(q));
   return text;
 }
 
 void TakeFrequencies(ContestState& contest, std::string_view side_file_text) {
   std::vector<std::string> keys;
   keys.reserve(contest.QsoSummaryList.size());
-  for (const std::string& line : contest.QsoSummaryList) keys.push_back(SummaryFrequencyKey(line));
-  contest.QsoFrequencies = MatchFrequencies(keys, ParseFrequencyFile(side_file_text));
+  for (const Qso& q : contest.QsoSummaryList) keys.push_back(QsoFrequencyKey(q));
+  const std::vector<uint64_t> found = MatchFrequencies(keys, ParseFrequencyFile(side_file_text));
+  for (size_t i = 0; i < found.size(); ++i) contest.QsoSummaryList[i].FrequencyHz = found[i];
 }
 
 void AttachFrequencies(ExportLog& log, std::string_view side_file_text) {

@@ -45,8 +45,8 @@ std::vector<FrequencyEntry> ParseFrequencyFile(std::string_view text);
 std::vector<uint64_t> MatchFrequencies(const std::vector<std::string>& qso_keys,
                                        const std::vector<FrequencyEntry>& entries);
 
-// The key of a summary line's QSO.
-std::string SummaryFrequencyKey(std::string_view summary_line);
+// The key of a QSO.
+std::string QsoFrequencyKey(const Qso& qso);
 
 // The side file for the listed QSOs and their frequencies.
 std::string FrequencyFileContent(const ContestState& contest);

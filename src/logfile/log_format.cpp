@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "logfile/text_columns.h"
+#include "model/records.h"
 #include "platform/files.h"
 #include "rules/bands.h"
-#include "model/contest_state.h"
 
 namespace kolvarn {
 
@@ -74,79 +74,64 @@ std::string FormatLogHeader(const StationSetup& setup) {
   return out;
 }
 
-std::string BuildQsoLine(const QsoLineFields& f) {
+std::string FormatLogLine(const Qso& q) {
   namespace col = qso_line;
-  const std::string_view report = ReportFor(f.mode);
+  const std::string_view report = ReportFor(q.Mode);
   std::string out;
   out.reserve(80);
   ColumnWriter w(out);
-  w.PutAsIs(col::kDate, f.date_text);
-  w.PutAsIs(col::kYear, f.year_text, '.');
-  w.PutAsIs(col::kBand, PaddedBandLabel(f.band));
-  w.PutAsIs(col::kMode, ModeLabel(f.mode));
-  w.PutAsIs(col::kHour, f.hour_text);
-  w.PutAsIs(col::kMinute, f.minute_text, ':');
-  w.Put(col::kCall, f.call);
+  w.PutAsIs(col::kDateAndYear, q.Date);
+  w.PutAsIs(col::kBand, PaddedBandLabel(q.Band));
+  w.PutAsIs(col::kMode, ModeLabel(q.Mode));
+  w.PutAsIs(col::kTime, q.Time);
+  w.Put(col::kCall, q.Call);
   w.PutAsIs(col::kSentReport, report);
-  w.Put(col::kSent, f.sent);
+  w.Put(col::kSent, q.Sent);
   w.PutAsIs(col::kRcvdReport, report);
-  w.Put(col::kRcvd, f.rcvd);
-  w.Put(col::kDxcc, f.dxcc);
-  w.Put(col::kOblast, f.oblast);
-  w.Put(col::kPoints, f.points);
+  w.Put(col::kRcvd, q.Rcvd);
+  w.Put(col::kDxcc, q.Dxcc);
+  w.Put(col::kOblast, q.Oblast);
+  w.Put(col::kPoints, q.Points);
   if (out.size() > col::kCut) out.resize(col::kCut);
   return out;
 }
 
-std::string BuildSummaryLine(const QsoLineFields& f) {
+std::string FormatSummaryLine(const Qso& q) {
   namespace col = summary_line;
   std::string out;
   out.reserve(56);
   ColumnWriter w(out);
-  w.PutAsIs(col::kDate, f.date_text);
-  w.PutAsIs(col::kBand, PaddedBandLabel(f.band));
-  w.PutAsIs(col::kMode, ModeLabel(f.mode));
-  w.PutAsIs(col::kHour, f.hour_text);
-  w.PutAsIs(col::kMinute, f.minute_text, ':');
-  w.Put(col::kCall, f.call);
-  w.Put(col::kSent, f.sent);
-  w.Put(col::kRcvd, f.rcvd);
-  w.Put(col::kPoints, f.points);
-  w.Put(col::kDxcc, f.dxcc);
-  w.Put(col::kOblast, f.oblast);
+  w.PutAsIs(col::kDate, q.Day());
+  w.PutAsIs(col::kBand, q.BandLabel);
+  w.PutAsIs(col::kMode, q.ModeLabel);
+  w.PutAsIs(col::kTime, q.Time);
+  w.Put(col::kCall, q.Call);
+  w.Put(col::kSent, q.Sent);
+  w.Put(col::kRcvd, q.Rcvd);
+  w.Put(col::kPoints, q.Points);
+  w.Put(col::kDxcc, q.Dxcc);
+  w.Put(col::kOblast, q.Oblast);
   if (out.size() > col::kCut) out.resize(col::kCut);
   return out;
 }
 
-std::string FormatQsoLine(Program& p, const QsoScoreColumns& columns) {
-  QsoLineFields f;
-  f.date_text = p.clock.DateText;
-  f.year_text = p.clock.YearText;
-  f.band = p.setup.Band;
-  f.mode = p.setup.Mode;
-  f.hour_text = p.clock.HourText;
-  f.minute_text = p.clock.MinuteText;
-  f.call = p.entry.Call;
-  f.sent = p.setup.SentNumber;
-  f.rcvd = p.entry.Rcvd;
-  f.dxcc = columns.DxccLabel;
-  f.oblast = columns.OblastColumn;
-  f.points = columns.PointsText;
-  AddSummaryLine(p.contest, BuildSummaryLine(f), f.year_text, p.platform.memory.LargestFreeBlock());
-  return BuildQsoLine(f);
-}
-
-void WriteLogHeader(Program& p) {
-  // Written whole under a temporary name and renamed: a crash leaves no
-  // half-written head under the log's name.
-  ReplaceFileDurably(LogFilePath(p.setup), FormatLogHeader(p.setup), LinkUse::kWriteThrough);
-  NoteLogWritten(p);
-}
-
-void NoteLogWritten(Program& p) {
-  const std::string path = LogFilePath(p.setup);
-  if (!p.held_log.Holds(path)) p.held_log.Hold(path);
-  p.held_log_size = p.held_log.Size();
+Qso ParseSummaryLine(std::string_view line, std::string_view year) {
+  namespace col = summary_line;
+  Qso q;
+  q.Year = std::string(year);
+  q.Date = ColumnText(line, col::kDate) + "." + q.Year;
+  q.BandLabel = ColumnText(line, col::kBand);
+  q.Band = BandFromLabel(q.BandLabel);
+  q.ModeLabel = ColumnText(line, col::kMode);
+  q.Mode = q.ModeLabel[0] == 'S' ? kSsb : kCw;
+  q.Time = ColumnText(line, col::kTime);
+  q.Call = ColumnText(line, col::kCall);
+  q.Sent = ColumnText(line, col::kSent);
+  q.Rcvd = ColumnText(line, col::kRcvd);
+  q.Points = ColumnText(line, col::kPoints);
+  q.Dxcc = ColumnText(line, col::kDxcc);
+  q.Oblast = ColumnText(line, col::kOblast);
+  return q;
 }
 
 void ParseLogHead(std::string_view content, StationSetup& setup, int& setup_score) {
@@ -185,7 +170,7 @@ void ParseLogHead(std::string_view content, StationSetup& setup, int& setup_scor
   }
 }
 
-int BandFromLabel(std::string_view label) {
+int KnownBandFromLabel(std::string_view label) {
   struct Prefix {
     std::string_view text;
     int band;
@@ -197,8 +182,10 @@ int BandFromLabel(std::string_view label) {
   for (const Prefix& prefix : kPrefixes) {
     if (label.starts_with(prefix.text)) return prefix.band;
   }
-  return 1;
+  return 0;
 }
+
+int BandFromLabel(std::string_view label) { return std::max(1, KnownBandFromLabel(label)); }
 
 std::string ZeroFilledNumber(std::string text) {
   if (text.size() == 1) return "00" + text;

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "logfile/log_format.h"
+#include "logfile/qso_log.h"
+#include "rules/scoring.h"
 #include "platform/text.h"
 #include "rules/call_analysis.h"
 #include "rules/bands.h"
@@ -42,9 +44,7 @@ uint16_t EntityOfAreaDigit(char d) {
 
 }  // namespace
 
-ReplayRecords ReplayRecordsOf(Program& p) {
-  return ReplayRecords{p.contest, p.ref, p.setup, p.clock, p.entry, p.op};
-}
+ReplayRecords ReplayRecordsOf(Program& p) { return ReplayRecords{p.contest, p.ref, p.setup, p.clock, p.op}; }
 
 bool IsQsoLine(std::string_view line) {
   if (line.size() <= 55) return false;
@@ -73,37 +73,10 @@ CallAnalysis AnalyseReplayedCall(const ReferenceTables& ref, std::string_view ca
   return a;
 }
 
-bool ScoreLoggedAgain(ContestState& contest, const ReferenceTables& ref, int band, int mode,
-                      int worked_column, std::string_view call, std::string& rcvd,
-                      QsoScoreColumns& columns) {
-  const std::string oblast =
-      !rcvd.empty() && IsLetter(rcvd[0]) ? Padded(rcvd.substr(0, 2), 2) : std::string("  ");
-  columns = QsoScoreColumns{};
-  const int b = std::clamp(band, 1, kBandCount);
-  BandCounters& on_band = contest.BandScore[static_cast<size_t>(b)];
-  BandCounters& total = contest.BandScore[7];
-  if (mode == kSsb) {
-    ++on_band.QsosSsb;
-    ++total.QsosSsb;
-  } else {
-    ++on_band.QsosCw;
-    ++total.QsosCw;
-  }
-  const std::string trimmed = CutAtBlank(call);
-  const CallAnalysis analysis = AnalyseReplayedCall(ref, trimmed);
-  const bool dupe = CheckAndMarkWorked(contest, call, worked_column);
-  if (!dupe && analysis.EntityIndex != 0) {
-    const CallAnalysis saved = contest.Analysis;
-    contest.Analysis.EntityIndex = analysis.EntityIndex;
-    contest.Analysis.IsHome = analysis.IsHome;
-    ScoreQso(contest, ref, b, oblast, columns, rcvd);
-    contest.Analysis = saved;
-  }
-  columns.DxccLabel = Padded(columns.DxccLabel, 4);
-  return dupe;
-}
-
-bool ParseQsoLine(const ReplayRecords& r, std::string_view line, std::string& date) {
+std::optional<Qso> ParseQsoLine(std::string_view line, const Qso& before) {
+  Qso q;
+  q.Date = before.Date;
+  q.Year = before.Year;
   std::string_view s = line;
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   // The date is the line's first word, as every line the program writes begins
@@ -113,115 +86,68 @@ bool ParseQsoLine(const ReplayRecords& r, std::string_view line, std::string& da
   // (reaching into the time) would make that line no QSO line, so it is no date.
   if (!s.empty() && s.front() >= 'A' && s.front() <= 'S') {
     const std::string_view word = s.substr(0, std::min<size_t>(s.find_first_of(" \t"), 11));
-    if (word.find(':') == std::string_view::npos) date = Padded(word, 11);
+    if (word.find(':') == std::string_view::npos) q.Date = Padded(word, 11);
   }
   SkipField(s);
-  r.setup.Band = static_cast<uint8_t>(BandFromLabel(s.substr(0, 3)));
+  // A line without a band where the band stands is no QSO (a remark, garbage).
+  q.Band = KnownBandFromLabel(s.substr(0, 3));
+  if (q.Band == 0) return std::nullopt;
+  q.BandLabel = std::string(PaddedBandLabel(q.Band));
   SkipField(s);
-  r.setup.Mode = !s.empty() && s.front() == 'S' ? kSsb : kCw;
+  q.Mode = !s.empty() && s.front() == 'S' ? kSsb : kCw;
+  q.ModeLabel = std::string(ModeLabel(q.Mode));
   SkipField(s);
-  if (s.size() >= 5) {
-    r.clock.HourText = std::string(s.substr(0, 2));
-    r.clock.MinuteText = std::string(s.substr(3, 2));
-  }
+  if (s.size() < 5) return std::nullopt;
+  q.Time = std::string(s.substr(0, 2)) + ":" + std::string(s.substr(3, 2));
   SkipField(s);
-  if (s.size() < 12) return false;
-  r.entry.Call = Padded(CutAtBlank(s.substr(0, 12)), 12);
+  if (s.size() < 12) return std::nullopt;
+  q.Call = Padded(CutAtBlank(s.substr(0, 12)), 12);
   // An exchange missing because the line ends there (a torn write, columns cleared
   // by hand) is written as "?", as the editor writes a blank one: left blank, the
   // rebuilt line would give its place to the next field on the next start.
   SkipField(s);
   SkipField(s);
-  r.setup.SentNumber = s.empty() ? std::string(kMissingExchange) : std::string(s.substr(0, 4));
+  q.Sent = Padded(s.empty() ? kMissingExchange : s.substr(0, 4), 4);
   SkipField(s);
   SkipField(s);
-  r.entry.Rcvd = Padded(s.empty() ? kMissingExchange : s.substr(0, 4), 4);
-  if (r.entry.Rcvd[3] == '?') r.entry.Rcvd[3] = ' ';
-  return true;
-}
-
-void ReplayQso(const ReplayRecords& r, std::string_view date, std::string& new_lines) {
-  ContestState& contest = r.contest;
-  r.entry.Call = Padded(r.entry.Call, 12);
-  r.entry.Rcvd = Padded(r.entry.Rcvd, 4);
-  const int band = r.setup.Band;
-  const int mode = r.setup.Mode;
-  contest.WorkedColumn = static_cast<uint8_t>(WorkedColumnOf(band, mode));
-  QsoScoreColumns columns;
-  r.entry.IsDupe = ScoreLoggedAgain(contest, r.ref, band, mode, contest.WorkedColumn,
-                                    r.entry.Call, r.entry.Rcvd, columns);
-
-  const std::string date11 = Padded(date, 11);
-  r.clock.DateText = date11.substr(0, 6);
+  q.Rcvd = Padded(s.empty() ? kMissingExchange : s.substr(0, 4), 4);
+  if (q.Rcvd[3] == '?') q.Rcvd[3] = ' ';
+  const std::string& date = q.Date;
   // The year goes with the day: the WRITELOG date prompt then offers the date
   // of the last QSO, and a later rewrite dates the lines in that year, not in
   // the built-in 2001.
-  if (date11[6] == '.' && IsDigit(date11[7]) && IsDigit(date11[8]) && IsDigit(date11[9]) &&
-      IsDigit(date11[10]))
-    r.clock.YearText = date11.substr(7, 4);
-  const std::string sent = Padded(r.setup.SentNumber, 4);
-  QsoLineFields f;
-  f.date_text = r.clock.DateText;
-  f.year_text = r.clock.YearText;
-  f.band = band;
-  f.mode = mode;
-  f.hour_text = r.clock.HourText;
-  f.minute_text = r.clock.MinuteText;
-  f.call = r.entry.Call;
-  f.sent = sent;
-  f.rcvd = r.entry.Rcvd;
-  f.dxcc = columns.DxccLabel;
-  f.oblast = columns.OblastColumn;
-  f.points = columns.PointsText;
-  std::string line = BuildQsoLine(f);
-  line.replace(0, std::min<size_t>(11, line.size()), date11);
-  new_lines += line;
-  new_lines += "\r\n";
-  AddSummaryLine(contest, BuildSummaryLine(f), f.year_text);
+  if (date.size() >= 11 && date[6] == '.' && IsDigit(date[7]) && IsDigit(date[8]) && IsDigit(date[9]) &&
+      IsDigit(date[10]))
+    q.Year = date.substr(7, 4);
+  return q;
 }
 
-ReplayResult ReplayLogContent(const ReplayRecords& r, std::string_view old_log,
-                              std::string& new_lines,
-                              const std::function<void()>& after_each_line) {
-  ReplayResult result;
-  r.op.LastSent = r.setup.SentNumber;
-  r.setup.SentNumber.clear();
-  std::string date = Padded(r.clock.DateText + "." + r.clock.YearText, 11);
-  new_lines.reserve(new_lines.size() + old_log.size());
+namespace {
 
-  std::string_view rest = old_log;
-  while (!rest.empty()) {
-    size_t end = rest.find_first_of("\r\n");
-    std::string_view line = rest.substr(0, std::min(end, rest.size()));
-    if (end == std::string_view::npos) {
-      rest = {};
-    } else {
-      if (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n') ++end;
-      rest.remove_prefix(end + 1);
-    }
-    line = line.substr(0, std::min(line.size(), kReplayLineMax));
-    ++result.LinesRead;
-    const std::string sent_before = r.setup.SentNumber;
-    if (IsQsoLine(line) && ParseQsoLine(r, line, date)) {
-      ReplayQso(r, date, new_lines);
-      ++result.QsosReplayed;
-      // The next serial follows the last line that had a sent exchange.
-      if (CutAtBlank(r.setup.SentNumber) == kMissingExchange) r.setup.SentNumber = sent_before;
-    }
-    if (after_each_line) after_each_line();
+// What start-up takes from the last QSO of the old log, all in one place.
+// `last_sent` is the last sent exchange that was there (empty when none was).
+void TakeStartUpFromLastQso(const ReplayRecords& r, const Qso* last, const std::string& last_sent) {
+  if (last != nullptr) {
+    r.setup.Band = static_cast<uint8_t>(last->Band);
+    r.setup.Mode = static_cast<uint8_t>(last->Mode);
+    r.clock.DateText = last->Day();
+    r.clock.YearText = last->Year;
+    r.clock.HourText = last->Hour();
+    r.clock.MinuteText = last->Minute();
+    r.contest.WorkedColumn = static_cast<uint8_t>(WorkedColumnOf(last->Band, last->Mode));
+    r.op.LastCall = CutAtBlank(last->Call);
+  } else {
+    r.op.LastCall = CutAtBlank(r.op.LastCall);
   }
 
-  if (!r.entry.Call.empty()) r.op.LastCall = r.entry.Call;
-  r.op.LastCall = CutAtBlank(r.op.LastCall);
-
-  if (r.setup.SentNumber.empty()) {
+  if (last_sent.empty()) {
     r.setup.SentNumber = r.op.LastSent;
   } else {
-    r.setup.SentNumber = CutAtBlank(r.setup.SentNumber);
-    r.op.LastSent = r.setup.SentNumber;
-    if (!r.setup.SentNumber.empty() && IsDigit(r.setup.SentNumber[0])) {
+    r.setup.SentNumber = last_sent;
+    r.op.LastSent = last_sent;
+    if (IsDigit(last_sent[0])) {
       unsigned value = 0;
-      for (char c : r.setup.SentNumber) {
+      for (char c : last_sent) {
         if (!IsDigit(c)) break;
         value = value * 10 + static_cast<unsigned>(c - '0');
       }
@@ -240,6 +166,49 @@ ReplayResult ReplayLogContent(const ReplayRecords& r, std::string_view old_log,
     r.op.LastHourText = "12";
   }
   r.op.LastMinuteText = r.clock.MinuteText.empty() ? std::string("00") : r.clock.MinuteText;
+}
+
+}  // namespace
+
+ReplayResult ReplayLogContent(const ReplayRecords& r, std::string_view old_log,
+                              std::string& new_lines,
+                              const std::function<void(const ReplayResult&)>& after_each_line) {
+  ReplayResult result;
+  r.op.LastSent = r.setup.SentNumber;
+  Qso last;
+  last.Date = Padded(r.clock.DateText + "." + r.clock.YearText, 11);
+  last.Year = r.clock.YearText;
+  bool any = false;
+  std::string last_sent;  // the next serial follows the last line that had a sent exchange
+  new_lines.reserve(new_lines.size() + old_log.size());
+
+  std::string_view rest = old_log;
+  while (!rest.empty()) {
+    size_t end = rest.find_first_of("\r\n");
+    std::string_view line = rest.substr(0, std::min(end, rest.size()));
+    if (end == std::string_view::npos) {
+      rest = {};
+    } else {
+      if (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n') ++end;
+      rest.remove_prefix(end + 1);
+    }
+    line = line.substr(0, std::min(line.size(), kReplayLineMax));
+    ++result.LinesRead;
+    std::optional<Qso> qso = IsQsoLine(line) ? ParseQsoLine(line, last) : std::nullopt;
+    if (qso) {
+      ScoreLoggedQso(r.contest, r.ref, AnalyseReplayedCall(r.ref, CutAtBlank(qso->Call)), *qso);
+      new_lines += FormatLogLine(*qso);
+      new_lines += "\r\n";
+      ListQso(r.contest, *qso);
+      ++result.QsosReplayed;
+      const std::string sent = CutAtBlank(qso->Sent);
+      if (sent != kMissingExchange) last_sent = sent;
+      last = std::move(*qso);
+      any = true;
+    }
+    if (after_each_line) after_each_line(result);
+  }
+  TakeStartUpFromLastQso(r, any ? &last : nullptr, last_sent);
   return result;
 }
 
@@ -263,13 +232,13 @@ ReplayResult ReplayLog(Program& p, std::string_view old_log, std::string& new_lo
     for (; keys_to_drop > 0 && keys.KeyPressed(); --keys_to_drop) keys.NextKey();
   };
   const ReplayResult result =
-      ReplayLogContent(ReplayRecordsOf(p), old_log, new_log_lines, [&] {
+      ReplayLogContent(ReplayRecordsOf(p), old_log, new_log_lines, [&](const ReplayResult& so_far) {
         ++keys_to_drop;
         const uint64_t now = timer.NowUs();
         if (drawn_at && now - *drawn_at < kCounterIntervalUs) return;
         drawn_at = now;
         char count[16];
-        (void)std::snprintf(count, sizeof count, "%4zu", p.contest.QsoSummaryList.size());
+        (void)std::snprintf(count, sizeof count, "%4d", so_far.QsosReplayed);
         GotoXY(s, kWindowHome);
         s.Write(count);
         drop_typed_keys();

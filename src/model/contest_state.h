@@ -1,13 +1,16 @@
 // The in-memory contest state: worked calls, band counters, multiplier flags,
-// the per-minute QSO counters, the summary line of every QSO, the last call
-// analysis and the own-station facts.
+// the per-minute QSO counters, the listed QSOs, the last call analysis and the
+// own-station facts.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "model/qso.h"
 
 namespace kolvarn {
 
@@ -51,14 +54,13 @@ struct ContestState {
   std::array<std::array<bool, 7>, kOblastCount + 1> OblastMultFlags{};  // [oblast][band]
   std::array<uint8_t, 11> MinuteQsoCounts{};                            // 1..10
 
-  std::vector<std::string> QsoSummaryList;  // 52-character lines, in log order
-  // The year of each listed QSO ("2026"), which its summary line lacks: a
-  // rewrite dates every line in its own year, whatever the clock says now.
-  std::vector<std::string> QsoYearList;
-  // The radio's frequency in Hz of each listed QSO, 0 when unknown; entries
-  // missing at the end are unknown too.
-  std::vector<uint64_t> QsoFrequencies;
+  // The QSOs kept in memory, in log order (each shown as its summary line);
+  // changed only through the log's owner (logfile/qso_log.h).
+  std::vector<Qso> QsoSummaryList;
   uint16_t SummaryCapacity = 0;
+  // The last QSOs logged or read, listed or not (the list stops at its limit,
+  // the log goes on): what the recent-QSO window shows.
+  std::deque<Qso> RecentQsos;
 
   CallAnalysis Analysis;
 
@@ -69,14 +71,7 @@ struct ContestState {
 
 // Bytes a summary line costs; with less free memory no line is kept.
 inline constexpr uint32_t kSummaryLineBytes = 56;
-
-// Appends one summary line and its QSO's year unless the list is full
-// (capacity or 4500) or less than one line's worth of memory is free. Callers
-// without a memory figure (the replay, the export tool) pass none.
-void AddSummaryLine(ContestState& contest, std::string_view line, std::string_view year,
-                    uint32_t free_bytes = UINT32_MAX);
-
-// Takes the listed QSO at index (0-based) out of the list, with its year and frequency.
-void EraseSummaryLine(ContestState& contest, size_t index);
+// QSOs the recent-QSO window shows.
+inline constexpr size_t kRecentQsoCount = 7;
 
 }  // namespace kolvarn

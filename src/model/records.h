@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "model/qso.h"
+
 namespace kolvarn {
 
 enum LoopStateValue : uint8_t { kEditing = 0, kRefresh = 1, kClear = 2, kLog = 3 };
@@ -17,9 +19,7 @@ enum EnterStyleValue : uint8_t { kZota = 1, kBrik = 2 };
 // The QSO Alt+Y deleted last, kept until the next QSO is logged so that it
 // can be put back as it was.
 struct DeletedQso {
-  std::string SummaryLine;
-  std::string Year;
-  uint64_t FrequencyHz = 0;
+  Qso Kept;  // with its own year and frequency
   uint16_t SerialBefore = 0;  // the sent serial before the deletion stepped it back
   uint16_t SerialAfter = 0;
   size_t ListSize = 0;  // the QSO list's length after the deletion

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "model/records.h"
+#include "platform/text.h"
+#include "rules/bands.h"
 #include "rules/call_analysis.h"
 
 namespace kolvarn {
@@ -164,6 +167,35 @@ void ScoreQso(ContestState& contest, const ReferenceTables& ref, int band,
   total.Points += points;
   columns.PointsText = std::to_string(points);
   if (points < 10) columns.PointsText.insert(0, 1, ' ');
+}
+
+bool ScoreLoggedQso(ContestState& contest, const ReferenceTables& ref, const CallAnalysis& analysis,
+                    Qso& qso) {
+  const std::string oblast = !qso.Rcvd.empty() && IsLetter(qso.Rcvd[0])
+                                 ? Padded(qso.Rcvd.substr(0, 2), 2)
+                                 : std::string("  ");
+  QsoScoreColumns columns;
+  const int band = std::clamp(qso.Band, 1, kBandCount);
+  BandCounters& on_band = contest.BandScore[static_cast<size_t>(band)];
+  BandCounters& total = contest.BandScore[7];
+  if (qso.Mode == kSsb) {
+    ++on_band.QsosSsb;
+    ++total.QsosSsb;
+  } else {
+    ++on_band.QsosCw;
+    ++total.QsosCw;
+  }
+  const bool dupe = CheckAndMarkWorked(contest, qso.Call, WorkedColumnOf(band, qso.Mode));
+  if (!dupe && analysis.EntityIndex != 0) {
+    const CallAnalysis saved = contest.Analysis;
+    contest.Analysis = analysis;
+    ScoreQso(contest, ref, band, oblast, columns, qso.Rcvd);
+    contest.Analysis = saved;
+  }
+  qso.Points = columns.PointsText;
+  qso.Dxcc = Padded(columns.DxccLabel, 4);
+  qso.Oblast = columns.OblastColumn;
+  return dupe;
 }
 
 void ResetScoring(ContestState& contest) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/contest_state.h"
+#include "model/qso.h"
 #include "model/reference_data.h"
 
 namespace kolvarn {
@@ -35,6 +36,13 @@ const WorkedRecord* FindWorkedBeyondTable(const ContestState& contest, std::stri
 // Scores a non-dupe QSO with a known entity (contest.Analysis); may set rcvd[3] to '?'.
 void ScoreQso(ContestState& contest, const ReferenceTables& ref, int band,
               std::string_view received_oblast, QsoScoreColumns& columns, std::string& rcvd);
+// Scores a QSO as it enters the log, from the keyboard, the replay or the
+// rewrite alike: counts it on its band and mode, dupe-checks it (marking it
+// worked) and scores a non-dupe of a known entity (`analysis`), filling Points,
+// Dxcc (padded to 4) and Oblast; Rcvd may get its '?' mark. True for a dupe.
+// contest.Analysis is left as it was.
+bool ScoreLoggedQso(ContestState& contest, const ReferenceTables& ref, const CallAnalysis& analysis,
+                    Qso& qso);
 // Clears counters and flags, drops worked records, keeps known stations with blank marks.
 void ResetScoring(ContestState& contest);
 

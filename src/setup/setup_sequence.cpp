@@ -11,6 +11,7 @@
 #include "keyer/cw_keyer.h"
 #include "logfile/frequency_file.h"
 #include "logfile/log_format.h"
+#include "logfile/qso_log.h"
 #include "screen/screen_kit.h"
 #include "setup/log_head_prompts.h"
 #include "logfile/replay.h"

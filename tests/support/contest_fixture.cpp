@@ -1,5 +1,7 @@
 #include "contest_fixture.h"
 
+#include "logfile/log_format.h"
+#include "logfile/qso_log.h"
 #include "rules/call_analysis.h"
 #include "rules/reference_files.h"
 #include "setup/reference_loading.h"
@@ -14,6 +16,19 @@ std::string Pad(std::string_view s, size_t width) {
   return out;
 }
 }  // namespace
+
+std::string SummaryLineOf(const Program& p, size_t i) { return FormatSummaryLine(p.contest.QsoSummaryList.at(i)); }
+
+void ListSummaryLines(ContestState& contest, const std::vector<std::string>& lines) {
+  if (contest.SummaryCapacity == 0) contest.SummaryCapacity = kSummaryMax;
+  for (const std::string& line : lines) ListQso(contest, ParseSummaryLine(line, "2001"));
+}
+
+std::vector<std::string> SummaryLinesOf(const ContestState& contest) {
+  std::vector<std::string> lines;
+  for (const Qso& q : contest.QsoSummaryList) lines.push_back(FormatSummaryLine(q));
+  return lines;
+}
 
 LoadedTables::LoadedTables(std::string_view dxcc_list) {
   WriteFileBytes("DXCC.lst", dxcc_list);

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/program.h"
 #include "fake_platform.h"
@@ -21,6 +22,13 @@ inline constexpr std::string_view kSmallDxccList =
 // The files are written into the current directory.
 void PrepareContest(Program& p, std::string_view own_call, std::string_view dxcc = kSmallDxccList,
                     std::string_view known = {});
+
+// The summary line of listed QSO i (0-based), and of every listed QSO, as the
+// screens show them.
+std::string SummaryLineOf(const Program& p, size_t i);
+std::vector<std::string> SummaryLinesOf(const ContestState& contest);
+// Lists the QSOs of summary lines (dated 2001) as the log's owner lists them.
+void ListSummaryLines(ContestState& contest, const std::vector<std::string>& lines);
 
 // Reference tables as the program loads them, in a folder of their own: DXCC.lst
 // from `dxcc_list`, the built-in oblast tables.

@@ -18,6 +18,7 @@
 #include "keyer/cw_keyer.h"
 #include "keyer/sender.h"
 #include "logfile/log_format.h"
+#include "logfile/qso_log.h"
 #include "platform/files.h"
 #include "rules/call_analysis.h"
 #include "rules/reference_files.h"
