@@ -16,6 +16,7 @@
 #include "display/help_panel.h"
 #include "display/operating_screen.h"
 #include "editing/log_editor.h"
+#include "model/key_table.h"
 #include "logfile/date_time_text.h"
 #include "platform/keys.h"
 #include "platform/text.h"
@@ -79,55 +80,6 @@ void ApplyHourRule(Program& p) {
   ErrorTone(p.platform, false);
 }
 
-// Extended keys, the same in both sub-fields.
-void TimeEntryExtendedKey(Program& p, TimeEntry& t, std::string& text, bool hour_field,
-                          Key k) {
-  switch (k) {
-    case Ext(key::kAltE):
-      if (p.contest.QsoSummaryList.empty()) break;
-      LogEditor(p);
-      if (hour_field) {
-        p.op.LoopState = kClear;
-      } else {
-        ClearWindow(p.screen, area::kMinuteDigits, role::kEntryBackground, role::kEntryText);
-        DrawMinute(p);
-      }
-      break;
-    case Ext(key::kAltH):
-      ToggleHelpPanel(p);
-      break;
-    case Ext(key::kAltX):
-      ConfirmQuit(p);
-      break;
-    case Ext(key::kAltV):
-    case Ext(key::kAltF1):
-      StepBand(p, kBandDown);
-      break;
-    case Ext(key::kAltB):
-    case Ext(key::kAltF2):
-      StepBand(p, kBandUp);
-      break;
-    case Ext(key::kAltM):
-    case Ext(key::kCtrlF1):
-    case Ext(key::kCtrlF2):
-      SwitchMode(p);
-      break;
-    case Ext(key::kPgUp):
-      if (p.help.HelpVisible) HelpPageUp(p.screen, p.help);
-      break;
-    case Ext(key::kPgDn):
-      if (p.help.HelpVisible) HelpPageDown(p.screen, p.help);
-      break;
-    case Ext(key::kLeft):
-    case Ext(key::kRight):
-    case Ext(key::kDel):
-      EditCursorKey(kTimeField, text, t.cursor, k);
-      break;
-    default:
-      break;
-  }
-}
-
 // A band or mode key ends the time entry with what was typed so far. The QSO
 // line needs two digits each, or its columns shift and the replay cannot read
 // it back, so what is missing is completed as Tab would complete it.
@@ -146,6 +98,130 @@ void PlaceTimeCursor(Program& p, int left, size_t cursor) {
   SetWindow(p.screen, Cells(left, kEntryRow, kHourWidth));
   p.screen.GotoXY(static_cast<int>(cursor), 1);
 }
+
+// The hour or the minute being typed, as its keys see it.
+struct TimeField {
+  Program& p;
+  TimeEntry& t;
+  std::string& text;
+  bool hour;
+};
+
+void FinishMinute(TimeField& f) {
+  DrawMinute(f.p);
+  ApplyHourRule(f.p);
+  f.t.done = true;
+}
+
+// Backspace; at the minute's start it goes back to the hour.
+void TimeBackspace(TimeField& f, KeyPress /*k*/) {
+  if (!f.hour && f.t.cursor <= 1) {
+    f.t.minute_active = false;
+    return;
+  }
+  EraseLeft(kTimeField, f.text, f.t.cursor);
+}
+
+// Tab, Enter, blank: a typed hour goes on to the minute; the minute (the
+// last one when none is typed) ends the entry. One digit gets its zero.
+void TimeNext(TimeField& f, KeyPress /*k*/) {
+  if (f.hour) {
+    if (f.text.empty()) return;
+    if (f.text.size() == 1) f.text = WithInserted(f.text, 1, '0');
+    f.t.minute_active = true;
+    return;
+  }
+  if (f.text.empty()) f.text = f.p.op.LastMinuteText;
+  if (f.text.size() == 1) f.text = WithInserted(f.text, 1, '0');
+  FinishMinute(f);
+}
+
+void TimeClear(TimeField& f, KeyPress /*k*/) {
+  f.text.clear();
+  f.t.cursor = 1;
+}
+
+void TimeDigit(TimeField& f, KeyPress k) {
+  const std::string typed = WithInserted(f.text, f.t.cursor, static_cast<char>(k.key));
+  if (f.hour) {
+    // Only digits that keep the hour within 00..23 are taken.
+    if (!IsHourPrefix(typed)) return;
+    f.text = typed;
+    if (f.t.cursor == 2) {
+      f.t.minute_active = true;
+    } else {
+      ++f.t.cursor;
+    }
+    return;
+  }
+  // Two digits make a minute; a third would break the fixed-width log line,
+  // and one past 59 would be a time no log can hold.
+  if (f.text.size() >= kTimeFieldMax) return;
+  if (!IsMinutePrefix(typed)) {
+    Beep(f.p.platform, 770, 50);
+    return;
+  }
+  f.text = typed;
+  ++f.t.cursor;
+  if (f.t.cursor == 3) FinishMinute(f);
+}
+
+void TimeRefused(TimeField& f, KeyPress /*k*/) { Beep(f.p.platform, 770, 50); }
+
+void TimeCursorKey(TimeField& f, KeyPress k) { EditCursorKey(kTimeField, f.text, f.t.cursor, k.key); }
+
+// The log editor from the time entry: from the hour the loop turn starts
+// again, from the minute the entry goes on.
+void TimeLogEditor(TimeField& f, KeyPress /*k*/) {
+  Program& p = f.p;
+  if (p.contest.QsoSummaryList.empty()) return;
+  LogEditor(p);
+  if (f.hour) {
+    p.op.LoopState = kClear;
+  } else {
+    ClearWindow(p.screen, area::kMinuteDigits, role::kEntryBackground, role::kEntryText);
+    DrawMinute(p);
+  }
+}
+
+bool TimeHelpShown(const TimeField& f) { return f.p.help.HelpVisible; }
+
+template <void (*F)(Program&)>
+void OnProgram(TimeField& f, KeyPress /*k*/) {
+  F(f.p);
+}
+
+void BandDown(Program& p) { StepBand(p, kBandDown); }
+void BandUp(Program& p) { StepBand(p, kBandUp); }
+void HelpUp(Program& p) { HelpPageUp(p.screen, p.help); }
+void HelpDown(Program& p) { HelpPageDown(p.screen, p.help); }
+
+// The hour and the minute take the same keys; where they differ, the action
+// asks which field it is in.
+constexpr std::array kTimeKeys = {
+    Bind(key::kBackspace, nullptr, &TimeBackspace),
+    Bind(key::kTab, nullptr, &TimeNext),
+    Bind(key::kEnter, nullptr, &TimeNext),
+    Bind(' ', nullptr, &TimeNext),
+    Bind(key::kEsc, nullptr, &TimeClear),
+    BindRun('0', '9', nullptr, &TimeDigit),
+    BindRun(':', 255, nullptr, &TimeRefused),
+    Bind(Ext(key::kAltE), nullptr, &TimeLogEditor),
+    Bind(Ext(key::kAltH), nullptr, &OnProgram<ToggleHelpPanel>),
+    Bind(Ext(key::kAltX), nullptr, &OnProgram<ConfirmQuit>),
+    Bind(Ext(key::kAltV), nullptr, &OnProgram<BandDown>),
+    Bind(Ext(key::kAltF1), nullptr, &OnProgram<BandDown>),
+    Bind(Ext(key::kAltB), nullptr, &OnProgram<BandUp>),
+    Bind(Ext(key::kAltF2), nullptr, &OnProgram<BandUp>),
+    Bind(Ext(key::kAltM), nullptr, &OnProgram<SwitchMode>),
+    Bind(Ext(key::kCtrlF1), nullptr, &OnProgram<SwitchMode>),
+    Bind(Ext(key::kCtrlF2), nullptr, &OnProgram<SwitchMode>),
+    Bind(Ext(key::kPgUp), &TimeHelpShown, &OnProgram<HelpUp>),
+    Bind(Ext(key::kPgDn), &TimeHelpShown, &OnProgram<HelpDown>),
+    Bind(Ext(key::kLeft), nullptr, &TimeCursorKey),
+    Bind(Ext(key::kRight), nullptr, &TimeCursorKey),
+    Bind(Ext(key::kDel), nullptr, &TimeCursorKey),
+};
 
 }  // namespace
 
@@ -209,36 +285,11 @@ void CloseDatePrompt(Program& p) {
 void EnterHour(Program& p, TimeEntry& t) {
   std::string& hour = p.clock.HourText;
   t.cursor = hour.size() + 1;
+  TimeField field{p, t, hour, true};
   while (!t.minute_active && !t.done && p.op.LoopState == kEditing) {
     DrawHour(p);
     PlaceTimeCursor(p, kHourLeft, t.cursor);
-    const Key k = ReadUpperKey(p);
-    if (k == key::kBackspace) {
-      EraseLeft(kTimeField, hour, t.cursor);
-    } else if (k == key::kTab || k == key::kEnter || k == ' ') {
-      if (!hour.empty()) {
-        if (hour.size() == 1) hour = WithInserted(hour, 1, '0');
-        t.minute_active = true;
-      }
-    } else if (k == key::kEsc) {
-      hour.clear();
-      t.cursor = 1;
-    } else if (IsDigit(CharOf(k))) {
-      // Only digits that keep the hour within 00..23 are taken.
-      const std::string typed = WithInserted(hour, t.cursor, static_cast<char>(k));
-      if (IsHourPrefix(typed)) {
-        hour = typed;
-        if (t.cursor == 2) {
-          t.minute_active = true;
-        } else {
-          ++t.cursor;
-        }
-      }
-    } else if (IsExtended(k)) {
-      TimeEntryExtendedKey(p, t, hour, true, k);
-    } else if (k >= ':') {
-      Beep(p.platform, 770, 50);
-    }
+    DispatchKeyIn(KeyTableOf<TimeField>(kTimeKeys), field, ReadUpperKey(p));
   }
   DrawHour(p);
 }
@@ -246,44 +297,11 @@ void EnterHour(Program& p, TimeEntry& t) {
 void EnterMinute(Program& p, TimeEntry& t) {
   std::string& minute = p.clock.MinuteText;
   t.cursor = minute.size() + 1;
-  auto finish = [&] {
-    DrawMinute(p);
-    ApplyHourRule(p);
-    t.done = true;
-  };
+  TimeField field{p, t, minute, false};
   while (t.minute_active && !t.done && p.op.LoopState == kEditing) {
     DrawMinute(p);
     PlaceTimeCursor(p, kMinuteLeft, t.cursor);
-    const Key k = ReadUpperKey(p);
-    if (k == key::kBackspace) {
-      if (t.cursor > 1) {
-        EraseLeft(kTimeField, minute, t.cursor);
-      } else {
-        t.minute_active = false;
-      }
-    } else if (k == key::kTab || k == key::kEnter || k == ' ') {
-      if (minute.empty()) minute = p.op.LastMinuteText;
-      if (minute.size() == 1) minute = WithInserted(minute, 1, '0');
-      finish();
-    } else if (k == key::kEsc) {
-      minute.clear();
-      t.cursor = 1;
-    } else if (IsDigit(CharOf(k))) {
-      // Two digits make a minute; a third would break the fixed-width log line,
-      // and one past 59 would be a time no log can hold.
-      const std::string typed = WithInserted(minute, t.cursor, static_cast<char>(k));
-      if (minute.size() < kTimeFieldMax && IsMinutePrefix(typed)) {
-        minute = typed;
-        ++t.cursor;
-        if (t.cursor == 3) finish();
-      } else if (minute.size() < kTimeFieldMax) {
-        Beep(p.platform, 770, 50);
-      }
-    } else if (IsExtended(k)) {
-      TimeEntryExtendedKey(p, t, minute, false, k);
-    } else if (k >= ':') {
-      Beep(p.platform, 770, 50);
-    }
+    DispatchKeyIn(KeyTableOf<TimeField>(kTimeKeys), field, ReadUpperKey(p));
   }
 }
 

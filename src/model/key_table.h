@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/keys.h"
 
@@ -20,48 +21,67 @@ struct KeyPress {
   uint8_t detail = 0;
 };
 
-using KeyCondition = bool (*)(const Program&);
-using KeyAction = void (*)(Program&, KeyPress);
+// A table's rows act on a context: the Program for the operating screen's
+// modes, or a mode's own state (a time entry, a dialog's text) for the modes
+// that keep one while they run.
+template <class Context>
+using KeyConditionOf = bool (*)(const Context&);
+template <class Context>
+using KeyActionOf = void (*)(Context&, KeyPress);
 
-struct KeyBinding {
+template <class Context>
+struct KeyBindingOf {
   Key first = 0;
-  Key last = 0;                    // the run first..last; last == first for one key
-  KeyCondition when = nullptr;     // nullptr: always
-  KeyAction act = nullptr;
-  std::string_view help = {};      // the help panel's entry naming this key, if any
+  Key last = 0;                          // the run first..last; last == first for one key
+  KeyConditionOf<Context> when = nullptr;  // nullptr: always
+  KeyActionOf<Context> act = nullptr;
+  std::string_view help = {};            // the help panel's entry naming this key, if any
   uint8_t detail = 0;
 
   constexpr bool Binds(Key k) const { return k >= first && k <= last; }
 };
 
 // A row for one key, and a row for a run of keys.
-constexpr KeyBinding Bind(Key k, KeyCondition when, KeyAction act, std::string_view help = {},
-                          uint8_t detail = 0) {
+template <class Context>
+constexpr KeyBindingOf<Context> Bind(Key k, std::type_identity_t<KeyConditionOf<Context>> when,
+                                     KeyActionOf<Context> act, std::string_view help = {},
+                                     uint8_t detail = 0) {
   return {k, k, when, act, help, detail};
 }
-constexpr KeyBinding BindRun(Key first, Key last, KeyCondition when, KeyAction act,
-                             std::string_view help = {}, uint8_t detail = 0) {
+template <class Context>
+constexpr KeyBindingOf<Context> BindRun(Key first, Key last,
+                                        std::type_identity_t<KeyConditionOf<Context>> when,
+                                        KeyActionOf<Context> act, std::string_view help = {},
+                                        uint8_t detail = 0) {
   return {first, last, when, act, help, detail};
 }
 
-using KeyTable = std::span<const KeyBinding>;
+template <class Context>
+using KeyTableOf = std::span<const KeyBindingOf<Context>>;
 
 // The first row that binds the key, whatever its condition: a key whose
 // condition does not hold is ignored, not passed on to a later row.
-constexpr const KeyBinding* FindBinding(KeyTable table, Key k) {
-  for (const KeyBinding& row : table) {
+template <class Context>
+constexpr const KeyBindingOf<Context>* FindBinding(KeyTableOf<Context> table, Key k) {
+  for (const KeyBindingOf<Context>& row : table) {
     if (row.Binds(k)) return &row;
   }
   return nullptr;
 }
 
 // Acts on the key as its table says; false when the table has no row for it.
-inline bool DispatchKeyIn(KeyTable table, Program& p, Key k) {
-  const KeyBinding* row = FindBinding(table, k);
+template <class Context>
+bool DispatchKeyIn(KeyTableOf<Context> table, Context& c, Key k) {
+  const KeyBindingOf<Context>* row = FindBinding(table, k);
   if (row == nullptr) return false;
-  if (row->act != nullptr && (row->when == nullptr || row->when(p))) row->act(p, {k, row->detail});
+  if (row->act != nullptr && (row->when == nullptr || row->when(c))) row->act(c, {k, row->detail});
   return true;
 }
+
+using KeyCondition = KeyConditionOf<Program>;
+using KeyAction = KeyActionOf<Program>;
+using KeyBinding = KeyBindingOf<Program>;
+using KeyTable = KeyTableOf<Program>;
 
 // An action that needs nothing but the program.
 template <void (*F)(Program&)>
