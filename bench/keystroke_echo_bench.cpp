@@ -18,10 +18,7 @@
 namespace kolvarn::testing {
 namespace {
 
-std::string Binary() {
-  const char* b = std::getenv("KOLVARN_BINARY");
-  return b && *b ? b : KOLVARN_BINARY;
-}
+std::string Binary() { return BinaryUnderTest(KOLVARN_BINARY); }
 
 constexpr int kKeys = 200;
 

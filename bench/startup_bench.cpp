@@ -18,10 +18,7 @@
 namespace kolvarn::testing {
 namespace {
 
-std::string Binary() {
-  const char* b = std::getenv("KOLVARN_BINARY");
-  return b && *b ? b : KOLVARN_BINARY;
-}
+std::string Binary() { return BinaryUnderTest(KOLVARN_BINARY); }
 
 // QSOs -> median start-up in ms, for the line fit.
 std::map<int, double>& Medians() {

@@ -73,15 +73,6 @@ void StartElement(Program& p) {
   ToneOn(p);
 }
 
-std::string CutDigits(const Program& p, std::string n) {
-  for (char& c : n) {
-    if (c == '0') c = p.setup.SendZeroAs;
-    else if (c == '1') c = p.setup.SendOneAs;
-    else if (c == '9') c = p.setup.SendNineAs;
-  }
-  return n;
-}
-
 void InsertAfter(std::string& text, size_t i, std::string_view what) {
   text.insert(i + 1, what);
   if (text.size() > kSentTextMax) text.resize(kSentTextMax);

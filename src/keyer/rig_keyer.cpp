@@ -9,15 +9,6 @@
 namespace kolvarn {
 namespace {
 
-std::string CutDigits(const Program& p, std::string n) {
-  for (char& c : n) {
-    if (c == '0') c = p.setup.SendZeroAs;
-    else if (c == '1') c = p.setup.SendOneAs;
-    else if (c == '9') c = p.setup.SendNineAs;
-  }
-  return n;
-}
-
 bool HasMorse(char c) { return c == ' ' || c == '"' || (c >= '/' && c <= 'Z'); }
 
 // Until the deadline, or Esc: the keys typed meanwhile are served as they come.

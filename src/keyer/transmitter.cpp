@@ -65,6 +65,15 @@ ExpandedMessage ExpandMessage(const Program& p, std::string_view text) {
   return m;
 }
 
+std::string CutDigits(const Program& p, std::string number) {
+  for (char& c : number) {
+    if (c == '0') c = p.setup.SendZeroAs;
+    else if (c == '1') c = p.setup.SendOneAs;
+    else if (c == '9') c = p.setup.SendNineAs;
+  }
+  return number;
+}
+
 const Transmitter* TransmitterFor(const Program& p) {
   // Stateless: what it keys with lives in the Program.
   static const CwKeyer cw;

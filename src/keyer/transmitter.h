@@ -69,6 +69,10 @@ class Transmitter {
   virtual void Silence(Program& p) const = 0;
 };
 
+// The sent number as it is keyed: its 0, 1 and 9 sent as the operator set
+// (T for 0, say).
+std::string CutDigits(const Program& p, std::string number);
+
 // The back end of the current mode, or none (nothing is sent in that mode).
 const Transmitter* TransmitterFor(const Program& p);
 bool HasTransmitter(const Program& p);

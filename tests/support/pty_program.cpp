@@ -241,4 +241,9 @@ ProcessFigures FiguresOf(pid_t pid) {
   return f;
 }
 
+std::string BinaryUnderTest(const char* built) {
+  const char* b = std::getenv("KOLVARN_BINARY");  // NOLINT(concurrency-mt-unsafe): read before any thread
+  return b && *b ? b : built;
+}
+
 }  // namespace kolvarn::testing

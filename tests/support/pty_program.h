@@ -77,6 +77,10 @@ struct ProcessFigures {
 ProcessFigures FiguresOf(pid_t pid);
 
 double Percentile(std::vector<double> values, double q);
+
+// $KOLVARN_BINARY when set (to compare two builds on the same machine),
+// otherwise `built`, the binary built beside the caller.
+std::string BinaryUnderTest(const char* built);
 uint64_t MonotonicUs();
 
 }  // namespace kolvarn::testing

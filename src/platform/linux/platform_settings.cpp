@@ -21,6 +21,14 @@ std::string Upper(std::string_view s) {
 }
 
 // A whole decimal number in [low, high], or nothing.
+// YES or NO, in any case; nothing for anything else.
+std::optional<bool> YesOrNo(std::string_view value) {
+  const std::string v = Upper(value);
+  if (v == "YES") return true;
+  if (v == "NO") return false;
+  return std::nullopt;
+}
+
 std::optional<int> NumberIn(std::string_view s, int low, int high) {
   if (s.empty() || s.size() > 9) return std::nullopt;
   int n = 0;
@@ -156,22 +164,16 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
         problem(number, "CODEPAGE must be 437 or 866, ignored", name);
       }
     } else if (name == "ALT8BIT") {
-      const std::string v = Upper(value);
-      if (v == "YES") {
-        s.eight_bit_alt = true;
-      } else if (v == "NO") {
-        s.eight_bit_alt = false;
+      if (const std::optional<bool> yes = YesOrNo(value)) {
+        s.eight_bit_alt = *yes;
       } else {
         problem(number, "ALT8BIT must be YES or NO, ignored", name);
       }
     } else if (name == "REALTIME") {
-      const std::string v = Upper(value);
-      if (v == "YES") {
-        s.realtime = true;
-      } else if (v == "NO") {
-        s.realtime = false;
+      if (const std::optional<bool> yes = YesOrNo(value)) {
+        s.realtime = *yes;
       } else {
-        problem(number, "REALTIME must be YES or NO, ignored");
+        problem(number, "REALTIME must be YES or NO, ignored", name);
       }
     } else if (name == "RIG_MODEL") {
       if (const std::optional<int> model = NumberIn(value, 0, 99999999)) {
@@ -180,13 +182,10 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
         problem(number, "RIG_MODEL must be a Hamlib model number (rigctl -l), ignored", name);
       }
     } else if (name == "RIG_KEYER") {
-      const std::string v = Upper(value);
-      if (v == "YES") {
-        s.rig.keyer = true;
-      } else if (v == "NO") {
-        s.rig.keyer = false;
+      if (const std::optional<bool> yes = YesOrNo(value)) {
+        s.rig.keyer = *yes;
       } else {
-        problem(number, "RIG_KEYER must be YES or NO, ignored");
+        problem(number, "RIG_KEYER must be YES or NO, ignored", name);
       }
     } else if (name == "RIG_DEVICE") {
       s.rig.device = std::string(value);
