@@ -99,6 +99,58 @@ void PlaceTimeCursor(Program& p, int left, size_t cursor) {
   p.screen.GotoXY(static_cast<int>(cursor), 1);
 }
 
+// The date prompt's text, MAR.17.2001, as its keys see it.
+constexpr size_t kDateLength = 11;
+// A full date takes a typed character and loses its last one; the dots stay.
+constexpr LineField kDateField{kDateLength, false, "."};
+
+struct DateField {
+  Program& p;
+  std::string& work;
+  size_t cursor;
+  bool confirm;  // the key asks to take the date
+};
+
+void DateConfirm(DateField& f, KeyPress /*k*/) { f.confirm = true; }
+void DateBackspace(DateField& f, KeyPress /*k*/) { EraseLeft(kDateField, f.work, f.cursor); }
+
+// Each character where the date has room for its kind: the month's letters,
+// the day's and year's digits, the dots between.
+void DateTyped(DateField& f, KeyPress k) {
+  const size_t c = f.cursor;
+  bool fits = false;
+  if (k.key == ',' || k.key == '.') fits = c == 4 || c == 7;
+  if (IsDigit(k.key)) fits = c == 5 || c == 6 || (c >= 8 && c <= 11);
+  if (IsLetter(k.key)) fits = c <= 3;
+  if (!fits) return;
+  const char ch = k.key == ',' ? '.' : static_cast<char>(k.key);
+  InsertAtCursor(kDateField, f.work, f.cursor, ch);
+}
+
+void DateCursorKey(DateField& f, KeyPress k) { EditCursorKey(kDateField, f.work, f.cursor, k.key); }
+
+void DateExit(DateField& f, KeyPress /*k*/) {
+  ClearScreen(f.p.screen);
+  ExitProgram(0);
+}
+
+constexpr std::array kDateKeys = {
+    Bind(key::kEnter, nullptr, &DateConfirm),
+    Bind(key::kEsc, nullptr, &DateConfirm),
+    Bind(Ext(key::kAltN), nullptr, &DateConfirm),
+    Bind(key::kBackspace, nullptr, &DateBackspace),
+    Bind(',', nullptr, &DateTyped),
+    Bind('.', nullptr, &DateTyped),
+    BindRun('0', '9', nullptr, &DateTyped),
+    BindRun('A', 'Z', nullptr, &DateTyped),
+    Bind(Ext(key::kAltX), nullptr, &DateExit),
+    Bind(Ext(key::kHome), nullptr, &DateCursorKey),
+    Bind(Ext(key::kEnd), nullptr, &DateCursorKey),
+    Bind(Ext(key::kLeft), nullptr, &DateCursorKey),
+    Bind(Ext(key::kRight), nullptr, &DateCursorKey),
+    Bind(Ext(key::kDel), nullptr, &DateCursorKey),
+};
+
 // The hour or the minute being typed, as its keys see it.
 struct TimeField {
   Program& p;
@@ -226,41 +278,19 @@ constexpr std::array kTimeKeys = {
 }  // namespace
 
 void EnterDate(Program& p) {
-  constexpr size_t kDateLength = 11;
   TextScreen& s = p.screen;
   std::string work = p.clock.DateText + "." + p.clock.YearText;
   ClearWindow(s, area::kDateLabel, role::kNoticeBackground, role::kNotice);
   s.Write(" Date :");
   SetWindow(s, area::kDateValue);
-  // A full date takes a typed character and loses its last one; the dots stay.
-  const LineField field{kDateLength, false, "."};
-  size_t cursor = 12;
-  auto insert = [&](uint8_t ch) { InsertAtCursor(field, work, cursor, static_cast<char>(ch)); };
+  DateField field{p, work, 12, false};
   for (;;) {
     s.ClrScr();
     s.Write(work);
-    s.GotoXY(static_cast<int>(cursor), 1);
-    const Key k = ReadUpperKey(p);
-    bool confirm = false;
-    if (k == key::kEnter || k == key::kEsc) {
-      confirm = true;
-    } else if (k == key::kBackspace) {
-      EraseLeft(field, work, cursor);
-    } else if (k == ',' || k == '.') {
-      if (cursor == 4 || cursor == 7) insert('.');
-    } else if (IsDigit(CharOf(k))) {
-      if (cursor == 5 || cursor == 6 || (cursor >= 8 && cursor <= 11)) insert(CharOf(k));
-    } else if (IsLetter(CharOf(k))) {
-      if (cursor <= 3) insert(CharOf(k));
-    } else if (IsExtended(k)) {
-      if (k == Ext(key::kAltX)) {
-        ClearScreen(s);
-        ExitProgram(0);
-      }
-      if (k == Ext(key::kAltN)) confirm = true;
-      EditCursorKey(field, work, cursor, k);
-    }
-    if (!confirm || work.size() != kDateLength) continue;
+    s.GotoXY(static_cast<int>(field.cursor), 1);
+    field.confirm = false;
+    DispatchKeyIn(KeyTableOf<DateField>(kDateKeys), field, ReadUpperKey(p));
+    if (!field.confirm || work.size() != kDateLength) continue;
     std::string date = WithLeadingZeroDay(work);
     // Every QSO after it carries this date: one the log cannot read back
     // ("JANMAR.17.2") would leave them out of the export and the next start.
