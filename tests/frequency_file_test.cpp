@@ -63,9 +63,9 @@ TEST(FrequencyFile, QsosFindTheirLinesInOrder) {
                                          "7 CW 12:01 B1B", "7 CW 12:03 E1E"};
   EXPECT_EQ(MatchFrequencies(qsos, entries),
             (std::vector<uint64_t>{7'001'000, 0, 7'002'000, 7'003'000, 0}));
-  // A line is used once, and never by a QSO before the last one matched.
+  // A line is used once; one out of order (A1A's, before C1C's) still finds its QSO.
   EXPECT_EQ(MatchFrequencies({"7 CW 12:02 C1C", "7 CW 12:00 A1A", "7 CW 12:02 C1C"}, entries),
-            (std::vector<uint64_t>{7'004'000, 0, 0}));
+            (std::vector<uint64_t>{7'004'000, 7'001'000, 0}));
 }
 
 }  // namespace

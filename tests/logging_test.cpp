@@ -10,9 +10,12 @@
 #include <fstream>
 
 #include "actions/entry_actions.h"
+#include "core/main_loop.h"
 #include "display/entry_fields.h"
 #include "logfile/log_format.h"
 #include "logfile/qso_log.h"
+#include "logfile/replay.h"
+#include "platform/keys.h"
 #include "rules/call_analysis.h"
 #include "rules/reference_files.h"
 #include "setup/reference_loading.h"
@@ -104,6 +107,20 @@ TEST_F(LoggingTest, ReceivedExchangeIsNormalised) {
     EXPECT_EQ(program.contest.QsoSummaryList.back().Rcvd, c.logged) << c.rcvd;
     EXPECT_EQ(QsoLines().back().substr(56, 4), c.logged) << c.rcvd;
   }
+}
+
+// A QSO handed to the log with a blank exchange reads back with the exchange
+// missing, never with the DXCC label taken for it.
+TEST_F(LoggingTest, ABlankExchangeIsLoggedSoThatItReadsBack) {
+  testing::PrepareContest(program, "DL1ABC");
+  Enter("JA1XYZ", "");
+  LogQso(program);
+  const std::string line = QsoLines().back();
+  EXPECT_EQ(line.substr(56, 4), "?   ");
+  EXPECT_EQ(line.substr(62, 4), "JA  ");
+  const std::optional<Qso> read = ParseQsoLine(line, Qso{});
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->Rcvd, "?   ");
 }
 
 TEST_F(LoggingTest, CountersFollowBandModeAndLoggingMode) {
@@ -308,6 +325,49 @@ TEST_F(LoggingTest, AFailedAppendLeavesTheEarlierQsosIntact) {
   EXPECT_NE(std::signal(SIGXFSZ, SIG_DFL), SIG_ERR);
   EXPECT_NE(exit.message.find("DL1ABC.log"), std::string::npos) << exit.message;
   EXPECT_EQ(ReadFileOrEmpty("DL1ABC.log"), before) << "no torn line is left behind";
+}
+
+// Whatever decided to log, an entry line that lost its received exchange or
+// its call since (keys are still served while a message queued behind the TU
+// goes out) is edited on, not logged.
+TEST_F(LoggingTest, AnEntryEmptiedAfterTheDecisionToLogIsNotLogged) {
+  const struct {
+    const char* call;
+    const char* rcvd;
+  } cases[] = {{"OK1AA", ""}, {"", "5"}, {"OKAA", "5"}};
+  for (const auto& c : cases) {
+    Enter(c.call, c.rcvd);
+    program.op.LoopState = kLog;
+    EndLoopTurn(program);
+    EXPECT_EQ(program.op.LoopState, kRefresh) << c.call << "|" << c.rcvd;
+  }
+  EXPECT_TRUE(QsoLines().empty());
+  Enter("OK1AA", "5");
+  program.op.LoopState = kLog;
+  EndLoopTurn(program);
+  EXPECT_EQ(QsoLines().size(), 1u);
+}
+
+// The list stops at its limit (here the free-memory rule), the log goes on:
+// the recent-QSO window shows the last QSOs logged, not the list's last.
+class LogWindow : public Scenario {};
+
+TEST_F(LogWindow, ShowsTheLastQsosAlsoBeyondTheList) {
+  Type("ok1aa 5");
+  Press(key::kEnter);
+  Type("ok2aa 5");
+  Press(key::kEnter);
+  fake.Do([this] { fake.SetFreeMemory(10); });
+  for (const char* call : {"ok3aa 5", "ok4aa 5", "ok5aa 5"}) {
+    Type(call);
+    Press(key::kEnter);
+  }
+  RunOperating();
+  EXPECT_EQ(program.contest.QsoSummaryList.size(), 2u);
+  EXPECT_EQ(program.contest.BandScore[7].QsosCw, 5);
+  for (int row = 16; row <= 20; ++row) {
+    EXPECT_EQ(fake.TextAt(20, row, 6), "OK" + std::to_string(row - 15) + "AA ") << row;
+  }
 }
 
 }  // namespace

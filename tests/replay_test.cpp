@@ -272,6 +272,55 @@ TEST_F(Replay, TheDateIsTheFirstWordOfTheLine) {
   }
 }
 
+// A remark typed into the log by hand, garbage, or a line with no call after
+// the last QSO: none is a QSO, so none may set the band, mode, date or time the
+// next QSOs are logged with after the restart.
+TEST_F(Replay, LinesThatAreNoQsosChangeNothing) {
+  const std::string last =
+      LogLine{.date = "MAR.18.2001", .band = "21 ", .mode = "SB", .time = "13:45", .call = "OK1AA"}.Text();
+  const std::string not_qsos[] = {
+      "Conditions poor on 10 m this afternoon, the band opened at 15:30 to JA, fine.",
+      "x#9~~~ 0 garbage garbage garbage 12:34 garbage garbage garbage garbage garbage",
+      "MAR.19.2002  7    CW  14:00" + std::string(40, ' '),
+  };
+  for (const std::string& line : not_qsos) {
+    Program p(fake.platform());
+    PrepareContest(p, "DL1ABC");
+    ASSERT_TRUE(IsQsoLine(line)) << line;
+    std::string rebuilt;
+    const ReplayResult result = ReplayLogContent(ReplayRecordsOf(p), Join({last, line}), rebuilt);
+    EXPECT_EQ(result.QsosReplayed, 1) << line;
+    EXPECT_EQ(CrLfLines(rebuilt).size(), 1u) << line;
+    EXPECT_EQ(p.setup.Band, 5) << line;
+    EXPECT_EQ(p.setup.Mode, kSsb) << line;
+    EXPECT_EQ(p.clock.DateText, "MAR.18") << line;
+    EXPECT_EQ(p.clock.YearText, "2001") << line;
+    EXPECT_EQ(p.clock.HourText, "13") << line;
+    EXPECT_EQ(p.clock.MinuteText, "45") << line;
+  }
+}
+
+// Past the list's limit the counter goes on counting the QSOs read.
+TEST_F(Replay, TheCounterCountsEveryQsoReadBeyondTheList) {
+  program.contest.SummaryCapacity = 2;
+  // Each line read takes 100 ms here (the counter is drawn at a bounded rate)
+  // and drops one key; the check runs at the fourth line.
+  for (const char typed : {'a', 'b', 'c'}) {
+    fake.Pause(100);
+    fake.Do([] {});
+    fake.Press(static_cast<uint8_t>(typed));
+  }
+  fake.Pause(100);
+  fake.Do([this] { EXPECT_EQ(fake.TextAt(16, 14, 22), "Reading log:    4 QSOs"); });
+  std::string lines;
+  ReplayLog(program,
+            Join({LogLine{.call = "OK1AA"}.Text(), LogLine{.call = "OK1BB"}.Text(),
+                  LogLine{.call = "OK1CC"}.Text(), LogLine{.call = "OK1DD"}.Text()}),
+            lines);
+  EXPECT_EQ(fake.PendingKeys(), 0u) << "the check ran";
+  EXPECT_EQ(program.contest.QsoSummaryList.size(), 2u);
+}
+
 TEST_F(Replay, QsosBeyondAFullSummaryListStayInTheLog) {
   // The list holds what memory allows; the log file must still get every QSO,
   // or the next start-up would lose those past the limit for good.

@@ -25,6 +25,7 @@ namespace {
 
 using testing::ReadFileOrEmpty;
 using testing::Scenario;
+using testing::WriteFileBytes;
 using testing::SummaryLineOf;
 
 // The screen without the radio's status field, which only a radio writes.
@@ -139,6 +140,29 @@ TEST_F(RigFollow, TheOperatorsKeysHoldWhileTheRadioStaysOnItsBand) {
   EXPECT_EQ(program.contest.QsoSummaryList[0].FrequencyHz, 0u);
   EXPECT_EQ(program.contest.QsoSummaryList[1].FrequencyHz, 21'200'000u);
   EXPECT_EQ(SideFile(), "21200000 21 SSB 12:00 OK2ABC\r\n");
+}
+
+// At start-up every QSO keeps its frequency: also those kept in the file only,
+// beyond the list, and one whose side-file line was moved out of order. The
+// side file as it was is kept beside the log's backup.
+TEST_F(RigFollow, EveryQsoKeepsItsFrequencyAtStartUp) {
+  testing::PrepareContest(program, "DL1ABC");
+  using testing::LogLine;
+  WriteFileBytes("DL1ABC.log", FormatLogHeader(program.setup) + LogLine{.call = "OK1AA"}.Text() + "\r\n" +
+                                   LogLine{.time = "12:01", .call = "OK2AA"}.Text() + "\r\n" +
+                                   LogLine{.time = "12:02", .call = "OK3AA"}.Text() + "\r\n");
+  const std::string side =
+      "14002000 14 CW 12:01 OK2AA\r\n14001000 14 CW 12:00 OK1AA\r\n14003000 14 CW 12:02 OK3AA\r\n";
+  WriteFileBytes("DL1ABC.frq", side);
+  program.contest.SummaryCapacity = 2;
+  program.progress.LogExists = true;
+  StartNewLog(program);
+  EXPECT_EQ(SideFile(),
+            "14001000 14 CW 12:00 OK1AA\r\n14002000 14 CW 12:01 OK2AA\r\n14003000 14 CW 12:02 OK3AA\r\n");
+  EXPECT_EQ(ReadFileOrEmpty("DL1ABC.frq.bak"), side);
+  ASSERT_EQ(program.contest.QsoSummaryList.size(), 2u);
+  EXPECT_EQ(program.contest.QsoSummaryList[0].FrequencyHz, 14'001'000u);
+  EXPECT_EQ(program.contest.QsoSummaryList[1].FrequencyHz, 14'002'000u);
 }
 
 TEST_F(RigFollow, OutsideTheBandsTheBandStaysWithABriefNotice) {

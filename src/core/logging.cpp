@@ -32,6 +32,8 @@ bool CallLooksValid(Program& p) {
   return false;
 }
 
+bool EntryCanBeLogged(Program& p) { return !p.entry.Rcvd.empty() && CallLooksValid(p); }
+
 Qso QsoFromEntry(Program& p) {
   const EntryLine& e = p.entry;
   Qso q;

@@ -57,6 +57,13 @@ void Main(Program& p) {
 void RunMainLoopTurn(Program& p) {
   PrepareEntry(p);
   while (p.op.LoopState == kEditing) DispatchKey(p);
+  EndLoopTurn(p);
+}
+
+void EndLoopTurn(Program& p) {
+  // Keys are still served while a message queued behind the TU goes out,
+  // after the TU decided to log: an entry emptied since then is edited on.
+  if (p.op.LoopState == kLog && !EntryCanBeLogged(p)) p.op.LoopState = kRefresh;
   if (p.op.LoopState == kLog) {
     FollowRigForLogging(p);
     p.op.LastCall = p.entry.Call;

@@ -73,21 +73,38 @@ std::vector<FrequencyEntry> ParseFrequencyFile(std::string_view text) {
 
 std::vector<uint64_t> MatchFrequencies(const std::vector<std::string>& qso_keys,
                                        const std::vector<FrequencyEntry>& entries) {
+  // The lines of each key in file order; each QSO takes the next one left.
   std::unordered_map<std::string_view, std::vector<size_t>> lines_of;
   for (size_t i = 0; i < entries.size(); ++i) lines_of[entries[i].key].push_back(i);
+  std::unordered_map<std::string_view, size_t> used;
   std::vector<uint64_t> result(qso_keys.size(), 0);
-  size_t next = 0;
   for (size_t q = 0; q < qso_keys.size(); ++q) {
     const auto found = lines_of.find(qso_keys[q]);
     if (found == lines_of.end()) continue;
-    const std::vector<size_t>& lines = found->second;
-    const auto line = std::lower_bound(lines.begin(), lines.end(), next);
-    if (line == lines.end()) continue;
-    result[q] = entries[*line].frequency_hz;
-    next = *line + 1;
+    size_t& taken = used[found->first];
+    if (taken == found->second.size()) continue;
+    result[q] = entries[found->second[taken++]].frequency_hz;
   }
   return result;
 }
+
+std::string MatchSideFile(ContestState& contest, const std::vector<KeyedQso>& qsos,
+                          std::string_view side_file_text) {
+  std::vector<std::string> keys;
+  keys.reserve(qsos.size());
+  for (const KeyedQso& q : qsos) keys.push_back(q.key);
+  const std::vector<uint64_t> found = MatchFrequencies(keys, ParseFrequencyFile(side_file_text));
+  std::string text;
+  for (size_t i = 0; i < found.size(); ++i) {
+    // A frequency outside its QSO's band (the band edited since) is not used.
+    const uint64_t hz = ContestBandOf(found[i]) == qsos[i].band ? found[i] : 0;
+    if (i < contest.QsoSummaryList.size()) contest.QsoSummaryList[i].FrequencyHz = hz;
+    text += FormatFrequencyLine(hz, qsos[i].band, qsos[i].key);
+  }
+  return text;
+}
+
+std::string FrequencyBackupOf(std::string_view log_path) { return FrequencyFileOf(log_path) + ".bak"; }
 
 std::string QsoFrequencyKey(const Qso& qso) {
   return FrequencyKey(qso.Band, qso.Mode, qso.Hour(), qso.Minute(), qso.Call);
@@ -97,14 +114,6 @@ std::string FrequencyFileContent(const ContestState& contest) {
   std::string text;
   for (const Qso& q : contest.QsoSummaryList) text += FormatFrequencyLine(q.FrequencyHz, q.Band, QsoFrequencyKey(q));
   return text;
-}
-
-void TakeFrequencies(ContestState& contest, std::string_view side_file_text) {
-  std::vector<std::string> keys;
-  keys.reserve(contest.QsoSummaryList.size());
-  for (const Qso& q : contest.QsoSummaryList) keys.push_back(QsoFrequencyKey(q));
-  const std::vector<uint64_t> found = MatchFrequencies(keys, ParseFrequencyFile(side_file_text));
-  for (size_t i = 0; i < found.size(); ++i) contest.QsoSummaryList[i].FrequencyHz = found[i];
 }
 
 void AttachFrequencies(ExportLog& log, std::string_view side_file_text) {
@@ -119,8 +128,11 @@ void AttachFrequencies(ExportLog& log, std::string_view side_file_text) {
 }
 
 void RewriteFrequencyFile(const std::string& log_path, const ContestState& contest) {
+  ReplaceFrequencyFile(log_path, FrequencyFileContent(contest));
+}
+
+void ReplaceFrequencyFile(const std::string& log_path, std::string_view text) {
   const std::string path = FrequencyFileOf(log_path);
-  const std::string text = FrequencyFileContent(contest);
   if (text.empty() && !FileExists(path)) return;
   ReplaceFileDurably(path, text);
 }

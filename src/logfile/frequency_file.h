@@ -39,23 +39,39 @@ std::string FormatFrequencyLine(uint64_t frequency_hz, int band, std::string_vie
 std::vector<FrequencyEntry> ParseFrequencyFile(std::string_view text);
 
 // For each QSO key, in log order, the frequency of its side-file line, or 0.
-// Lines are taken in order: a QSO looks for its key from just after the last
-// line used, so repeated keys (the same call in the same minute) pair up in
-// turn and a QSO missing from the file leaves the others matched.
+// Each line is used once: a QSO takes the first line with its key not taken
+// yet, so repeated keys (the same call in the same minute) pair up in turn, a
+// QSO missing from the file leaves the others matched, and a line moved out
+// of order (by hand, by a tool) still finds its QSO.
 std::vector<uint64_t> MatchFrequencies(const std::vector<std::string>& qso_keys,
                                        const std::vector<FrequencyEntry>& entries);
 
 // The key of a QSO.
 std::string QsoFrequencyKey(const Qso& qso);
 
+// A QSO as the side file knows it: its band and its key.
+struct KeyedQso {
+  int band = 0;
+  std::string key;
+};
+
+// The side file for every QSO of a log: matched to `qsos` (every QSO read, in
+// log order, listed or not), the listed ones (the first of them) get their
+// frequency and the text returned holds a line for each QSO with one, so QSOs
+// kept in the file only keep theirs too.
+std::string MatchSideFile(ContestState& contest, const std::vector<KeyedQso>& qsos,
+                          std::string_view side_file_text);
+// The name of the copy of the side file kept beside the log's backup.
+std::string FrequencyBackupOf(std::string_view log_path);
+
 // The side file for the listed QSOs and their frequencies.
 std::string FrequencyFileContent(const ContestState& contest);
-// Gives each listed QSO the frequency its line in a side file holds.
-void TakeFrequencies(ContestState& contest, std::string_view side_file_text);
 // Replaces the side file of log_path as a whole and durably (temporary file,
 // flushed, renamed), as the log itself is; leaves no file where there is
 // nothing to keep and was none.
 void RewriteFrequencyFile(const std::string& log_path, const ContestState& contest);
+// Replaces the side file of log_path with `text` the same way.
+void ReplaceFrequencyFile(const std::string& log_path, std::string_view text);
 // Appends one QSO's line durably; nothing for an unknown frequency.
 void AppendFrequencyLine(const std::string& log_path, uint64_t frequency_hz, int band, std::string_view key);
 // Gives each exported QSO the frequency its line in a side file holds.

@@ -55,6 +55,11 @@ int QsosOutsideSummaryList(const ContestState& contest) {
 
 bool AddQso(Program& p, Qso qso, const CallAnalysis& analysis) {
   ContestState& c = p.contest;
+  // A blank exchange is logged as "?", as the editor writes an erased one: a
+  // blank column would give its place to the next field when read back.
+  for (std::string* exchange : {&qso.Sent, &qso.Rcvd}) {
+    if (exchange->find_first_not_of(' ') == std::string::npos) *exchange = "?   ";
+  }
   const bool dupe = ScoreLoggedQso(c, p.ref, analysis, qso);
   const bool listed = ListQso(c, qso, p.platform.memory.LargestFreeBlock());
   const std::string line = FormatLogLine(qso) + "\r\n";

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "logfile/frequency_file.h"
 #include "logfile/log_format.h"
 #include "logfile/qso_log.h"
 #include "rules/scoring.h"
@@ -200,6 +201,7 @@ ReplayResult ReplayLogContent(const ReplayRecords& r, std::string_view old_log,
       new_lines += FormatLogLine(*qso);
       new_lines += "\r\n";
       ListQso(r.contest, *qso);
+      result.Keys.push_back(KeyedQso{qso->Band, QsoFrequencyKey(*qso)});
       ++result.QsosReplayed;
       const std::string sent = CutAtBlank(qso->Sent);
       if (sent != kMissingExchange) last_sent = sent;

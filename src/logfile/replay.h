@@ -36,8 +36,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/program.h"
+#include "logfile/frequency_file.h"
 #include "model/qso.h"
 
 namespace kolvarn {
@@ -55,6 +57,9 @@ ReplayRecords ReplayRecordsOf(Program& p);
 struct ReplayResult {
   int LinesRead = 0;     // every line of the old log
   int QsosReplayed = 0;  // QSO lines logged again
+  // Band and side-file key of every QSO replayed, listed or not, in log order:
+  // what the frequency side file is matched to.
+  std::vector<KeyedQso> Keys;
 };
 
 ReplayResult ReplayLogContent(const ReplayRecords& r, std::string_view old_log,

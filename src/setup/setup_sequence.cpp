@@ -99,23 +99,28 @@ void StartNewLog(Program& p) { StartNewLog(p, LogPath(p)); }
 void StartNewLog(Program& p, const std::string& old_log) {
   const std::string log = LogPath(p);
   std::string content = FormatLogHeader(p.setup);
+  ReplayResult replayed;
+  std::optional<std::string> side;
   if (p.progress.LogExists) {
     const std::optional<std::string> old = ReadWholeFile(old_log);
     if (!old) EndKeepingLog(p, "kolvarn: the log " + old_log + " cannot be read", old_log);
-    ReplayLog(p, *old, content);
-    // The backup is a complete copy before the log itself is replaced.
+    replayed = ReplayLog(p, *old, content);
+    // The backup is a complete copy before the log itself is replaced, and
+    // the side file as it was goes beside it.
     WriteKeepingLog(p, BackupPath(p), *old, old_log, LinkUse::kReplaceLink);
+    side = ReadWholeFile(FrequencyFileOf(old_log));
+    if (side) WriteKeepingLog(p, FrequencyBackupOf(log), *side, old_log, LinkUse::kReplaceLink);
   }
   WriteKeepingLog(p, log, content, p.progress.LogExists ? old_log : log, LinkUse::kWriteThrough);
   NoteLogWritten(p);
-  // The side file of frequencies is matched to the replayed QSOs and written
-  // again for the new log, so it holds exactly the log's QSOs.
-  if (p.progress.LogExists) {
-    if (const std::optional<std::string> side = ReadWholeFile(FrequencyFileOf(old_log))) {
-      TakeFrequencies(p.contest, *side);
-    }
+  // The side file of frequencies is matched to every replayed QSO, listed or
+  // kept in the file only, and written again for the new log, so it holds
+  // exactly the log's QSOs.
+  if (side) {
+    ReplaceFrequencyFile(log, MatchSideFile(p.contest, replayed.Keys, *side));
+  } else {
+    RewriteFrequencyFile(log, p.contest);
   }
-  RewriteFrequencyFile(log, p.contest);
 }
 
 void RunSetup(Program& p) {
