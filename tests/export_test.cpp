@@ -428,6 +428,7 @@ TEST_F(ExportCommand, BadCommandLinesAndUnreadableFilesFailWithAReason) {
   WriteFileBytes("DL1ABC.log", FixtureLog());
   WriteFileBytes("notes.txt", "just some text\r\n");
   ::mkdir("logs.log", 0755);
+  ::mkfifo("pipe.log", 0644);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -442,6 +443,7 @@ TEST_F(ExportCommand, BadCommandLinesAndUnreadableFilesFailWithAReason) {
       {{"cabrillo", "DL1ABC.log", "--dxcc"}, kExportUsageError, "needs a file name"},
       {{"cabrillo", "missing.log"}, kExportFileError, "cannot read missing.log: No such file"},
       {{"adif", "logs.log"}, kExportFileError, "cannot read logs.log: Is a directory"},
+      {{"adif", "pipe.log"}, kExportFileError, "kolvarn-export: cannot read pipe.log: it is a FIFO, not a file\n"},
       {{"adif", "notes.txt"}, kExportFileError, "not a contest log"},
       {{"--dxcc", "none.lst", "cabrillo", "DL1ABC.log"}, kExportFileError,
        "cannot read none.lst"},

@@ -35,6 +35,20 @@ TEST(FolderLock, OneHolderPerFolderAndItSaysWhichProcess) {
   EXPECT_TRUE(FolderLock::Take(".", error)) << error;
 }
 
+// The lock file is never opened through a link: the start says what is in
+// its way instead of "Too many levels of symbolic links".
+TEST(FolderLock, ALockFileThatIsALinkIsNamedAndLeftAlone) {
+  TempDir dir;
+  testing::WriteFileBytes("elsewhere", "precious\n");
+  std::filesystem::create_symlink("elsewhere", kFolderLockFile);
+  std::string error;
+  EXPECT_FALSE(FolderLock::Take(".", error));
+  EXPECT_NE(error.find("kolvarn.lock is a symbolic link to elsewhere, not the lock file; remove it"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(ReadFileOrEmpty("elsewhere"), "precious\n");
+}
+
 TEST(FolderLock, AReadOnlyFolderIsStillLocked) {
   TempDir dir;
   const testing::PermissionsBindRoot as_a_user;

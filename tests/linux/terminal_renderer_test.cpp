@@ -219,7 +219,7 @@ TEST(TerminalRenderer, ALocaleWithoutUtf8GetsAsciiLookAlikes) {
   s.GotoXY(1, 1);
   s.Write("\xC9\xCD\xCD\xBB\xC4\xB3\xDB\xB0\x18\x19\x1A\x1B Ab1 \x82");  // ╔══╗─│█░↑↓→← Ab1 é
   r.Render(s);
-  std::setlocale(LC_CTYPE, was.c_str());
+  (void)std::setlocale(LC_CTYPE, was.c_str());
   const std::string& out = r.LastOutput();
   for (const char c : out) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "a byte the locale cannot show";
   EXPECT_NE(out.find("+==+-|##^v>< Ab1 ?"), std::string::npos) << out;
