@@ -22,35 +22,47 @@
 
 namespace kolvarn {
 
-void StartUp(Program& p) {
-  ShowTitleScreen(p);
-  ShowStartNotices(p);
-  CheckFreeMemory(p.platform, p.contest);
-  ClearStartNotices(p);
+void LoadReferenceData(Program& p) {
   BuildMorseTable(p.morse);
   LoadCwMessages(p);
   LoadDxccList(p.platform, p.ref);
   BuildPrefixOblastMap(p.ref);
   LoadKnownStations(p.platform, p.contest);
   BuildOblastList(p.ref);
-  RunSetup(p);
-  DrawOperatingScreen(p);
 }
 
-void Main(Program& p) {
-  StartUp(p);
+void StartUp(Program& p) {
+  ShowTitleScreen(p);
+  ShowStartNotices(p);
+  CheckFreeMemory(p.platform, p.contest);
+  ClearStartNotices(p);
+  LoadReferenceData(p);
+  RunSetup(p);
+  DrawOperatingScreen(p);
+  if (p.setup.LoggingMode != kOperating) {
+    EnterDate(p);
+    CloseDatePrompt(p);
+  }
+}
+
+void BeginLogging(Program& p) {
   if (p.setup.LoggingMode == kOperating) {
     SetDateFromClock(p);
   } else {
     p.op.LastMinuteText = "00";
-    EnterDate(p);
-    p.screen.TextBackground(p.setup.Mode == kCw ? role::kStatusBackground : role::kBody);
-    p.screen.ClrScr();
-    p.screen.TextBackground(role::kEntryBackground);
   }
   p.op.LoopState = kLog;
   p.contest.MinuteQsoCounts.fill(0);
   p.rate.LastRateBlock = 0;
+}
+
+void Main(Program& p) {
+  StartUp(p);
+  BeginLogging(p);
+  RunMainLoop(p);
+}
+
+void RunMainLoop(Program& p) {
   for (;;) RunMainLoopTurn(p);
 }
 

@@ -1,4 +1,3 @@
-#include "display/clock_line.h"
 #include "scenario.h"
 
 #include <unistd.h>
@@ -8,21 +7,16 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
-#include "core/date_time_entry.h"
-#include "core/dispatch.h"
-#include "core/entry_line.h"
 #include "core/main_loop.h"
 #include "display/operating_screen.h"
-#include "keyer/morse.h"
 #include "keyer/cw_keyer.h"
-#include "keyer/sender.h"
 #include "logfile/log_format.h"
 #include "logfile/qso_log.h"
 #include "platform/files.h"
 #include "rules/call_analysis.h"
-#include "rules/reference_files.h"
-#include "setup/reference_loading.h"
 
 namespace kolvarn::testing {
 
@@ -85,20 +79,18 @@ ProgramExit Scenario::Run() { return RunProgram(program); }
 ProgramExit Scenario::RunOperating() {
   Program& p = program;
   try {
+    // Main's steps but for the operator's part of StartUp, which this stands in for.
     p.contest.SummaryCapacity = kSummaryMax;
-    BuildMorseTable(p.morse);
-    if (FileExists("Texts.lst")) LoadCwMessages(p);
-    BuildPrefixOblastMap(p.ref);
-    BuildOblastList(p.ref);
-    if (FileExists("DXCC.lst")) {
-      LoadDxccList(p.platform, p.ref);
-    } else {
-      // The six built-in entities only, without the missing-file notice.
-      WriteFileBytes("DXCC.lst", "");
-      LoadDxccList(p.platform, p.ref);
-      EXPECT_EQ(std::remove("DXCC.lst"), 0);
+    // A missing Texts.lst or DXCC.lst is announced, with a tone and a wait for
+    // a key; read here as an empty file instead (the six built-in entities only).
+    std::vector<std::string> stand_ins;
+    for (const char* name : {"Texts.lst", "DXCC.lst"}) {
+      if (FileExists(name)) continue;
+      WriteFileBytes(name, "");
+      stand_ins.emplace_back(name);
     }
-    if (FileExists("Stns.dta")) LoadKnownStations(p.platform, p.contest);
+    LoadReferenceData(p);
+    for (const std::string& name : stand_ins) EXPECT_EQ(std::remove(name.c_str()), 0);
     if (p.setup.OwnCall.empty()) p.setup.OwnCall = "DL1ABC";
     AnalyseOwnCall(p.contest, p.ref, p.setup.OwnCall, p.setup.SentNumber);
     if (p.setup.SentNumber.empty()) p.setup.SentNumber = "001";
@@ -110,15 +102,8 @@ ProgramExit Scenario::RunOperating() {
     WriteLogHeader(p);
     SetUpKeyerPort(p);
     DrawOperatingScreen(p);
-    if (p.setup.LoggingMode == kOperating) {
-      SetDateFromClock(p);
-    } else {
-      p.op.LastMinuteText = "00";
-    }
-    p.op.LoopState = kLog;
-    p.contest.MinuteQsoCounts.fill(0);
-    p.rate.LastRateBlock = 0;
-    for (;;) RunMainLoopTurn(p);
+    BeginLogging(p);
+    RunMainLoop(p);
   } catch (const ProgramExit& exit) {
     PttOff(p);
     return exit;

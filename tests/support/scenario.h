@@ -41,10 +41,13 @@ class Scenario : public ::testing::Test {
   // Runs the whole program until it ends (or the key script runs dry).
   ProgramExit Run();
 
-  // Skips the interactive start-up: loads whatever data files are in the folder
-  // (no notices), takes program.setup as it stands (own call default "DL1ABC",
-  // sent number "001"), creates the log, draws the operating screen and runs the
-  // main loop until the program ends or the key script runs dry.
+  // The program's own start-up steps (core/main_loop.h) with the operator's
+  // part left out: no title, memory prompt, setup screens or date prompt. It
+  // loads the reference data in the folder (a missing Texts.lst or DXCC.lst
+  // read as empty, without its notice), takes program.setup as it stands (own
+  // call default "DL1ABC", sent number "001"), writes a new log head, draws the
+  // operating screen and runs the main loop until the program ends or the key
+  // script runs dry.
   ProgramExit RunOperating();
 
   void Type(std::string_view text) { fake.Type(text); }
