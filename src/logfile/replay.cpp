@@ -233,7 +233,7 @@ ReplayResult ReplayLog(Program& p, std::string_view old_log, std::string& new_lo
   const auto drop_typed_keys = [&] {
     for (; keys_to_drop > 0 && keys.KeyPressed(); --keys_to_drop) keys.NextKey();
   };
-  const ReplayResult result =
+  ReplayResult result =
       ReplayLogContent(ReplayRecordsOf(p), old_log, new_log_lines, [&](const ReplayResult& so_far) {
         ++keys_to_drop;
         const uint64_t now = timer.NowUs();
