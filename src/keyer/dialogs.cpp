@@ -6,6 +6,7 @@
 
 #include "actions/keyer_actions.h"
 #include "display/keyer_labels.h"
+#include "model/key_table.h"
 #include "platform/keys.h"
 #include "platform/text.h"
 #include "screen/line_editor.h"
@@ -23,6 +24,115 @@ void RestoreStatusLine(TextScreen& s, Rect line, int foreground, bool half_baud,
   NormalColours(s);
 }
 
+constexpr LineField kPttDelayField{2};
+constexpr LineField kSerialField{4};
+constexpr LineField kOblastField{2};  // a letter exchange is a two-letter oblast code
+
+// A dialog's text while it is edited, as its keys see it.
+struct DialogText {
+  std::string text;
+  size_t cursor = 1;
+  bool done = false;             // the key ends the dialog
+  std::string_view restore;      // what Esc puts back into an emptied text
+  const LineField* field = nullptr;
+  std::string_view choices;      // the digit dialogs: what the digit may be sent as
+  char* choice = nullptr;
+};
+
+void Done(DialogText& d, KeyPress /*k*/) { d.done = true; }
+// Esc: done, with the text as it was should it be empty.
+void DoneRestoring(DialogText& d, KeyPress /*k*/) {
+  if (d.text.empty()) d.text = d.restore;
+  d.done = true;
+}
+void Insert(DialogText& d, KeyPress k) {
+  InsertAtCursor(*d.field, d.text, d.cursor, static_cast<char>(k.key));
+}
+// A letter of the sent exchange: an oblast code has two.
+void InsertLetter(DialogText& d, KeyPress k) {
+  InsertAtCursor(kOblastField, d.text, d.cursor, static_cast<char>(k.key));
+}
+void Backspace(DialogText& d, KeyPress /*k*/) { EraseLeft(*d.field, d.text, d.cursor); }
+void CursorKey(DialogText& d, KeyPress k) { EditCursorKey(*d.field, d.text, d.cursor, k.key); }
+void ReplaceDigit(DialogText& d, KeyPress k) { d.text.assign(1, static_cast<char>(k.key)); }
+void Choose(DialogText& d, KeyPress k) {
+  if (d.choices.find(static_cast<char>(k.key)) != std::string_view::npos) {
+    *d.choice = static_cast<char>(k.key);
+  }
+}
+
+// The speed's two digits are typed over, not inserted.
+void SpeedDigit(DialogText& d, KeyPress k) {
+  if (d.text.size() < d.cursor) d.text.push_back(static_cast<char>(k.key));
+  else d.text[d.cursor - 1] = static_cast<char>(k.key);
+  d.cursor = 2;
+}
+void FirstDigit(DialogText& d, KeyPress /*k*/) { d.cursor = 1; }
+void SecondDigit(DialogText& d, KeyPress /*k*/) { d.cursor = 2; }
+void SpeedDel(DialogText& d, KeyPress /*k*/) {
+  if (d.cursor <= d.text.size()) d.text.erase(d.cursor - 1, 1);
+}
+
+using DialogTable = KeyTableOf<DialogText>;
+
+constexpr std::array kDigitKeys = {
+    BindRun(1, key::kEnter - 1, nullptr, &Choose),
+    Bind(key::kEnter, nullptr, &Done),
+    BindRun(key::kEnter + 1, key::kEsc - 1, nullptr, &Choose),
+    Bind(key::kEsc, nullptr, &Done),
+    BindRun(key::kEsc + 1, 255, nullptr, &Choose),
+};
+
+constexpr std::array kPttDelayKeys = {
+    BindRun('0', '9', nullptr, &Insert),
+    Bind(key::kBackspace, nullptr, &Backspace),
+    Bind(key::kEnter, nullptr, &Done),
+    Bind(key::kEsc, nullptr, &Done),
+    Bind(Ext(key::kAltX), nullptr, &Done),
+    Bind(Ext(key::kHome), nullptr, &CursorKey),
+    Bind(Ext(key::kEnd), nullptr, &CursorKey),
+    Bind(Ext(key::kLeft), nullptr, &CursorKey),
+    Bind(Ext(key::kRight), nullptr, &CursorKey),
+    Bind(Ext(key::kDel), nullptr, &CursorKey),
+};
+
+constexpr std::array kAutoCqPauseKeys = {
+    BindRun('1', '9', nullptr, &ReplaceDigit),
+    Bind(key::kEnter, nullptr, &Done),
+    Bind(key::kEsc, nullptr, &Done),
+    Bind(Ext(key::kAltX), nullptr, &Done),
+};
+
+// The dialog ends only on a text; Esc on an emptied one puts the old back.
+constexpr std::array kSentNumberKeys = {
+    BindRun('0', '9', nullptr, &Insert),
+    BindRun('A', 'Z', nullptr, &InsertLetter),
+    Bind(key::kBackspace, nullptr, &Backspace),
+    Bind(key::kEsc, nullptr, &DoneRestoring),
+    Bind(key::kEnter, nullptr, &Done),
+    Bind(Ext(key::kAltX), nullptr, &Done),
+    Bind(Ext(key::kIns), nullptr, &Done),
+    Bind(Ext(key::kAltIns), nullptr, &Done),
+    Bind(Ext(key::kHome), nullptr, &CursorKey),
+    Bind(Ext(key::kEnd), nullptr, &CursorKey),
+    Bind(Ext(key::kLeft), nullptr, &CursorKey),
+    Bind(Ext(key::kRight), nullptr, &CursorKey),
+    Bind(Ext(key::kDel), nullptr, &CursorKey),
+};
+
+constexpr std::array kSpeedKeys = {
+    BindRun('0', '9', nullptr, &SpeedDigit),
+    Bind(key::kBackspace, nullptr, &FirstDigit),
+    Bind(key::kEsc, nullptr, &DoneRestoring),
+    Bind(key::kEnter, nullptr, &Done),
+    Bind(Ext(key::kHome), nullptr, &FirstDigit),
+    Bind(Ext(key::kLeft), nullptr, &FirstDigit),
+    Bind(Ext(key::kRight), nullptr, &SecondDigit),
+    Bind(Ext(key::kEnd), nullptr, &SecondDigit),
+    Bind(Ext(key::kDel), nullptr, &SpeedDel),
+    Bind(Ext(key::kAltS), nullptr, &Done),
+};
+
 void DigitDialog(Program& p, char digit, std::string_view accepted, char& setting,
                  bool half_baud) {
   TextScreen& s = p.screen;
@@ -30,24 +140,17 @@ void DigitDialog(Program& p, char digit, std::string_view accepted, char& settin
   SetWindow(s, area::kStatusLine);
   s.ClrScr();
   s.Write(std::string(" Send \"") + digit + "\" as \" \" (+Esc)");
-  for (;;) {
+  DialogText d;
+  d.choices = accepted;
+  d.choice = &setting;
+  while (!d.done) {
     SetWindow(s, area::kDigitValue);
     s.WriteChar(static_cast<uint8_t>(setting));
     GotoXY(s, kWindowHome);
-    const Key k = UpperKey(p.platform.keyboard.NextKey());
-    if (IsExtended(k)) continue;
-    const uint8_t c = CharOf(k);
-    if (c == key::kEnter || c == key::kEsc) break;
-    if (accepted.find(static_cast<char>(c)) != std::string_view::npos) {
-      setting = static_cast<char>(c);
-    }
+    DispatchKeyIn(DialogTable(kDigitKeys), d, UpperKey(p.platform.keyboard.NextKey()));
   }
   RestoreStatusLine(s, area::kStatusLine, role::kHalfBaudNote, half_baud, " Half-baud sending");
 }
-
-constexpr LineField kPttDelayField{2};
-constexpr LineField kSerialField{4};
-constexpr LineField kOblastField{2};  // a letter exchange is a two-letter oblast code
 
 }  // namespace
 
@@ -68,25 +171,18 @@ void PttDelayDialog(Program& p, bool half_baud) {
   Keyboard& kb = p.platform.keyboard;
   ClearWindow(s, area::kStatusDialog, role::kStatusBackground, role::kDialog);
   s.Write("  PTT delay =    Ms");
-  std::string text = std::to_string(p.setup.PttDelay);
-  size_t cursor = text.size() + 1;
-  for (bool done = false; !done;) {
+  DialogText d;
+  d.text = std::to_string(p.setup.PttDelay);
+  d.cursor = d.text.size() + 1;
+  d.field = &kPttDelayField;
+  while (!d.done) {
     SetWindow(s, area::kPttDelayValue);
     s.ClrScr();
-    s.Write(text);
-    s.GotoXY(static_cast<int>(cursor), 1);
-    const Key k = kb.NextKey();
-    const uint8_t c = CharOf(k);
-    if (IsDigit(c)) {
-      InsertAtCursor(kPttDelayField, text, cursor, static_cast<char>(c));
-    } else if (k == key::kBackspace) {
-      EraseLeft(kPttDelayField, text, cursor);
-    } else if (k == key::kEnter || k == key::kEsc || k == Ext(key::kAltX)) {
-      done = true;
-    } else {
-      EditCursorKey(kPttDelayField, text, cursor, k);
-    }
+    s.Write(d.text);
+    s.GotoXY(static_cast<int>(d.cursor), 1);
+    DispatchKeyIn(DialogTable(kPttDelayKeys), d, kb.NextKey());
   }
+  const std::string& text = d.text;
   p.setup.PttDelay = text.empty() ? 0 : static_cast<uint8_t>(std::stoi(text));
   RestoreStatusLine(s, area::kStatusDialog, role::kHalfBaudNoteDim, half_baud, "Half-baud sending");
 }
@@ -96,19 +192,16 @@ void AutoCqPauseDialog(Program& p, bool half_baud) {
   Keyboard& kb = p.platform.keyboard;
   ClearWindow(s, area::kStatusDialog, role::kStatusBackground, role::kDialog);
   s.Write("AUTO-CQ pause =   Sec");
-  std::string text = std::to_string(p.keyer.AutoCqPause / 10);
-  for (bool done = false; !done;) {
+  DialogText d;
+  d.text = std::to_string(p.keyer.AutoCqPause / 10);
+  while (!d.done) {
     SetWindow(s, area::kAutoCqPauseValue);
     s.ClrScr();
-    s.Write(text);
+    s.Write(d.text);
     GotoXY(s, kWindowHome);
-    const Key k = kb.NextKey();
-    if (k >= '1' && k <= '9') {
-      text.assign(1, static_cast<char>(k));
-    } else if (k == key::kEnter || k == key::kEsc || k == Ext(key::kAltX)) {
-      done = true;
-    }
+    DispatchKeyIn(DialogTable(kAutoCqPauseKeys), d, kb.NextKey());
   }
+  const std::string& text = d.text;
   p.keyer.AutoCqPause = static_cast<uint8_t>(std::stoi(text) * 10);
   RestoreStatusLine(s, area::kStatusDialog, role::kHalfBaudNoteDim, half_baud, "Half-baud sending");
 }
@@ -117,33 +210,20 @@ void SentNumberDialog(Program& p) {
   TextScreen& s = p.screen;
   Keyboard& kb = p.platform.keyboard;
   s.TextColor(role::kSentEdit);
-  std::string text = p.setup.SentNumber;
-  size_t cursor = text.size() + 1;
-  for (;;) {
+  DialogText d;
+  d.text = p.setup.SentNumber;
+  d.cursor = d.text.size() + 1;
+  d.restore = p.setup.SentNumber;
+  d.field = &kSerialField;
+  while (!d.done || d.text.empty()) {
+    d.done = false;
     SetWindow(s, area::kSentWindow);
     s.ClrScr();
-    s.Write(text);
-    s.GotoXY(static_cast<int>(cursor), 1);
-    const Key k = UpperKey(kb.NextKey());
-    const uint8_t c = CharOf(k);
-    bool finish = false;
-    if (IsDigit(c)) {
-      InsertAtCursor(kSerialField, text, cursor, static_cast<char>(c));
-    } else if (IsLetter(c)) {
-      InsertAtCursor(kOblastField, text, cursor, static_cast<char>(c));
-    } else if (k == key::kBackspace) {
-      EraseLeft(kSerialField, text, cursor);
-    } else if (k == key::kEsc) {
-      if (text.empty()) text = p.setup.SentNumber;
-      finish = true;
-    } else if (k == key::kEnter || k == Ext(key::kAltX) || k == Ext(key::kIns) ||
-               k == Ext(key::kAltIns)) {
-      finish = true;
-    } else {
-      EditCursorKey(kSerialField, text, cursor, k);
-    }
-    if (finish && !text.empty()) break;
+    s.Write(d.text);
+    s.GotoXY(static_cast<int>(d.cursor), 1);
+    DispatchKeyIn(DialogTable(kSentNumberKeys), d, UpperKey(kb.NextKey()));
   }
+  const std::string text = d.text;
   p.setup.SentNumber = text;
   uint16_t serial = 0;
   bool numeric = true;
@@ -157,37 +237,19 @@ void EditSpeed(Program& p) {
   TextScreen& s = p.screen;
   Keyboard& kb = p.platform.keyboard;
   const std::string old_label(kCwSpeedTable[p.setup.SpeedIndex].Label);
-  std::string text = old_label;
-  size_t cursor = 1;
+  DialogText d;
+  d.text = old_label;
+  d.restore = old_label;
   s.TextColor(role::kSpeedEdit);
   s.TextBackground(role::kStatusBackground);
   SetWindow(s, area::kSpeedValue);
-  for (bool done = false; !done;) {
+  while (!d.done) {
     s.ClrScr();
-    s.Write(text);
-    s.GotoXY(static_cast<int>(cursor), 1);
-    const Key k = kb.NextKey();
-    if (k >= '0' && k <= '9') {
-      if (text.size() < cursor) text.push_back(static_cast<char>(k));
-      else text[cursor - 1] = static_cast<char>(k);
-      cursor = 2;
-    } else if (k == key::kBackspace) {
-      cursor = 1;
-    } else if (k == key::kEsc) {
-      if (text.empty()) text = old_label;
-      done = true;
-    } else if (k == key::kEnter) {
-      done = true;
-    } else {
-      switch (k) {
-        case Ext(key::kHome): case Ext(key::kLeft): cursor = 1; break;
-        case Ext(key::kRight): case Ext(key::kEnd): cursor = 2; break;
-        case Ext(key::kDel): if (cursor <= text.size()) text.erase(cursor - 1, 1); break;
-        case Ext(key::kAltS): done = true; break;
-        default: break;
-      }
-    }
+    s.Write(d.text);
+    s.GotoXY(static_cast<int>(d.cursor), 1);
+    DispatchKeyIn(DialogTable(kSpeedKeys), d, kb.NextKey());
   }
+  const std::string& text = d.text;
   if (!text.empty()) {
     int wpm = std::stoi(text);
     if (wpm % 2 == 1) --wpm;
