@@ -1,6 +1,7 @@
 #include "keyer/dialogs.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 

@@ -1,10 +1,12 @@
 #include "keyer/morse.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "actions/right_panel.h"
 #include "display/call_checks.h"
+#include "model/key_table.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/text.h"
@@ -105,10 +107,57 @@ namespace {
 
 constexpr LineField kMessageField{kMessageMax};
 
-bool EditorAccepts(uint8_t c) {
-  return c == ' ' || c == '#' || c == '$' || c == '+' || c == '-' || (c >= '/' && c <= '9') ||
-         (c >= '?' && c <= 'Z');
+// The message line being edited, as the editor's keys see it.
+struct MessageEdit {
+  std::string text;
+  size_t cursor = 1;
+  int line = 1;
+  bool finished = false;
+};
+
+void InsertTyped(MessageEdit& m, KeyPress k) {
+  InsertAtCursor(kMessageField, m.text, m.cursor, static_cast<char>(k.key));
 }
+void EraseTyped(MessageEdit& m, KeyPress /*k*/) { EraseLeft(kMessageField, m.text, m.cursor); }
+void CursorKey(MessageEdit& m, KeyPress k) { EditCursorKey(kMessageField, m.text, m.cursor, k.key); }
+void Finish(MessageEdit& m, KeyPress /*k*/) { m.finished = true; }
+void LineUp(MessageEdit& m, KeyPress /*k*/) {
+  if (m.line > 1) --m.line;
+}
+void LineDown(MessageEdit& m, KeyPress /*k*/) {
+  if (m.line < 14) ++m.line;
+}
+void FirstLine(MessageEdit& m, KeyPress /*k*/) { m.line = 1; }
+void LastLine(MessageEdit& m, KeyPress /*k*/) { m.line = 14; }
+
+// A message holds Morse characters, the blank, and the marks $ # + -.
+constexpr std::array kMessageEditorKeys = {
+    Bind(' ', nullptr, &InsertTyped),
+    Bind('#', nullptr, &InsertTyped),
+    Bind('$', nullptr, &InsertTyped),
+    Bind('+', nullptr, &InsertTyped),
+    Bind('-', nullptr, &InsertTyped),
+    BindRun('/', '9', nullptr, &InsertTyped),
+    BindRun('?', 'Z', nullptr, &InsertTyped),
+    Bind(key::kBackspace, nullptr, &EraseTyped),
+    Bind(key::kEnter, nullptr, &Finish),
+    Bind(key::kEsc, nullptr, &Finish),
+    Bind(Ext(key::kHome), nullptr, &CursorKey),
+    Bind(Ext(key::kEnd), nullptr, &CursorKey),
+    Bind(Ext(key::kLeft), nullptr, &CursorKey),
+    Bind(Ext(key::kRight), nullptr, &CursorKey),
+    Bind(Ext(key::kDel), nullptr, &CursorKey),
+    Bind(Ext(key::kAltT), nullptr, &Finish),
+    Bind(Ext(key::kAltX), nullptr, &Finish),
+    Bind(Ext(key::kUp), nullptr, &LineUp),
+    Bind(Ext(key::kDown), nullptr, &LineDown),
+    Bind(Ext(key::kPgUp), nullptr, &FirstLine),
+    Bind(Ext(key::kCtrlHome), nullptr, &FirstLine),
+    Bind(Ext(key::kCtrlPgUp), nullptr, &FirstLine),
+    Bind(Ext(key::kPgDn), nullptr, &LastLine),
+    Bind(Ext(key::kCtrlEnd), nullptr, &LastLine),
+    Bind(Ext(key::kCtrlPgDn), nullptr, &LastLine),
+};
 
 void DrawEditor(Program& p) {
   TextScreen& s = p.screen;
@@ -146,46 +195,20 @@ void EditCwMessages(Program& p) {
   DropOblastWindowForEditor(p);
   DrawEditor(p);
 
-  int line = 1;
-  size_t x = p.messages.Slot[msg::kF1].size() + 1;
-  bool finished = false;
-  while (!finished) {
-    std::string w = p.messages.Slot[line];
-    x = std::min(x, w.size() + 1);
-    const int l0 = line;
-    while (line == l0 && !finished) {
+  MessageEdit m;
+  m.cursor = p.messages.Slot[msg::kF1].size() + 1;
+  while (!m.finished) {
+    const int line = m.line;
+    m.text = p.messages.Slot[line];
+    m.cursor = std::min(m.cursor, m.text.size() + 1);
+    while (m.line == line && !m.finished) {
       SetWindow(s, area::MessageLine(line));
       s.ClrScr();
-      s.Write(w);
-      s.GotoXY(static_cast<int>(x), 1);
-      const Key k = UpperKey(kb.NextKey());
-      if (!IsExtended(k)) {
-        const uint8_t c = CharOf(k);
-        if (EditorAccepts(c)) {
-          InsertAtCursor(kMessageField, w, x, static_cast<char>(c));
-        } else if (c == key::kBackspace) {
-          EraseLeft(kMessageField, w, x);
-        } else if (c == key::kEnter || c == key::kEsc) {
-          finished = true;
-        }
-        continue;
-      }
-      if (EditCursorKey(kMessageField, w, x, k)) continue;
-      switch (k) {
-        case Ext(key::kAltT):
-        case Ext(key::kAltX): finished = true; break;
-        case Ext(key::kUp): if (line > 1) --line; break;
-        case Ext(key::kDown): if (line < 14) ++line; break;
-        case Ext(key::kPgUp):
-        case Ext(key::kCtrlHome):
-        case Ext(key::kCtrlPgUp): line = 1; break;
-        case Ext(key::kPgDn):
-        case Ext(key::kCtrlEnd):
-        case Ext(key::kCtrlPgDn): line = 14; break;
-        default: break;
-      }
+      s.Write(m.text);
+      s.GotoXY(static_cast<int>(m.cursor), 1);
+      DispatchKeyIn(KeyTableOf<MessageEdit>(kMessageEditorKeys), m, UpperKey(kb.NextKey()));
     }
-    p.messages.Slot[l0] = std::move(w);
+    p.messages.Slot[line] = std::move(m.text);
   }
 
   DeriveInsMessage(p.messages);
