@@ -11,6 +11,7 @@
 #include "logfile/log_format.h"
 #include "logfile/qso_log.h"
 #include "logfile/text_columns.h"
+#include "model/key_table.h"
 #include "platform/keys.h"
 #include "platform/text.h"
 #include "rules/bands.h"
@@ -165,114 +166,81 @@ struct Editor {
     LineModified = true;
   }
 
-  void OnKey(Key k) {
-    if (!IsExtended(k)) {
-      switch (k) {
-        case key::kEsc:
-          // Esc after a refusal puts the line back as it was opened.
-          if (Refused) {
-            Line = OpenedLine;
-            LineModified = false;
-            DeleteAsked = false;
-            ClearRefusal();
-            return;
-          }
-          Closing = true;
-          return;
-        case key::kEnter:
-          Closing = true;
-          return;
-        case key::kBackspace:
-          if (!Line.empty() && Column > 1) {
-            --Column;
-            if (static_cast<size_t>(Column) <= Line.size())
-              Line.erase(static_cast<size_t>(Column - 1), 1);
-            LineModified = true;
-          }
-          return;
-        default:
-          break;
-      }
-      Insert(static_cast<char>(UpperKey(k)));
+  // --- keys (the table is below the struct) ---
+  void OnKey(Key k);
+
+  // Esc after a refusal puts the line back as it was opened.
+  void Escape() {
+    if (Refused) {
+      Line = OpenedLine;
+      LineModified = false;
+      DeleteAsked = false;
+      ClearRefusal();
       return;
     }
-    switch (k) {
-      case Ext(key::kUp):
-        if (Selected() > 1) {
-          if (Row > 0) {
-            --Row;
-          } else {
-            --Top;
-          }
-          MovedUp = true;
-        }
-        break;
-      case Ext(key::kDown):
-        if (Row < kRows - 1) {
-          ++Row;
-        } else if (Top + 6 < Count()) {
-          ++Top;
-        }
-        break;
-      case Ext(key::kPgUp): {
-        const int last = Top + 6;
-        if (last >= 7 && last <= 9) {
-          Top = 1;
-        } else if (last >= 10) {
-          Top -= 6;
-        }
-        break;
-      }
-      case Ext(key::kPgDn):
-        Top = Top + 10 < Count() ? Top + 6 : Count() - 6;
-        break;
-      case Ext(key::kCtrlHome):
-      case Ext(key::kCtrlPgUp):
-        if (Count() >= 6) {
-          Top = 1;
-          Row = 0;
-        }
-        break;
-      case Ext(key::kCtrlEnd):
-      case Ext(key::kCtrlPgDn):
-        if (Count() >= 6) Top = Count() - 6;
-        Row = kRows - 1;
-        break;
-      case Ext(key::kHome):
-        Column = 1;
-        break;
-      case Ext(key::kEnd):
-        Column = static_cast<int>(kEditWidth);
-        break;
-      case Ext(key::kLeft):
-        Column = std::max(1, Column - 1);
-        break;
-      case Ext(key::kRight):
-        Column = std::min(39, Column + 1);
-        break;
-      case Ext(key::kDel):
-        if (static_cast<size_t>(Column) <= Line.size()) Line.erase(static_cast<size_t>(Column - 1), 1);
-        LineModified = true;
-        break;
-      case Ext(key::kAltY): {
-        Line.assign(37, ' ');
-        TextScreen& s = p.screen;
-        const int y = kFirstRow + Row;
-        SetWindow(s, area::EditorLine(y));
-        s.TextBackground(role::kEditorBackground);
-        s.ClrScr();
-        LineModified = true;
-        DeleteAsked = true;
-        break;
-      }
-      case Ext(key::kAltE):
-      case Ext(key::kAltX):
-        Closing = true;
-        break;
-      default:
-        break;
+    Closing = true;
+  }
+  void Finish() { Closing = true; }
+  void EraseLeftOfCursor() {
+    if (!Line.empty() && Column > 1) {
+      --Column;
+      if (static_cast<size_t>(Column) <= Line.size()) Line.erase(static_cast<size_t>(Column - 1), 1);
+      LineModified = true;
     }
-    KeepSelectionOnQso();
+  }
+  void Up() {
+    if (Selected() > 1) {
+      if (Row > 0) {
+        --Row;
+      } else {
+        --Top;
+      }
+      MovedUp = true;
+    }
+  }
+  void Down() {
+    if (Row < kRows - 1) {
+      ++Row;
+    } else if (Top + 6 < Count()) {
+      ++Top;
+    }
+  }
+  void PageUp() {
+    const int last = Top + 6;
+    if (last >= 7 && last <= 9) {
+      Top = 1;
+    } else if (last >= 10) {
+      Top -= 6;
+    }
+  }
+  void PageDown() { Top = Top + 10 < Count() ? Top + 6 : Count() - 6; }
+  void First() {
+    if (Count() >= 6) {
+      Top = 1;
+      Row = 0;
+    }
+  }
+  void Last() {
+    if (Count() >= 6) Top = Count() - 6;
+    Row = kRows - 1;
+  }
+  void LineStart() { Column = 1; }
+  void LineEnd() { Column = static_cast<int>(kEditWidth); }
+  void Left() { Column = std::max(1, Column - 1); }
+  void Right() { Column = std::min(39, Column + 1); }
+  void EraseAtCursor() {
+    if (static_cast<size_t>(Column) <= Line.size()) Line.erase(static_cast<size_t>(Column - 1), 1);
+    LineModified = true;
+  }
+  void BlankLine() {
+    Line.assign(37, ' ');
+    TextScreen& s = p.screen;
+    const int y = kFirstRow + Row;
+    SetWindow(s, area::EditorLine(y));
+    s.TextBackground(role::kEditorBackground);
+    s.ClrScr();
+    LineModified = true;
+    DeleteAsked = true;
   }
 
   void Close() {
@@ -325,6 +293,46 @@ struct Editor {
     Close();
   }
 };
+
+template <void (Editor::*F)()>
+void Call(Editor& e, KeyPress /*k*/) {
+  (e.*F)();
+}
+
+void Typed(Editor& e, KeyPress k) { e.Insert(static_cast<char>(k.key)); }
+
+// Every other plain key is typed into the line, where the column takes it.
+constexpr std::array kEditorKeys = {
+    BindRun(1, key::kBackspace - 1, nullptr, &Typed),
+    Bind(key::kBackspace, nullptr, &Call<&Editor::EraseLeftOfCursor>),
+    BindRun(key::kBackspace + 1, key::kEnter - 1, nullptr, &Typed),
+    Bind(key::kEnter, nullptr, &Call<&Editor::Finish>),
+    BindRun(key::kEnter + 1, key::kEsc - 1, nullptr, &Typed),
+    Bind(key::kEsc, nullptr, &Call<&Editor::Escape>),
+    BindRun(key::kEsc + 1, 255, nullptr, &Typed),
+    Bind(Ext(key::kUp), nullptr, &Call<&Editor::Up>),
+    Bind(Ext(key::kDown), nullptr, &Call<&Editor::Down>),
+    Bind(Ext(key::kPgUp), nullptr, &Call<&Editor::PageUp>),
+    Bind(Ext(key::kPgDn), nullptr, &Call<&Editor::PageDown>),
+    Bind(Ext(key::kCtrlHome), nullptr, &Call<&Editor::First>),
+    Bind(Ext(key::kCtrlPgUp), nullptr, &Call<&Editor::First>),
+    Bind(Ext(key::kCtrlEnd), nullptr, &Call<&Editor::Last>),
+    Bind(Ext(key::kCtrlPgDn), nullptr, &Call<&Editor::Last>),
+    Bind(Ext(key::kHome), nullptr, &Call<&Editor::LineStart>),
+    Bind(Ext(key::kEnd), nullptr, &Call<&Editor::LineEnd>),
+    Bind(Ext(key::kLeft), nullptr, &Call<&Editor::Left>),
+    Bind(Ext(key::kRight), nullptr, &Call<&Editor::Right>),
+    Bind(Ext(key::kDel), nullptr, &Call<&Editor::EraseAtCursor>),
+    Bind(Ext(key::kAltY), nullptr, &Call<&Editor::BlankLine>),
+    Bind(Ext(key::kAltE), nullptr, &Call<&Editor::Finish>),
+    Bind(Ext(key::kAltX), nullptr, &Call<&Editor::Finish>),
+};
+
+// After an extended key the selection stays on a QSO.
+void Editor::OnKey(Key k) {
+  DispatchKeyIn(KeyTableOf<Editor>(kEditorKeys), *this, UpperKey(k));
+  if (IsExtended(k)) KeepSelectionOnQso();
+}
 
 }  // namespace
 
