@@ -1,11 +1,13 @@
 #include "setup/setup_screens.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "platform/keys.h"
 #include "platform/text.h"
+#include "model/key_table.h"
 #include "screen/line_editor.h"
 #include "screen/screen_kit.h"
 
@@ -141,6 +143,66 @@ Key ReadListKey(Program& p) {
 
 bool ScoreAllowsPrevious(const Program& p) { return p.progress.SetupScore > 4; }
 
+// A pick list as its keys see it: the choice, how many there are, and the
+// list's own ways (Up from the top wraps round; Ctrl+Home and the like jump;
+// which key goes back a screen).
+struct PickList {
+  int index = 1;
+  int count = 1;
+  bool wraps = true;
+  bool ctrl_jumps = true;
+  bool backspace_goes_back = false;
+  bool shift_tab_goes_back = true;
+  enum Move : uint8_t { kStay, kForward, kBack, kPrevious } move = kStay;
+};
+
+void PickUp(PickList& l, KeyPress /*k*/) {
+  if (l.index > 1) --l.index;
+  else if (l.wraps) l.index = l.count;
+}
+void PickDown(PickList& l, KeyPress /*k*/) {
+  if (l.index < l.count) ++l.index;
+  else if (l.wraps) l.index = 1;
+}
+void PickFirst(PickList& l, KeyPress /*k*/) { l.index = 1; }
+void PickLast(PickList& l, KeyPress /*k*/) { l.index = l.count; }
+void PickForward(PickList& l, KeyPress /*k*/) { l.move = PickList::kForward; }
+void PickBack(PickList& l, KeyPress /*k*/) { l.move = PickList::kBack; }
+void PickPrevious(PickList& l, KeyPress /*k*/) { l.move = PickList::kPrevious; }
+
+bool CtrlJumps(const PickList& l) { return l.ctrl_jumps; }
+bool BackspaceGoesBack(const PickList& l) { return l.backspace_goes_back; }
+bool ShiftTabGoesBack(const PickList& l) { return l.shift_tab_goes_back; }
+
+constexpr std::array kPickListKeys = {
+    Bind(Ext(key::kUp), nullptr, &PickUp),
+    Bind(Ext(key::kDown), nullptr, &PickDown),
+    Bind(Ext(key::kHome), nullptr, &PickFirst),
+    Bind(Ext(key::kPgUp), nullptr, &PickFirst),
+    Bind(Ext(key::kCtrlHome), &CtrlJumps, &PickFirst),
+    Bind(Ext(key::kCtrlPgUp), &CtrlJumps, &PickFirst),
+    Bind(Ext(key::kEnd), nullptr, &PickLast),
+    Bind(Ext(key::kPgDn), nullptr, &PickLast),
+    Bind(Ext(key::kCtrlEnd), &CtrlJumps, &PickLast),
+    Bind(Ext(key::kCtrlPgDn), &CtrlJumps, &PickLast),
+    Bind(key::kTab, nullptr, &PickForward),
+    Bind(key::kEnter, nullptr, &PickForward),
+    Bind(key::kBackspace, &BackspaceGoesBack, &PickBack),
+    Bind(Ext(key::kShiftTab), &ShiftTabGoesBack, &PickBack),
+    Bind(key::kCtrlEnter, nullptr, &PickPrevious),
+};
+
+// One key on a pick list; the setup state moves to next or back as the key
+// says (Ctrl+Enter to the previous setup, where the score allows it).
+void PickKey(Program& p, PickList& l, int next, int back) {
+  l.move = PickList::kStay;
+  DispatchKeyIn(KeyTableOf<PickList>(kPickListKeys), l, ReadListKey(p));
+  SetupProgress& g = p.progress;
+  if (l.move == PickList::kForward) g.SetupState = static_cast<uint8_t>(next);
+  if (l.move == PickList::kBack) g.SetupState = static_cast<uint8_t>(back);
+  if (l.move == PickList::kPrevious && ScoreAllowsPrevious(p)) g.SetupState = kPreviousSetup;
+}
+
 }  // namespace
 
 void ShowTitleScreen(Program& p) {
@@ -232,22 +294,12 @@ void EntryScreen(Program& p) {
     for (int i = 1; i <= 15; ++i)
       DrawChoice(s, setup_area::kAnswerLeft, setup_area::kEntryRow - 1 + i, setup_area::kCategoryRight,
                  std::string(" ").append(kEntryCategories[i - 1]), i == index);
-    switch (ReadListKey(p)) {
-      case Ext(key::kUp): index = index == 1 ? 15 : index - 1; break;
-      case Ext(key::kDown): index = index == 15 ? 1 : index + 1; break;
-      case Ext(key::kHome):
-      case Ext(key::kPgUp): index = 1; break;
-      case Ext(key::kEnd):
-      case Ext(key::kPgDn): index = 15; break;
-      case key::kTab:
-      case key::kEnter: g.SetupState = 3; break;
-      case key::kBackspace:
-      case Ext(key::kShiftTab): g.SetupState = 1; break;
-      case key::kCtrlEnter:
-        if (ScoreAllowsPrevious(p)) g.SetupState = kPreviousSetup;
-        break;
-      default: break;
-    }
+    PickList list{index, 15};
+    list.ctrl_jumps = false;
+    list.backspace_goes_back = true;
+    list.shift_tab_goes_back = true;
+    PickKey(p, list, 3, 1);
+    index = list.index;
   }
   p.setup.EntryCategoryIndex = static_cast<uint8_t>(index);
   p.setup.EntryCategory = std::string(kEntryCategories[index - 1]);
@@ -367,24 +419,11 @@ void LoggingScreen(Program& p) {
       DrawChoice(s, setup_area::kAnswerLeft, setup_area::kLoggingRow - 1 + i, setup_area::kLoggingChoiceRight,
                  kLoggingModeTexts[i - 1], i == mode);
     }
-    switch (ReadListKey(p)) {
-      case Ext(key::kHome):
-      case Ext(key::kUp):
-      case Ext(key::kPgUp):
-      case Ext(key::kCtrlHome):
-      case Ext(key::kCtrlPgUp): mode = 1; break;
-      case Ext(key::kEnd):
-      case Ext(key::kDown):
-      case Ext(key::kPgDn):
-      case Ext(key::kCtrlEnd):
-      case Ext(key::kCtrlPgDn): mode = 2; break;
-      case key::kTab:
-      case key::kEnter: g.SetupState = 7; break;
-      case key::kCtrlEnter:
-        if (ScoreAllowsPrevious(p)) g.SetupState = kPreviousSetup;
-        break;
-      default: break;
-    }
+    PickList list{mode, 2};
+    list.wraps = false;
+    list.shift_tab_goes_back = false;
+    PickKey(p, list, 7, 6);
+    mode = list.index;
   }
   p.setup.LoggingMode = static_cast<uint8_t>(mode);
   ClearWindow(s, setup_area::kLoggingClear, role::kScreenBackground, role::kSetupAccepted);
@@ -406,25 +445,9 @@ void CwPortScreen(Program& p) {
       DrawChoice(s, setup_area::kAnswerLeft, setup_area::kCwPortRow - 1 + i, setup_area::kCwPortChoiceRight,
                  kCwPortTexts[i - 1], i == port);
     }
-    switch (ReadListKey(p)) {
-      case Ext(key::kUp): port = port == 1 ? 7 : port - 1; break;
-      case Ext(key::kDown): port = port == 7 ? 1 : port + 1; break;
-      case Ext(key::kHome):
-      case Ext(key::kPgUp):
-      case Ext(key::kCtrlHome):
-      case Ext(key::kCtrlPgUp): port = 1; break;
-      case Ext(key::kEnd):
-      case Ext(key::kPgDn):
-      case Ext(key::kCtrlEnd):
-      case Ext(key::kCtrlPgDn): port = 7; break;
-      case key::kTab:
-      case key::kEnter: g.SetupState = 8; break;
-      case Ext(key::kShiftTab): g.SetupState = 6; break;
-      case key::kCtrlEnter:
-        if (ScoreAllowsPrevious(p)) g.SetupState = kPreviousSetup;
-        break;
-      default: break;
-    }
+    PickList list{port, 7};
+    PickKey(p, list, 8, 6);
+    port = list.index;
   }
   p.setup.CwPort = static_cast<uint8_t>(port);
   ClearWindow(s, setup_area::kCwPortClear, role::kScreenBackground, role::kSetupAccepted);
