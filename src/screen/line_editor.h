@@ -1,8 +1,11 @@
-// The one line editor of every one-line field and dialog: the entry line's
-// call and exchange, the date and time entry, the message editor, the keyer
-// and setup dialogs and the sent-number prompt. A field's differences are data
-// (LineField); the keys that a field reads and the characters it takes stay
-// with the screen that shows it.
+// The one line editor of the one-line fields that insert what is typed: the
+// entry line's call and exchange, the date and time entry, the message editor,
+// the PTT delay and sent-number dialogs, the setup fields and the sent-number
+// prompt. A field's differences are data (LineField); the keys that a field
+// reads (its key table) and the characters it takes stay with the screen that
+// shows it. Three fields edit otherwise and keep their own few lines: the
+// speed and auto-CQ pause dialogs type over their digits, and the log editor's
+// line is a fixed-width row whose columns each take their own characters.
 //
 // The cursor is the 1-based column it stands on: text.size() + 1 is after the
 // last character.
