@@ -84,6 +84,22 @@ TEST_F(SenderTest, PttLeadsTheFirstElementByThePttDelay) {
   EXPECT_EQ(w.back().value, 0);
 }
 
+// The main thread runs at real time only while it times the keying (keys are
+// echoed sooner without it): every write of a message, from PTT on to PTT off,
+// and of a keyboard-sender character is timed, nothing after it.
+TEST_F(SenderTest, OnlyTheKeyingIsTimingCritical) {
+  OpenPort(1);
+  const size_t idle_writes = fake.PortWrites().size();
+  Send("TEST");
+  const auto& w = fake.PortWrites();
+  ASSERT_GT(w.size(), idle_writes + 2);
+  for (size_t i = idle_writes; i + 1 < w.size(); ++i) EXPECT_TRUE(w[i].timing_critical) << "write " << i;
+  EXPECT_FALSE(fake.TimingCritical()) << "off once the message has ended";
+  SendKeyboardCharacter(p, 'E');
+  EXPECT_TRUE(fake.PortWrites().back().timing_critical);
+  EXPECT_FALSE(fake.TimingCritical());
+}
+
 TEST_F(SenderTest, MacrosExpandToOwnCallNumberAndCall) {
   struct Case {
     std::string_view text;

@@ -134,9 +134,9 @@ int main(int argc, char** argv) {
     tell_notices();
     return refused.code;
   }
-  // Before the platform's threads start: the keys' reader and the sidetone
-  // writer join the main thread's real time as they start.
-  if (settings.realtime) lp::RequestRealTimeScheduling();
+  // Before the platform's threads start: the sidetone's writer takes real time
+  // as it starts; the main thread takes it only while it times the keying.
+  if (settings.realtime) lp::AllowRealTimeScheduling();
   std::unique_ptr<lp::LinuxPlatform> platform = lp::LinuxPlatform::Create(settings, error);
   if (!platform) {
     Tell("kolvarn: " + error);

@@ -168,6 +168,7 @@ std::string CwText(const Program& p, const ExpandedMessage& message) {
 void CwKeyer::Open(Program& p) const {
   SenderState& st = p.sender;
   Timer& timer = p.platform.timer;
+  timer.SetTimingCritical(true);
   st.GridUs = timer.NowUs();
   PttOn(p);
   st.GridUs += uint64_t{p.setup.PttDelay} * 1000;
@@ -214,6 +215,7 @@ void CwKeyer::Send(Program& p, const ExpandedMessage& message) const {
 void CwKeyer::Close(Program& p, bool stay_on_air) const {
   ToneOff(p);
   if (!stay_on_air) PttOff(p);
+  p.platform.timer.SetTimingCritical(false);
 }
 
 // Only the sound: the key line finishes its element and the gap behind it.
@@ -251,6 +253,7 @@ void SendKeyboardCharacter(Program& p, uint8_t ch) {
   // Put out by the keyboard sender once nothing more is typed ahead.
   SetSendingSign(p, true);
   Timer& timer = p.platform.timer;
+  timer.SetTimingCritical(true);
   const uint64_t dot = DotUs(p.setup.SpeedIndex);
   uint64_t grid = timer.NowUs();
   for (const char d : MorsePattern(p.morse, ch)) {
@@ -265,6 +268,7 @@ void SendKeyboardCharacter(Program& p, uint8_t ch) {
   }
   grid += 2 * dot;
   timer.WaitUntilUs(grid);
+  timer.SetTimingCritical(false);
 }
 
 }  // namespace kolvarn

@@ -59,6 +59,10 @@ class Timer {
   virtual uint64_t NowUs() = 0;                     // monotonic microseconds
   uint64_t NowMs() { return NowUs() / 1000; }
   virtual void WaitUntilUs(uint64_t deadline) = 0;  // returns at the deadline, not before
+  // On for the stretches whose waits time the keying (a message, a character
+  // of the keyboard sender): a platform may run the thread at real time then,
+  // and only then, since the keys' echo is quicker without it.
+  virtual void SetTimingCritical(bool on) { (void)on; }
   void WaitMs(unsigned ms) { WaitUntilUs(NowUs() + uint64_t{ms} * 1000); }
 };
 

@@ -125,6 +125,21 @@ TEST(Scheduling, AThreadStartedLaterJoinsTheRealTimeOnlyWhenItAsks) {
   main_like.join();
 }
 
+// Allowing real time leaves the thread ordinary; the timer raises it for the
+// keying's timed stretches and puts it back after.
+TEST(Scheduling, TheMainThreadIsRealTimeOnlyWhileItTimesTheKeying) {
+  std::thread main_like([] {
+    if (!AllowRealTimeScheduling()) GTEST_SKIP() << "real time is not permitted here";
+    EXPECT_EQ(sched_getscheduler(0) & ~SCHED_RESET_ON_FORK, SCHED_OTHER);
+    MonotonicTimer timer;
+    timer.SetTimingCritical(true);
+    EXPECT_EQ(sched_getscheduler(0) & ~SCHED_RESET_ON_FORK, SCHED_FIFO);
+    timer.SetTimingCritical(false);
+    EXPECT_EQ(sched_getscheduler(0) & ~SCHED_RESET_ON_FORK, SCHED_OTHER);
+  });
+  main_like.join();
+}
+
 TEST(Clock, UtcMatchesTheSystemClock) {
   SystemClock c;
   const time_t now = time(nullptr);

@@ -72,6 +72,7 @@ class FakePlatform::FakeTimer final : public Timer {
  public:
   explicit FakeTimer(FakePlatform& f) : f_(f) {}
   uint64_t NowUs() override { return f_.now_us_; }
+  void SetTimingCritical(bool on) override { f_.timing_critical_ = on; }
   void WaitUntilUs(uint64_t deadline) override {
     if (deadline > f_.now_us_) f_.now_us_ = deadline;
     if (f_.keys_.empty()) {
@@ -127,7 +128,7 @@ class FakePlatform::FakeLine final : public KeyingLine {
   uint8_t Read() override { return value_; }
   void Write(uint8_t value) override {
     value_ = value;
-    f_.port_writes_.push_back({f_.now_us_, port_, value});
+    f_.port_writes_.push_back({f_.now_us_, port_, value, f_.timing_critical_});
   }
 
  private:

@@ -31,6 +31,7 @@ struct PortWrite {
   uint64_t at_us;
   int port;  // port choice 1..6
   uint8_t value;
+  bool timing_critical = false;  // written while the timer was told the keying is timed
 };
 
 // One typed key: a character, or 0 and an extended code.
@@ -74,6 +75,8 @@ class FakePlatform {
   // --- recorders ---
   const std::vector<ToneEvent>& Tones() const { return tones_; }
   const std::vector<PortWrite>& PortWrites() const { return port_writes_; }
+  // Whether the program has told the timer that its waits time the keying.
+  bool TimingCritical() const { return timing_critical_; }
   void SetFreeMemory(uint32_t bytes) { free_memory_ = bytes; }
   // Makes opening a port choice fail with this error text.
   void FailPort(int choice, std::string error) { port_errors_[choice] = std::move(error); }
@@ -150,6 +153,7 @@ class FakePlatform {
   DateTime clock_start_{2001, 3, 17, 12, 0, 0};
   std::vector<ToneEvent> tones_;
   std::vector<PortWrite> port_writes_;
+  bool timing_critical_ = false;
   uint32_t free_memory_ = 600'000;
   std::map<int, std::string> port_errors_;
   std::map<int, uint8_t> port_read_values_;

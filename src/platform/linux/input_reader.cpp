@@ -11,7 +11,6 @@
 
 #include "platform/linux/monotonic_clock.h"
 #include "platform/linux/signals.h"
-#include "platform/linux/system_services.h"
 
 namespace kolvarn::linux_platform {
 namespace {
@@ -86,10 +85,8 @@ void InputReader::Take(const DecodedKey& d) {
 }
 
 void InputReader::Run() {
-  // Each key is on its way to the screen through this thread: under load it
-  // must not wait behind ordinary tasks. One step under the main thread, so
-  // that it never delays a keying edge.
-  JoinRealTime(1);
+  // Ordinary priority on purpose: measured, keys reached the screen sooner so
+  // than with this thread at real time.
   std::vector<DecodedKey> keys;
   char buf[4096];
   for (;;) {

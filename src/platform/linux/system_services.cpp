@@ -60,6 +60,21 @@ bool RequestRealTimeScheduling() {
   return true;
 }
 
+bool AllowRealTimeScheduling() {
+  if (!RequestRealTimeScheduling()) return false;
+  sched_param normal{};
+  sched_setscheduler(0, SCHED_OTHER, &normal);
+  return true;
+}
+
+void MonotonicTimer::SetTimingCritical(bool on) {
+  const int priority = g_main_priority.load();
+  if (priority <= 0) return;
+  sched_param param{};
+  param.sched_priority = on ? priority : 0;
+  sched_setscheduler(0, on ? SCHED_FIFO | SCHED_RESET_ON_FORK : SCHED_OTHER, &param);
+}
+
 bool JoinRealTime(int below) {
   const int main_priority = g_main_priority.load();
   if (main_priority <= 0) return false;

@@ -22,6 +22,8 @@ class MonotonicTimer : public Timer {
   explicit MonotonicTimer(WaitHook* hook = nullptr);
   uint64_t NowUs() override;
   void WaitUntilUs(uint64_t deadline) override;
+  // SCHED_FIFO for the calling thread while on, when AllowRealTimeScheduling found it allowed.
+  void SetTimingCritical(bool on) override;
 
  private:
   WaitHook* hook_;
@@ -37,6 +39,14 @@ class MonotonicTimer : public Timer {
 // inherit it (SCHED_RESET_ON_FORK covers threads too): each thread that needs
 // it joins with JoinRealTime.
 bool RequestRealTimeScheduling();
+
+// Finds out whether real time can be had, by asking for it for the calling
+// (main) thread and giving it back at once. From then on the threads that need
+// it take it: the sidetone's writer for good (JoinRealTime), the main thread
+// only while it times the keying (MonotonicTimer::SetTimingCritical): measured
+// on the real program, a real-time thread waiting for keys echoed them later
+// at the 99th percentile than an ordinary one.
+bool AllowRealTimeScheduling();
 
 // Puts the calling thread at SCHED_FIFO, `below` steps under the main thread's
 // priority (never under 1), when the main thread was granted real time; false
