@@ -63,9 +63,14 @@ TEST(FrequencyFile, QsosFindTheirLinesInOrder) {
                                          "7 CW 12:01 B1B", "7 CW 12:03 E1E"};
   EXPECT_EQ(MatchFrequencies(qsos, entries),
             (std::vector<uint64_t>{7'001'000, 0, 7'002'000, 7'003'000, 0}));
-  // A line is used once; one out of order (A1A's, before C1C's) still finds its QSO.
+  // A line is used once. C1C's line comes after A1A's, so it is the second
+  // C1C's: the first, logged without a radio, does not take it.
   EXPECT_EQ(MatchFrequencies({"7 CW 12:02 C1C", "7 CW 12:00 A1A", "7 CW 12:02 C1C"}, entries),
-            (std::vector<uint64_t>{7'004'000, 7'001'000, 0}));
+            (std::vector<uint64_t>{0, 7'001'000, 7'004'000}));
+  // Lines moved out of order still find their QSOs.
+  EXPECT_EQ(MatchFrequencies({"7 CW 12:00 A1A", "7 CW 12:01 B1B", "7 CW 12:02 C1C", "7 CW 12:03 D1D"},
+                             {entries[4], entries[0], entries[3], entries[1]}),
+            (std::vector<uint64_t>{7'001'000, 7'002'000, 7'004'000, 7'005'000}));
 }
 
 }  // namespace

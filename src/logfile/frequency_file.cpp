@@ -73,17 +73,72 @@ std::vector<FrequencyEntry> ParseFrequencyFile(std::string_view text) {
 
 std::vector<uint64_t> MatchFrequencies(const std::vector<std::string>& qso_keys,
                                        const std::vector<FrequencyEntry>& entries) {
-  // The lines of each key in file order; each QSO takes the next one left.
-  std::unordered_map<std::string_view, std::vector<size_t>> lines_of;
+  constexpr size_t kNone = SIZE_MAX;
+  std::unordered_map<std::string_view, std::vector<size_t>> lines_of;  // file order
+  std::unordered_map<std::string_view, std::vector<size_t>> qsos_of;   // log order
   for (size_t i = 0; i < entries.size(); ++i) lines_of[entries[i].key].push_back(i);
-  std::unordered_map<std::string_view, size_t> used;
+  for (size_t q = 0; q < qso_keys.size(); ++q) {
+    if (lines_of.contains(qso_keys[q])) qsos_of[qso_keys[q]].push_back(q);
+  }
+  std::vector<size_t> line_of(qso_keys.size(), kNone);
+
+  // A key held by one QSO and one line pairs them for certain. Those pairs in
+  // log and file order alike (the longest such run) place every other line:
+  // a line belongs to a QSO logged between the pairs around it, so a QSO
+  // without a line never takes the line of a later QSO of the same key.
+  std::vector<size_t> anchors;  // QSOs, in log order
+  for (size_t q = 0; q < qso_keys.size(); ++q) {
+    const auto lines = lines_of.find(qso_keys[q]);
+    if (lines == lines_of.end() || lines->second.size() != 1 || qsos_of[lines->first].size() != 1) continue;
+    line_of[q] = lines->second.front();
+    anchors.push_back(q);
+  }
+  std::vector<size_t> run;  // indices into anchors: the longest run rising in the file
+  {
+    std::vector<size_t> tails;                          // anchors ending runs, by length
+    std::vector<size_t> before(anchors.size(), kNone);  // the anchor before it in its run
+    for (size_t a = 0; a < anchors.size(); ++a) {
+      const auto at = std::lower_bound(tails.begin(), tails.end(), a, [&](size_t t, size_t x) {
+        return line_of[anchors[t]] < line_of[anchors[x]];
+      });
+      if (at != tails.begin()) before[a] = *(at - 1);
+      if (at == tails.end()) {
+        tails.push_back(a);
+      } else {
+        *at = a;
+      }
+    }
+    for (size_t a = tails.empty() ? kNone : tails.back(); a != kNone; a = before[a]) run.push_back(a);
+    std::reverse(run.begin(), run.end());
+  }
+
+  for (auto& [key, lines] : lines_of) {
+    std::vector<size_t>& qsos = qsos_of[key];
+    if (qsos.empty() || (qsos.size() == 1 && lines.size() == 1)) continue;
+    std::vector<bool> taken(qsos.size(), false);
+    for (const size_t line : lines) {
+      // The QSOs of the pairs just before and after this line in the file.
+      const auto after = std::upper_bound(run.begin(), run.end(), line,
+                                          [&](size_t l, size_t r) { return l < line_of[anchors[r]]; });
+      const size_t from = after == run.begin() ? 0 : anchors[*(after - 1)] + 1;
+      const size_t to = after == run.end() ? qso_keys.size() : anchors[*after];
+      size_t pick = kNone;
+      for (size_t k = 0; k < qsos.size() && pick == kNone; ++k) {
+        if (!taken[k] && qsos[k] >= from && qsos[k] < to) pick = k;
+      }
+      // A line out of place (moved by hand, by a tool) still finds its QSO.
+      for (size_t k = 0; k < qsos.size() && pick == kNone; ++k) {
+        if (!taken[k]) pick = k;
+      }
+      if (pick == kNone) continue;
+      taken[pick] = true;
+      line_of[qsos[pick]] = line;
+    }
+  }
+
   std::vector<uint64_t> result(qso_keys.size(), 0);
   for (size_t q = 0; q < qso_keys.size(); ++q) {
-    const auto found = lines_of.find(qso_keys[q]);
-    if (found == lines_of.end()) continue;
-    size_t& taken = used[found->first];
-    if (taken == found->second.size()) continue;
-    result[q] = entries[found->second[taken++]].frequency_hz;
+    if (line_of[q] != kNone) result[q] = entries[line_of[q]].frequency_hz;
   }
   return result;
 }

@@ -39,10 +39,11 @@ std::string FormatFrequencyLine(uint64_t frequency_hz, int band, std::string_vie
 std::vector<FrequencyEntry> ParseFrequencyFile(std::string_view text);
 
 // For each QSO key, in log order, the frequency of its side-file line, or 0.
-// Each line is used once: a QSO takes the first line with its key not taken
-// yet, so repeated keys (the same call in the same minute) pair up in turn, a
-// QSO missing from the file leaves the others matched, and a line moved out
-// of order (by hand, by a tool) still finds its QSO.
+// Each line is used once. Lines of a key shared by several QSOs (the same
+// call in the same minute) go to the QSOs the lines around them place them
+// at, so a QSO without a line does not take a later QSO's; a QSO missing from
+// the file leaves the others matched, and a line moved out of order (by hand,
+// by a tool) still finds its QSO.
 std::vector<uint64_t> MatchFrequencies(const std::vector<std::string>& qso_keys,
                                        const std::vector<FrequencyEntry>& entries);
 
