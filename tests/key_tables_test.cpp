@@ -81,8 +81,10 @@ std::set<std::string> NamesIn(std::string_view entry) {
     return names;
   }
   if (const size_t slash = token.find('/'); slash != std::string_view::npos) {
+    // "Alt+X/Q" is Alt+X and Alt+Q; "+/=" is "+" and "=".
     const size_t plus = token.find('+');
-    const std::string_view modifier = token.substr(0, plus + 1);
+    const std::string_view modifier =
+        plus != std::string_view::npos && plus > 0 && plus < slash ? token.substr(0, plus + 1) : std::string_view();
     names.insert(std::string(token.substr(0, slash)));
     names.insert(std::string(modifier) + std::string(token.substr(slash + 1)));
     return names;

@@ -393,7 +393,7 @@ constexpr std::string_view kAltO = "Alt+O   Oblasts list";
 constexpr std::string_view kAltS = "Alt+S   Edit CW speed";
 constexpr std::string_view kAltT = "Alt+T   Edit CW MSGs";
 constexpr std::string_view kAltW = "Alt+W   Clear QSO";
-constexpr std::string_view kAltX = "Alt+X   Exit program";
+constexpr std::string_view kAltX = "Alt+X/Q Exit program";
 constexpr std::string_view kAltY = "Alt+Y   Delete last QSO";
 constexpr std::string_view kAlt0 = "Alt+0   Edit sending \"0\"";
 constexpr std::string_view kAlt1 = "Alt+1   Edit sending \"1\"";
@@ -402,7 +402,7 @@ constexpr std::string_view kAltF1F2 = "Alt+F1/F2  Bands \x18\x19";
 constexpr std::string_view kAltF9F10 = "Alt+F9/F10 CW Speed \x19\x18";
 constexpr std::string_view kAltU = "Alt+U   Undo delete QSO";
 constexpr std::string_view kAltIns = "Alt+Ins    Set New Sent";
-constexpr std::string_view kAltPgUp = "Alt+PgUp   Inc Sent_NR";
+constexpr std::string_view kAltPgUp = "Alt+PgUp/J Inc Sent_NR";
 constexpr std::string_view kAltPgDn = "Alt+PgDwn  Dec Sent_NR";
 constexpr std::string_view kCtrlC = "Ctrl+C  Show needed mult";
 constexpr std::string_view kCtrlS = "Ctrl+S     Sound On/Off";
@@ -418,8 +418,8 @@ constexpr std::string_view kF11 = " F11     Set CQ/S&P";
 constexpr std::string_view kF12 = " F12     Logging QSO";
 constexpr std::string_view kUpDown = " \x18 \x19     CW speed  \x18\x19";
 constexpr std::string_view kIns = " Ins     Send STN + NR";
-constexpr std::string_view kPlus = "  +      Send \"TU\"+OWN";
-constexpr std::string_view kMinus = "  -      Send \"TU\"+ NR";
+constexpr std::string_view kPlus = "  +/=    Send \"TU\"+OWN";
+constexpr std::string_view kMinus = "  -/_    Send \"TU\"+ NR";
 constexpr std::string_view kBackslash = "  \\      Send \"?\"";
 constexpr std::string_view kStar = "  *      Half-baud send";
 constexpr std::string_view kEsc = " Esc     Delete Stn/Rec";
@@ -444,9 +444,9 @@ constexpr std::array kEntryLine = {
     Bind('\'', nullptr, &QuoteKey),
     Bind('*', &IsCwOperating, &Run<ToggleHalfBaud>, help::kStar),
     Bind('+', nullptr, &PlusKey, help::kPlus),
-    Bind('=', nullptr, &PlusKey),
+    Bind('=', nullptr, &PlusKey, help::kPlus),
     Bind('-', nullptr, &MinusKey, help::kMinus),
-    Bind('_', nullptr, &MinusKey),
+    Bind('_', nullptr, &MinusKey, help::kMinus),
     Bind('\\', &IsCw, &BackslashKey, help::kBackslash),
     Bind('|', &IsCw, &BackslashKey),
     Bind('`', &IsCw, &TildeKey),
@@ -460,7 +460,7 @@ constexpr std::array kEntryLine = {
     Bind('@', nullptr, &ChecksFollow, {}, kChecksFollow),
 
     Bind(Ext(kShiftTab), nullptr, &Run<ShiftTab>, help::kShiftTab),
-    Bind(Ext(kAltQ), nullptr, &Run<ConfirmQuit>),
+    Bind(Ext(kAltQ), nullptr, &Run<ConfirmQuit>, help::kAltX),
     Bind(Ext(kAltW), nullptr, &ClearQsoKey, help::kAltW),
     Bind(Ext(kAltE), &HasQsos, &Run<LogEditor>, help::kAltE),
     Bind(Ext(kAltT), nullptr, &Run<AltT>, help::kAltT),
@@ -472,7 +472,7 @@ constexpr std::array kEntryLine = {
     Bind(Ext(kAltS), &IsCwOperating, &Run<EditSpeed>, help::kAltS),
     Bind(Ext(kAltD), nullptr, &Run<CheckCallKey>, help::kAltD),
     Bind(Ext(kAltH), nullptr, &Run<ToggleHelpPanel>, help::kAltH),
-    Bind(Ext(kAltJ), nullptr, &Run<SentNumberUp>),
+    Bind(Ext(kAltJ), nullptr, &Run<SentNumberUp>, help::kAltPgUp),
     Bind(Ext(kAltK), &IsCwOperating, &Run<RunKeyboardSender>, help::kAltK),
     Bind(Ext(kAltL), &IsCwOperating, &Run<PttDelay>, help::kAltL),
     Bind(Ext(kAltX), nullptr, &Run<ConfirmQuit>, help::kAltX),
@@ -524,9 +524,9 @@ constexpr std::array kSending = {
     Bind('"', nullptr, &QuoteKey, {}, kS),
     Bind(',', nullptr, &TildeKey, {}, kS),
     Bind('+', nullptr, &PlusKey, help::kPlus, kS),
-    Bind('=', nullptr, &PlusKey, {}, kS),
+    Bind('=', nullptr, &PlusKey, help::kPlus, kS),
     Bind('-', nullptr, &MinusKey, help::kMinus, kS),
-    Bind('_', nullptr, &MinusKey, {}, kS),
+    Bind('_', nullptr, &MinusKey, help::kMinus, kS),
     Bind('\\', nullptr, &BackslashKey, help::kBackslash, kS),
     Bind('|', nullptr, &BackslashKey, {}, kS),
     BindRun('/', '9', nullptr, &CharacterKey, {}, kS),
@@ -585,7 +585,7 @@ constexpr std::array kKeyboardSender = {
 
     Bind(Ext(kAltH), nullptr, &Run<KeyboardSenderHelp>),
     Bind(Ext(kAltK), nullptr, &Run<EndKeyboardSender>, help::kAltK),
-    Bind(Ext(kAltQ), nullptr, &Run<ConfirmQuit>),
+    Bind(Ext(kAltQ), nullptr, &Run<ConfirmQuit>, help::kAltX),
     Bind(Ext(kAltX), nullptr, &Run<ConfirmQuit>, help::kAltX),
     BindRun(Ext(kF1), Ext(kF9), nullptr, &SendStoredKey),
     Bind(Ext(kUp), nullptr, &SpeedKey, help::kUpDown),
