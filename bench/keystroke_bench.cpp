@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/linux/terminal_renderer.h"
 #include "rules/bands.h"
+#include "screen/screen_kit.h"
 
 namespace kolvarn {
 namespace {
@@ -91,7 +92,7 @@ void BM_Keystroke(benchmark::State& state) {
     if (char_index == 0) e.Call.clear();
     e.Call.insert(e.Call.size(), 1, call[char_index]);
     e.Cursor = static_cast<uint8_t>(e.Call.size() + 1);
-    p.screen.Window(20, 21, 32, 21);
+    SetWindow(p.screen, area::kCallWindow);
     p.screen.ClrScr();
     p.screen.Write(e.Call);
     RefreshCallChecks(p);

@@ -6,7 +6,6 @@
 #include "actions/band_mode.h"
 #include "actions/entry_actions.h"
 #include "actions/keyer_actions.h"
-#include "actions/right_panel.h"
 #include "core/date_time_entry.h"
 #include "core/entry_line.h"
 #include "core/key_tables.h"
