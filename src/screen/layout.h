@@ -324,7 +324,6 @@ inline constexpr int kNotLogged = kRed;       // "not logged": a TU stopped by E
 inline constexpr int kWorkedCall = kLightRed;  // a listed call worked on this band and mode
 inline constexpr int kListedCall = kLightGray;
 inline constexpr int kNeededMult = kLightGreen;
-inline constexpr int kNeededMultMarkOff = kEntryText;
 
 // Right-hand panels.
 inline constexpr int kPanelBackground = kLightGray;  // help, oblasts, message editor
