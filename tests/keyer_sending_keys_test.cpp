@@ -321,6 +321,46 @@ INSTANTIATE_TEST_SUITE_P(
                       QueuedCase{"Paste", "AGN, PSE AGN", 0}),
     [](const ::testing::TestParamInfo<QueuedCase>& i) { return std::string(i.param.name); });
 
+// The CW is shown as it goes out, on the frame line under the entry line,
+// and the line is plain again once nothing sends.
+class KeyedTextScenario : public KeyerScenario {
+ protected:
+  std::string FrameLine() { return fake.TextAt(3, 22, 51); }
+  static std::string Plain() { return std::string(51, '\xC4'); }
+  // The frame line with text on it from column 4.
+  static std::string With(std::string_view text) {
+    std::string line = Plain();
+    line.replace(1, text.size(), text);
+    return line;
+  }
+};
+
+TEST_F(KeyedTextScenario, AMessageShowsAsItIsKeyed) {
+  Type("K1X");
+  Key(key::kF5);  // "@": the call field
+  Wait(500);      // K and 1 have started by then (K ends near 0.5 s)
+  Key(key::kRight);
+  std::string while_sending;
+  fake.Do([&] { while_sending = FrameLine(); });
+  Wait(3000);
+  RunToEnd();
+  EXPECT_EQ(Sent(), "K1X");
+  EXPECT_EQ(while_sending, With(" K1 "));
+  EXPECT_EQ(FrameLine(), Plain());
+}
+
+TEST_F(KeyedTextScenario, TheKeyboardSenderShowsWhatItKeys) {
+  Key(key::kAltK);
+  Type("a b");
+  std::string while_sending;
+  fake.Do([&] { while_sending = FrameLine(); });
+  Press(key::kEsc);
+  Wait(1000);
+  RunToEnd();
+  EXPECT_EQ(while_sending, With(" A B "));
+  EXPECT_EQ(FrameLine(), Plain());
+}
+
 TEST_F(KeyerScenario, EscStopsTheMessageAndTheCallTypedMeanwhileStays) {
   Key(key::kF9);     // C starts at 25 ms: dash, dot, dash (247..358 ms), dot
   Wait(100);

@@ -351,7 +351,9 @@ void SendDeOwnCall(Program& p) { SendMessage(p, "DE $", {}); }
 
 void WordGap(Program& p) {
   Timer& timer = p.platform.timer;
-  timer.WaitUntilUs(timer.NowUs() + 6 * DotUs(p.setup.SpeedIndex));
+  const uint64_t end = timer.NowUs() + 6 * DotUs(p.setup.SpeedIndex);
+  ShowKeyed(p, ' ');
+  timer.WaitUntilUs(end);
 }
 
 // A stored message, sent without type-ahead: the keys typed meanwhile are the

@@ -164,13 +164,18 @@ void RunKeyboardSender(Program& p) {
   p.sender.KeyboardSenderOn = true;
   while (p.sender.KeyboardSenderOn) {
     UpdateClock(p);
-    // Typed-ahead text keeps the sign lit from one character to the next.
-    if (!kb.KeyPressed()) SetSendingSign(p, false);
+    // Typed-ahead text keeps the sign lit, and its text shown, from one
+    // character to the next.
+    if (!kb.KeyPressed()) {
+      SetSendingSign(p, false);
+      ClearKeyed(p);
+    }
     if (!kb.WaitForKeyUntilUs(NextClockChangeUs(p))) continue;
     UpdateClock(p);
     DispatchKeyIn(KeyboardSenderKeys(), p, UpperKey(kb.NextKey()));
   }
   PttOff(p);
+  ClearKeyed(p);
   p.sender.SignLit = false;
   SetSenderMode(p, false);
 }

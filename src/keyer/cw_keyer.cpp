@@ -182,6 +182,7 @@ void CwKeyer::Send(Program& p, const ExpandedMessage& message) const {
   for (size_t i = 0; i < t.size() && !p.keyer.StopSending; ++i) {
     const uint8_t c = static_cast<uint8_t>(t[i]);
     if (c == ' ') {
+      ShowKeyed(p, ' ');
       st.Step = p.setup.SpeedIndex;
       WaitDot(p);
       if (!p.keyer.StopSending) WaitDot(p);
@@ -224,8 +225,12 @@ void CwKeyer::Silence(Program& p) const { p.platform.speaker.ToneOff(); }
 void SendCharacter(Program& p, uint8_t ch) {
   p.entry.CallChanged = false;
   if (ch < 34 || ch > 90) return;
+  bool first = true;
   for (const char d : MorsePattern(p.morse, ch)) {
     StartElement(p);
+    // Drawn while the first element sounds: the wait takes up the time.
+    if (first) ShowKeyed(p, static_cast<char>(ch));
+    first = false;
     for (int k = 0; k < d - '0'; ++k) WaitDot(p);
     KeyUp(p);
     ToneOff(p);
@@ -256,9 +261,12 @@ void SendKeyboardCharacter(Program& p, uint8_t ch) {
   timer.SetTimingCritical(true);
   const uint64_t dot = DotUs(p.setup.SpeedIndex);
   uint64_t grid = timer.NowUs();
+  bool first = true;
   for (const char d : MorsePattern(p.morse, ch)) {
     KeyDown(p);
     ToneOn(p);
+    if (first) ShowKeyed(p, static_cast<char>(ch));
+    first = false;
     grid += dot * static_cast<uint64_t>(d - '0');
     timer.WaitUntilUs(grid);
     KeyUp(p);

@@ -2,6 +2,8 @@
 
 #include "actions/keyer_actions.h"
 #include "display/call_checks.h"
+#include "display/keyed_text.h"
+#include "screen/layout.h"
 #include "display/entry_fields.h"
 #include "display/keyer_labels.h"
 #include "keyer/transmitter.h"
@@ -76,6 +78,7 @@ void SendMessage(Program& p, std::string_view text, KeyTable type_ahead) {
   // BRIK style turns into no message at all.
   const uint8_t queued = p.keyer.PendingCommand;
   tx->Close(p, queued != 0 && !(queued == msg::kQueuedEnter && p.keyer.EnterStyle == kBrik));
+  ClearKeyed(p);
   SetSendingSign(p, false);
 }
 
@@ -103,6 +106,20 @@ void ServeHeldEntryKeys(Program& p, KeyTable keys) {
     RefreshCallChecks(p);
     p.entry.CallChanged = false;
   }
+}
+
+void ShowKeyed(Program& p, char c) {
+  std::string& text = p.sender.KeyedText;
+  // Only the tail is drawn; the rest need not be kept.
+  if (text.size() >= 2 * area::kKeyedTextWidth) text.erase(0, area::kKeyedTextWidth);
+  text += c;
+  DrawKeyedText(p);
+}
+
+void ClearKeyed(Program& p) {
+  if (p.sender.KeyedText.empty()) return;
+  p.sender.KeyedText.clear();
+  DrawKeyedText(p);
 }
 
 void StopSendingNow(Program& p) {

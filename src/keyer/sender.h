@@ -21,6 +21,10 @@ void SendMessageBeforeLogging(Program& p, std::string_view text, KeyTable type_a
 // Serves the held keys into the entry line as it stands: the next one once the
 // QSO is logged, or the same one when it was not.
 void ServeHeldEntryKeys(Program& p, KeyTable keys);
+// The CW going out, shown as it is keyed: a back end tells each character (a
+// blank for a word gap) as it starts; the text goes when the sending ends.
+void ShowKeyed(Program& p, char c);
+void ClearKeyed(Program& p);
 // Esc while sending: the message ends at its next step, and is silent at once;
 // nothing queued behind it goes out.
 void StopSendingNow(Program& p);

@@ -73,6 +73,7 @@ struct SenderState {
   bool ToneOn = false;
   bool KeyboardLabel = false;  // the status line names the keyboard sender
   bool SignLit = false;        // the sender label is lit: CW is going out
+  std::string KeyedText;       // the CW keyed so far, shown while it goes out
   bool KeyboardSenderOn = false;  // the keyboard sender takes the keys
   // While the message before a QSO is logged goes out (TU), the keys that edit
   // the entry line wait here: they belong to the next entry line.

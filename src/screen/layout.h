@@ -124,6 +124,11 @@ inline constexpr Rect kRecentQsos{4, 14, 53, 20};
 // and the rewrite draw.
 inline constexpr Rect kQsoRows{3, 14, 53, 20};
 inline constexpr Rect kQsoRowMarks{3, 14, 3, 20};
+// The CW going out, on the frame's bottom line under the entry line: cells
+// 4..52 hold the text, the window's last cell is never written (a full
+// one-row window would scroll).
+inline constexpr Rect kKeyedText{4, 22, 53, 22};
+inline constexpr int kKeyedTextWidth = 49;
 
 // Row 21: the entry line.
 inline constexpr Rect kEntryLine{3, kEntryRow, 53, kEntryRow};
@@ -308,6 +313,7 @@ inline constexpr int kHelpKey = kLightGray;
 inline constexpr std::array<int, 3> kColourBlockRows = {kWhite, kLightBlue, kLightRed};
 inline constexpr int kBody = kBlue;  // background of the frames and most displays
 inline constexpr int kFrame = kLightGray;
+inline constexpr int kKeyedText = kYellow;  // the CW going out, on the frame line
 inline constexpr int kBodyText = kLightGray;
 inline constexpr int kWritelogLabel = kWhite;
 
