@@ -6,6 +6,7 @@
 
 #include "core/date_time_entry.h"
 #include "logfile/date_time_text.h"
+#include "actions/clock_tick.h"
 #include "core/dispatch.h"
 #include "core/entry_line.h"
 #include "display/clock_line.h"

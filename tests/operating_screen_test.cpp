@@ -1,5 +1,6 @@
 #include "display/call_checks.h"
 #include "actions/band_mode.h"
+#include "actions/clock_tick.h"
 #include "display/operating_screen.h"
 
 #include <gtest/gtest.h>
@@ -328,10 +329,8 @@ TEST_F(OperatingScreenTest, RateGraphBars) {
   for (const Case& c : cases) {
     program.contest.MinuteQsoCounts.fill(0);
     program.contest.MinuteQsoCounts[3] = static_cast<uint8_t>(c.qsos);
-    program.rate.MinuteSlot = 3;
-    program.rate.RateBlock = 2;
     program.rate.LastRateBlock = 0;
-    DrawRateGraph(program);
+    TickRateGraph(program, 12);  // slot 3 of block 2
     EXPECT_EQ(program.rate.Rate, c.rate);
     for (int row = 5; row <= 10; ++row) {
       EXPECT_EQ(fake.TextAt(8, row, 2), c.rows_5_to_10[static_cast<size_t>(row - 5)])
@@ -348,18 +347,22 @@ TEST_F(OperatingScreenTest, RateGraphBars) {
 
 TEST_F(OperatingScreenTest, RateGraphRedrawsThePreviousBlockInGrey) {
   program.contest.MinuteQsoCounts[1] = 5;
-  program.rate.MinuteSlot = 10;
-  program.rate.RateBlock = 1;
-  DrawRateGraph(program);  // minute 9: rate 30 in block 1
+  TickRateGraph(program, 9);  // rate 30 in block 1
   EXPECT_EQ(fake.FgAt(5, 10), 6);
   program.contest.MinuteQsoCounts[2] = 2;
-  program.rate.MinuteSlot = 1;
-  program.rate.RateBlock = 2;
-  DrawRateGraph(program);  // minute 10: rate 42, block 2 starts
+  TickRateGraph(program, 10);  // rate 42, block 2 starts
   EXPECT_EQ(fake.TextAt(5, 8, 2), "\xDC\xDC") << "block 1 now shows rate 42 too";
   EXPECT_EQ(fake.FgAt(5, 10), 7);
   EXPECT_EQ(fake.FgAt(8, 10), 6);
   EXPECT_EQ(program.rate.LastRateBlock, 2);
+  const TextScreen ticked = fake.screen();
+  fake.screen() = TextScreen();
+  DrawRateGraph(program);
+  for (int y = 1; y <= TextScreen::kRows; ++y) {
+    for (int x = 1; x <= TextScreen::kCols; ++x) {
+      EXPECT_EQ(fake.screen().At(x, y), ticked.At(x, y)) << "the whole graph drawn again, at " << x << "," << y;
+    }
+  }
 }
 
 TEST_F(OperatingScreenTest, BandStepsWrapAround) {

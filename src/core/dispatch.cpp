@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "actions/band_mode.h"
+#include "actions/clock_tick.h"
 #include "actions/entry_actions.h"
 #include "actions/keyer_actions.h"
 #include "core/date_time_entry.h"

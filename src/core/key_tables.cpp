@@ -3,6 +3,7 @@
 #include <array>
 
 #include "actions/band_mode.h"
+#include "actions/clock_tick.h"
 #include "actions/entry_actions.h"
 #include "actions/keyer_actions.h"
 #include "actions/right_panel.h"

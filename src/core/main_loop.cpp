@@ -1,5 +1,6 @@
 #include "core/main_loop.h"
 
+#include "actions/clock_tick.h"
 #include "actions/entry_actions.h"
 #include "core/date_time_entry.h"
 #include "core/dispatch.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "actions/clock_tick.h"
 #include "actions/keyer_actions.h"
 #include "actions/right_panel.h"
 #include "core/key_tables.h"

@@ -14,13 +14,12 @@ inline constexpr size_t kTimeFieldMax = 2;
 std::string TwoDigits(int n);
 // The first two characters of text (blank padded) in the window of width
 // columns from left on the entry row.
-void WriteTimeText(Program& p, int left, int width, const std::string& text);
-void DrawHour(Program& p);
-void DrawMinute(Program& p);
-
-void UpdateClock(Program& p);
-// The timer's instant at which the clock line next changes: the next second.
-uint64_t NextClockChangeUs(Program& p);
-void SetDateFromClock(Program& p);
+void WriteTimeText(const Program& p, int left, int width, const std::string& text);
+void DrawHour(const Program& p);
+void DrawMinute(const Program& p);
+void DrawSecond(const Program& p);
+// The time of the entry line: the clock's in OPERATING, the typed hour and
+// minute in WRITELOG.
+void DrawClockLine(const Program& p);
 
 }  // namespace kolvarn

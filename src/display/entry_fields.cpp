@@ -6,7 +6,7 @@
 namespace kolvarn {
 namespace {
 
-void DrawField(Program& p, Rect field, const std::string& text) {
+void DrawField(const Program& p, Rect field, const std::string& text) {
   TextScreen& s = p.screen;
   SetWindow(s, field);
   s.TextBackground(role::kEntryBackground);
@@ -17,11 +17,11 @@ void DrawField(Program& p, Rect field, const std::string& text) {
 
 }  // namespace
 
-void DrawCallField(Program& p) { DrawField(p, area::kCallWindow, p.entry.Call); }
+void DrawCallField(const Program& p) { DrawField(p, area::kCallWindow, p.entry.Call); }
 
-void DrawRcvdField(Program& p) { DrawField(p, area::kRcvdWindow, p.entry.Rcvd); }
+void DrawRcvdField(const Program& p) { DrawField(p, area::kRcvdWindow, p.entry.Rcvd); }
 
-void ClearPartialCheckArea(Program& p) {
+void ClearPartialCheckArea(const Program& p) {
   const int top = p.help.HelpVisible ? area::kNeededMults.y1 : p.op.CheckListTop;
   ClearWindow(p.screen, area::CheckArea(top), role::kBody, role::kBodyText);
   p.screen.TextBackground(role::kEntryBackground);
@@ -45,7 +45,7 @@ bool EditEntryField(EntryLine& e, Key k) {
   return handled;
 }
 
-void RestoreEntryCursor(Program& p) {
+void RestoreEntryCursor(const Program& p) {
   SetWindow(p.screen, p.entry.ActiveField == 1 ? area::kCallWindow : area::kRcvdWindow);
   p.screen.GotoXY(p.entry.Cursor, 1);
 }

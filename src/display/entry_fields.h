@@ -14,12 +14,12 @@ inline constexpr size_t kRcvdMax = 4;
 
 // Clear a field's window in the entry line colours and write its text; the
 // field's window stays set.
-void DrawCallField(Program& p);
-void DrawRcvdField(Program& p);
+void DrawCallField(const Program& p);
+void DrawRcvdField(const Program& p);
 
 // Columns 55-80 from the top of the partial-check list (row 19 while the help
 // panel is shown) to row 20, in blue.
-void ClearPartialCheckArea(Program& p);
+void ClearPartialCheckArea(const Program& p);
 
 void AnalyseEntryCall(Program& p);
 
@@ -32,7 +32,7 @@ std::string& ActiveText(EntryLine& e);
 // Home, End, Left, Right or Del on the active field; false for other keys.
 bool EditEntryField(EntryLine& e, Key k);
 
-void RestoreEntryCursor(Program& p);
+void RestoreEntryCursor(const Program& p);
 // What the entry line holds, as the Enter and log keys read it: the sum of
 // kFillCall (a call), kFillRcvd (a received exchange) and kFillCq (CQ mode).
 enum EntryFill : int {

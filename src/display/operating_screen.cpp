@@ -75,7 +75,7 @@ void DrawRateBar(const Program& p, int block, int colour) {
   // Each element is written into the window's bottom row and scrolls the bar
   // up by one, so the half element ends on top. A part-filled twenty counts
   // as a half element.
-  const int rate = p.rate.Rate;
+  const int rate = std::max(p.rate.BlockRate[static_cast<size_t>(block)], 0);
   int elements = rate / 20;
   if (rate % 20 != 0) {
     GotoXY(s, bottom);
@@ -85,6 +85,25 @@ void DrawRateBar(const Program& p, int block, int colour) {
     GotoXY(s, bottom);
     WriteRepeated(s, static_cast<uint8_t>(glyph::kFullBlock), bar.Width());
   }
+}
+
+void DrawRateAxisAndFigure(const Program& p) {
+  TextScreen& s = p.screen;
+  s.TextColor(role::kBodyText);
+  SetWindow(s, area::kRateAxis);
+  s.Write("0");
+  s.WriteChar(static_cast<uint8_t>(glyph::kLeftArrow));
+  WriteRepeated(s, 196, 5);
+  s.Write("min");
+  WriteRepeated(s, 196, 5);
+  s.WriteChar(static_cast<uint8_t>(glyph::kRightArrow));
+  s.Write("60");
+  SetWindow(s, area::kRateValue);
+  s.Write(RightAligned(p.rate.Rate, 3).substr(0, 3));
+}
+
+int RateBarColour(const RateGraphState& r, int block) {
+  return block == r.RateBlock ? role::kRateBarCurrent : role::kRateBarPast;
 }
 
 }  // namespace
@@ -238,27 +257,22 @@ void DrawRecentQsos(const Program& p) {
   }
 }
 
-void DrawRateGraph(Program& p) {
-  TextScreen& s = p.screen;
-  RateGraphState& r = p.rate;
-  unsigned sum = 0;
-  for (size_t slot = 1; slot <= 10; ++slot) sum += p.contest.MinuteQsoCounts[slot];
-  r.Rate = static_cast<uint16_t>(6 * sum);
-  p.contest.MinuteQsoCounts[r.MinuteSlot] = 0;
-  DrawRateBar(p, r.RateBlock, role::kRateBarCurrent);
-  if (r.LastRateBlock != 0 && r.LastRateBlock != r.RateBlock) DrawRateBar(p, r.LastRateBlock, role::kRateBarPast);
-  r.LastRateBlock = r.RateBlock;
-  s.TextColor(role::kBodyText);
-  SetWindow(s, area::kRateAxis);
-  s.Write("0");
-  s.WriteChar(static_cast<uint8_t>(glyph::kLeftArrow));
-  WriteRepeated(s, 196, 5);
-  s.Write("min");
-  WriteRepeated(s, 196, 5);
-  s.WriteChar(static_cast<uint8_t>(glyph::kRightArrow));
-  s.Write("60");
-  SetWindow(s, area::kRateValue);
-  s.Write(RightAligned(r.Rate, 3).substr(0, 3));
+void DrawRateGraph(const Program& p) {
+  const RateGraphState& r = p.rate;
+  if (r.LastRateBlock == 0) return;
+  for (int block = 1; block <= 6; ++block) {
+    if (r.BlockRate[static_cast<size_t>(block)] >= 0) DrawRateBar(p, block, RateBarColour(r, block));
+  }
+  DrawRateAxisAndFigure(p);
+}
+
+void DrawRateGraphChange(const Program& p, int previous_block) {
+  const RateGraphState& r = p.rate;
+  DrawRateBar(p, r.RateBlock, RateBarColour(r, r.RateBlock));
+  if (previous_block != 0 && previous_block != r.RateBlock) {
+    DrawRateBar(p, previous_block, RateBarColour(r, previous_block));
+  }
+  DrawRateAxisAndFigure(p);
 }
 
 }  // namespace kolvarn

@@ -19,6 +19,12 @@ void DrawOblastWindow(const Program& p);
 void DrawRecentQsos(const Program& p);
 // The log frame's column heading, over whatever the log editor said there.
 void DrawLogHeading(TextScreen& s);
-void DrawRateGraph(Program& p);
+// The rate graph of OPERATING: a bar for each ten-minute block drawn so far
+// (the current one brown), the axis and the rate; nothing before the clock's
+// first minute.
+void DrawRateGraph(const Program& p);
+// After the minute's tick: the current block's bar, and the block before it
+// when the block changed.
+void DrawRateGraphChange(const Program& p, int previous_block);
 
 }  // namespace kolvarn

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "actions/clock_tick.h"
 #include "actions/keyer_actions.h"
 #include "display/call_checks.h"
-#include "display/clock_line.h"
 #include "keyer/morse.h"
 #include "keyer/rig_keyer.h"
 #include "keyer/sender.h"

@@ -104,6 +104,8 @@ struct RateGraphState {
   uint8_t MinuteSlot = 1;     // 1..10
   uint8_t RateBlock = 1;      // 1..6
   uint8_t LastRateBlock = 0;  // 0 = none yet
+  // The rate each ten-minute block's bar shows (1..6); -1: not drawn yet.
+  std::array<int, 7> BlockRate = {-1, -1, -1, -1, -1, -1, -1};
 };
 
 // The help panel on the right-hand side of the operating screen.
