@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/logging.h"
+#include "actions/typed_call.h"
 #include "display/call_checks.h"
 #include "display/operating_screen.h"
 #include "fake_platform.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz_util.h"
+#include "actions/typed_call.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"
 #include "rules/call_analysis.h"

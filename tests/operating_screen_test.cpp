@@ -1,6 +1,7 @@
 #include "display/call_checks.h"
 #include "actions/band_mode.h"
 #include "actions/clock_tick.h"
+#include "actions/typed_call.h"
 #include "display/operating_screen.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "contest_fixture.h"
+#include "actions/typed_call.h"
 #include "fake_platform.h"
 #include "rules/call_analysis.h"
 #include "display/call_checks.h"

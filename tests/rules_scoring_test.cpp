@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "contest_fixture.h"
+#include "actions/typed_call.h"
 #include "core/logging.h"
 #include "fake_platform.h"
 #include "rules/bands.h"

@@ -1,4 +1,5 @@
 #include "display/help_panel.h"
+#include "actions/right_panel.h"
 #include "screen/screen_kit.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include "display/entry_fields.h"
 #include "logfile/log_format.h"
+#include "screen/line_editor.h"
 
 namespace kolvarn {
 namespace {
@@ -17,6 +18,15 @@ void ChangeSentSerial(Program& p, int delta) {
 }
 
 }  // namespace
+
+std::string& ActiveText(EntryLine& e) { return e.ActiveField == 1 ? e.Call : e.Rcvd; }
+
+bool EditEntryField(EntryLine& e, Key k) {
+  size_t cursor = e.Cursor;
+  const bool handled = EditCursorKey(ActiveLineField(e), ActiveText(e), cursor, k);
+  e.Cursor = static_cast<uint8_t>(cursor);
+  return handled;
+}
 
 void StepSentNumber(Program& p, int delta) {
   ChangeSentSerial(p, delta);

@@ -1,9 +1,17 @@
 // Operations on the QSO being entered and the number sent with it.
 #pragma once
 
+#include <string>
+
 #include "model/program.h"
+#include "platform/keys.h"
 
 namespace kolvarn {
+
+// The active field's text, and Home, End, Left, Right or Del on it (false for
+// other keys).
+std::string& ActiveText(EntryLine& e);
+bool EditEntryField(EntryLine& e, Key k);
 
 // delta +1, -1 or 0; keeps SentSerial within 1..9999, sets SentNumber from it
 // (a fixed exchange stays as typed) and shows SentNumber.

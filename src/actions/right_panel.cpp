@@ -1,5 +1,6 @@
 #include "actions/right_panel.h"
 
+#include "actions/typed_call.h"
 #include "display/call_checks.h"
 #include "display/help_panel.h"
 #include "display/operating_screen.h"
@@ -44,6 +45,16 @@ void ToggleHelpPanel(Program& p) {
   }
   p.op.OblastWindowShown = false;
   ShowHelpPanelFromTop(p);
+}
+
+void HelpPageUp(TextScreen& s, HelpState& help) {
+  help.HelpScroll = help.HelpScroll == 34 ? 17 : 0;
+  ShowHelpPanel(s, help);
+}
+
+void HelpPageDown(TextScreen& s, HelpState& help) {
+  help.HelpScroll = help.HelpScroll == 0 ? 17 : 34;
+  ShowHelpPanel(s, help);
 }
 
 void ToggleHelpPanelInKeyboardSender(Program& p) {

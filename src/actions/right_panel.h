@@ -18,6 +18,9 @@ RightPanel ShownPanel(const Program& p);
 // Alt+H in the entry line and the time entry: shows the help panel from its
 // first page, or hides it and lists the typed call's matches again.
 void ToggleHelpPanel(Program& p);
+// PgUp and PgDn while the help panel is up: its three pages of 17 entries.
+void HelpPageUp(TextScreen& s, HelpState& help);
+void HelpPageDown(TextScreen& s, HelpState& help);
 // The keyboard sender's Alt+H and PgUp/PgDn: its own title, and 15 entries a page.
 void ToggleHelpPanelInKeyboardSender(Program& p);
 void ScrollHelpPanelInKeyboardSender(Program& p, bool up);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "actions/entry_actions.h"
 #include "actions/keyer_actions.h"
+#include "actions/typed_call.h"
 #include "core/key_tables.h"
 #include "core/logging.h"
 #include "core/sending_loops.h"

@@ -7,6 +7,7 @@
 #include "actions/entry_actions.h"
 #include "actions/keyer_actions.h"
 #include "actions/right_panel.h"
+#include "actions/typed_call.h"
 #include "core/date_time_entry.h"
 #include "core/dispatch.h"
 #include "core/entry_line.h"

@@ -1,5 +1,6 @@
 #include "core/logging.h"
 
+#include "actions/typed_call.h"
 #include "display/call_checks.h"
 #include "display/entry_fields.h"
 #include "logfile/qso_log.h"

@@ -2,6 +2,7 @@
 
 #include "actions/clock_tick.h"
 #include "actions/entry_actions.h"
+#include "actions/typed_call.h"
 #include "core/date_time_entry.h"
 #include "core/dispatch.h"
 #include "core/entry_line.h"

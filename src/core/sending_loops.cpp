@@ -6,6 +6,7 @@
 #include "actions/clock_tick.h"
 #include "actions/keyer_actions.h"
 #include "actions/right_panel.h"
+#include "actions/typed_call.h"
 #include "core/key_tables.h"
 #include "core/logging.h"
 #include "core/quit.h"

@@ -1,5 +1,6 @@
 #include "display/call_checks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -9,7 +10,6 @@
 #include "logfile/text_columns.h"
 #include "platform/text.h"
 #include "rules/bands.h"
-#include "rules/call_analysis.h"
 #include "rules/scoring.h"
 #include "screen/screen_kit.h"
 
@@ -49,52 +49,57 @@ void WriteLoggedQso(TextScreen& s, std::string_view line) {
 
 }  // namespace
 
-void RefreshCallChecks(Program& p) {
+CallMatches FindCallMatches(const Program& p) {
+  CallMatches m;
+  const std::string_view call = p.entry.Call;
+  if (call.size() < 2) return m;
+  const ContestState& c = p.contest;
+  const std::string key = PaddedKey(call, 10);
+  // The capacity is the highest position: the list holds one call more.
+  const size_t capacity = std::min<size_t>(p.op.CheckListCapacity, m.listed.size() - 1);
+  for (const WorkedRecord& record : c.WorkedTable) {
+    const std::string_view text(record.data(), record.size());
+    if (!ContainsNearStart(text, call)) continue;
+    if (m.count <= capacity) m.listed[m.count++] = &record;
+    if (text.substr(0, 10) == key) {
+      m.exact = &record;
+      break;
+    }
+  }
+  // A call worked after the table was full is not listed, but it is a dupe all the same.
+  if (m.exact == nullptr) m.exact = FindWorkedBeyondTable(c, call);
+  return m;
+}
+
+void DrawCallChecks(const Program& p) { DrawCallChecks(p, FindCallMatches(p)); }
+
+void DrawCallChecks(const Program& p, const CallMatches& m) {
   TextScreen& s = p.screen;
-  EntryLine& e = p.entry;
+  const EntryLine& e = p.entry;
   const OperatingState& op = p.op;
   const ContestState& c = p.contest;
 
   SetWindow(s, area::kDupeWindow);
   s.TextBackground(role::kEntryBackground);
   s.ClrScr();
-  p.contest.Analysis.PredictedOblast.clear();
   const bool help = p.help.HelpVisible;
   const int top = help ? area::kNeededMults.y1 : op.CheckListTop;
   s.TextBackground(role::kBody);
   SetWindow(s, area::CheckArea(top));
   s.ClrScr();
 
-  if (e.Call.size() < 2) {
-    e.RcvdAutoFill = true;
-  } else {
-    e.IsDupe = false;
-    const std::string key = PaddedKey(e.Call, 10);
-    const std::string_view call = e.Call;
+  if (e.Call.size() >= 2) {
     const size_t mark = static_cast<size_t>(c.WorkedColumn - 1);
-    const WorkedRecord* exact = nullptr;
-    int position = -1;
-    for (const WorkedRecord& record : c.WorkedTable) {
-      const std::string_view text(record.data(), record.size());
-      if (!ContainsNearStart(text, call)) continue;
-      if (position < op.CheckListCapacity) {
-        ++position;
-        if (!help) {
-          SetWindow(s, area::CheckListCell(position / op.CheckListRows,
-                                           op.CheckListTop + position % op.CheckListRows));
-          s.TextColor(record[mark] == '1' ? role::kWorkedCall : role::kListedCall);
-          s.Write(text.substr(0, 10));
-        }
-      }
-      if (text.substr(0, 10) == key) {
-        exact = &record;
-        break;
+    if (!help) {
+      for (size_t position = 0; position < m.count; ++position) {
+        const int at = static_cast<int>(position);
+        SetWindow(s, area::CheckListCell(at / op.CheckListRows, op.CheckListTop + at % op.CheckListRows));
+        s.TextColor((*m.listed[position])[mark] == '1' ? role::kWorkedCall : role::kListedCall);
+        s.Write(std::string_view(m.listed[position]->data(), 10));
       }
     }
-    // A call worked after the table was full is not listed, but it is a dupe all the same.
-    if (exact == nullptr) exact = FindWorkedBeyondTable(c, call);
-    if (exact != nullptr && (*exact)[mark] == '1') {
-      e.IsDupe = true;
+    if (e.IsDupe) {
+      const std::string key = PaddedKey(e.Call, 10);
       ClearWindow(s, area::kNeededMults, role::kBody, role::kBodyText);
       s.Write(" Mc  MD  UT   Sent Rcvd");
       s.NewLine();
@@ -119,7 +124,7 @@ void RefreshCallChecks(Program& p) {
   s.GotoXY(e.Cursor, 1);
 }
 
-void CheckCall(Program& p) {
+void CheckCall(const Program& p) {
   TextScreen& s = p.screen;
   const std::string key = PaddedKey(p.entry.Call, 8);
   bool any = false;
@@ -139,14 +144,6 @@ void CheckCall(Program& p) {
   RestoreEntryCursor(p);
 }
 
-void AnalyseAndShowNeededMults(TextScreen& s, ContestState& contest, const ReferenceTables& ref,
-                               std::string_view call, bool show_needed_mults) {
-  AnalyseCall(contest, ref, call);
-  if (show_needed_mults && call.size() >= 2 && contest.Analysis.EntityIndex > 0) {
-    ShowNeededMults(s, contest);
-  }
-}
-
 void ShowNeededMults(TextScreen& s, const ContestState& contest) {
   const size_t e = contest.Analysis.EntityIndex;
   if (e >= contest.DxccMultFlags.size()) return;
@@ -162,20 +159,6 @@ void ShowNeededMults(TextScreen& s, const ContestState& contest) {
     s.Write("  ");
   }
   NormalColours(s);
-}
-
-void ShowWorkedTableFullOnce(Platform& p, ContestState& contest) {
-  if (!contest.WorkedTableOverflow || contest.WorkedTableFullReported) return;
-  contest.WorkedTableFullReported = true;
-  TextScreen& s = p.screen;
-  const int x1 = s.WindowLeft(), y1 = s.WindowTop(), x2 = s.WindowRight(), y2 = s.WindowBottom();
-  const int fg = s.Foreground(), bg = s.Background();
-  ClearWindow(s, area::kStatusNotice, role::kStatusBackground, role::kStatusWarning);
-  s.Write("Worked-call list full");
-  ErrorTone(p, false);
-  s.Window(x1, y1, x2, y2);
-  s.TextColor(fg);
-  s.TextBackground(bg);
 }
 
 }  // namespace kolvarn

@@ -3,22 +3,31 @@
 // still needed, and the worked-table overflow.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "model/program.h"
+#include "screen/layout.h"
 
 namespace kolvarn {
 
-void RefreshCallChecks(Program& p);
-void CheckCall(Program& p);
+// The worked calls that hold the typed call near their start, as the partial-
+// check list shows them (at most its capacity), and the record of the call
+// itself when it has one (in the table or worked beyond it).
+struct CallMatches {
+  std::array<const WorkedRecord*, kFullCheckList.capacity + 1> listed{};
+  size_t count = 0;
+  const WorkedRecord* exact = nullptr;
+};
+CallMatches FindCallMatches(const Program& p);
 
-// Sets contest.Analysis for the call; with show_needed_mults draws "Needed MULT on:".
-void AnalyseAndShowNeededMults(TextScreen& s, ContestState& contest, const ReferenceTables& ref,
-                               std::string_view call, bool show_needed_mults);
+// The partial-check list of the typed call and, when EntryLine::IsDupe, the
+// dupe notice with the QSO logged before; the cursor back in the call field.
+void DrawCallChecks(const Program& p);
+void DrawCallChecks(const Program& p, const CallMatches& matches);
+// Alt+D: the logged QSOs whose call starts with the typed call's first eight characters.
+void CheckCall(const Program& p);
 void ShowNeededMults(TextScreen& s, const ContestState& contest);
-
-// Tells the operator once, on the status line, that the worked table overflowed.
-// The logging step calls it after CheckAndMarkWorked; window and colours are kept.
-void ShowWorkedTableFullOnce(Platform& p, ContestState& contest);
 
 }  // namespace kolvarn

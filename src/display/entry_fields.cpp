@@ -28,21 +28,8 @@ void ClearPartialCheckArea(const Program& p) {
   p.screen.TextColor(role::kEntryText);
 }
 
-void AnalyseEntryCall(Program& p) {
-  AnalyseAndShowNeededMults(p.screen, p.contest, p.ref, p.entry.Call, p.op.NeededMultOn);
-}
-
 const LineField& ActiveLineField(const EntryLine& e) {
   return e.ActiveField == 1 ? kCallField : kRcvdField;
-}
-
-std::string& ActiveText(EntryLine& e) { return e.ActiveField == 1 ? e.Call : e.Rcvd; }
-
-bool EditEntryField(EntryLine& e, Key k) {
-  size_t cursor = e.Cursor;
-  const bool handled = EditCursorKey(ActiveLineField(e), ActiveText(e), cursor, k);
-  e.Cursor = static_cast<uint8_t>(cursor);
-  return handled;
 }
 
 void RestoreEntryCursor(const Program& p) {

@@ -21,16 +21,11 @@ void DrawRcvdField(const Program& p);
 // panel is shown) to row 20, in blue.
 void ClearPartialCheckArea(const Program& p);
 
-void AnalyseEntryCall(Program& p);
-
 // The two fields as the line editor sees them: a full field takes a typed
 // character at the cursor and loses its last one.
 inline constexpr LineField kCallField{kCallMax, false};
 inline constexpr LineField kRcvdField{kRcvdMax, false};
 const LineField& ActiveLineField(const EntryLine& e);
-std::string& ActiveText(EntryLine& e);
-// Home, End, Left, Right or Del on the active field; false for other keys.
-bool EditEntryField(EntryLine& e, Key k);
 
 void RestoreEntryCursor(const Program& p);
 // What the entry line holds, as the Enter and log keys read it: the sum of

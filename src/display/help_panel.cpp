@@ -74,16 +74,6 @@ void ShowHelpPanel(TextScreen& s, const HelpState& help) {
   s.TextColor(role::kEntryText);
 }
 
-void HelpPageUp(TextScreen& s, HelpState& help) {
-  help.HelpScroll = help.HelpScroll == 34 ? 17 : 0;
-  ShowHelpPanel(s, help);
-}
-
-void HelpPageDown(TextScreen& s, HelpState& help) {
-  help.HelpScroll = help.HelpScroll == 0 ? 17 : 34;
-  ShowHelpPanel(s, help);
-}
-
 void WriteHelpKeyLine(TextScreen& s, std::string_view text) {
   ClearWindow(s, area::kHelpKeyLine, role::kStatusBackground, role::kHelpKey);
   GotoXY(s, Inside(area::kHelpKeyLine, area::kHelpKey));

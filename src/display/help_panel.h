@@ -12,8 +12,6 @@ inline constexpr int kHelpEntryCount = 51;
 extern const std::array<std::string_view, kHelpEntryCount> kHelpEntries;
 
 void ShowHelpPanel(TextScreen& s, const HelpState& help);
-void HelpPageUp(TextScreen& s, HelpState& help);
-void HelpPageDown(TextScreen& s, HelpState& help);
 
 // The title row back to the key that shows the panel, from column 55 where the
 // panel starts (the screen first shows "Alt+H = HELP", hiding writes "Help").

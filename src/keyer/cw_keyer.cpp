@@ -5,6 +5,7 @@
 
 #include "actions/clock_tick.h"
 #include "actions/keyer_actions.h"
+#include "actions/typed_call.h"
 #include "display/call_checks.h"
 #include "keyer/morse.h"
 #include "keyer/rig_keyer.h"

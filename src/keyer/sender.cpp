@@ -1,6 +1,7 @@
 #include "keyer/sender.h"
 
 #include "actions/keyer_actions.h"
+#include "actions/typed_call.h"
 #include "display/call_checks.h"
 #include "display/keyed_text.h"
 #include "screen/layout.h"
