@@ -7,6 +7,9 @@
 #include <string>
 
 #include "display/call_checks.h"
+#include "display/clock_line.h"
+#include "display/entry_fields.h"
+#include "display/help_panel.h"
 #include "display/keyer_labels.h"
 #include "logfile/log_format.h"
 #include "logfile/text_columns.h"
@@ -273,6 +276,37 @@ void DrawRateGraphChange(const Program& p, int previous_block) {
     DrawRateBar(p, previous_block, RateBarColour(r, previous_block));
   }
   DrawRateAxisAndFigure(p);
+}
+
+void DrawRigStatus(const Program& p) {
+  const RigState& rig = p.rig;
+  if (rig.Status.empty()) return;
+  TextScreen& s = p.screen;
+  // One column wider than the text: writing a window's last cell would scroll it.
+  SetWindow(s, area::kRigStatus);
+  s.TextBackground(role::kStatusBackground);
+  s.TextColor(rig.StatusColour);
+  s.Write(rig.Status);
+}
+
+void RedrawOperatingScreen(const Program& p) {
+  DrawOperatingScreen(p);
+  DrawBand(p);
+  DrawRecentQsos(p);
+  if (p.setup.LoggingMode == kOperating) DrawRateGraph(p);
+  DrawClockLine(p);
+  DrawSentNumber(p);
+  DrawRcvdField(p);
+  DrawCallField(p);
+  if (p.help.HelpVisible) {
+    ShowHelpPanel(p.screen, p.help);
+  } else {
+    DrawCallChecks(p);
+    const bool needed = p.op.NeededMultOn && p.entry.Call.size() >= 2 && p.contest.Analysis.EntityIndex > 0;
+    if (needed && !p.entry.IsDupe) ShowNeededMults(p.screen, p.contest);
+  }
+  DrawRigStatus(p);
+  RestoreEntryCursor(p);
 }
 
 }  // namespace kolvarn

@@ -17,6 +17,16 @@ void DrawBand(const Program& p);
 void DrawScoreTable(const Program& p);
 void DrawOblastWindow(const Program& p);
 void DrawRecentQsos(const Program& p);
+// The radio's status field (nothing without a radio).
+void DrawRigStatus(const Program& p);
+
+// The whole operating screen drawn again from the records: the frame and the
+// labels, the score table, the recent QSOs, the rate graph, the entry line
+// with its time, fields and sent number, the right-hand column's panel and
+// the radio's status; the cursor back in the active field. It changes no
+// record and may be called at any time.
+void RedrawOperatingScreen(const Program& p);
+
 // The log frame's column heading, over whatever the log editor said there.
 void DrawLogHeading(TextScreen& s);
 // The rate graph of OPERATING: a bar for each ten-minute block drawn so far

@@ -38,6 +38,8 @@ struct CallAnalysis {
   uint16_t EntityIndex = 0;  // 0 = unknown
   bool IsHome = false;
   std::string PredictedOblast;  // up to 4, empty when none
+
+  bool operator==(const CallAnalysis&) const = default;
 };
 
 struct ContestState {
@@ -67,6 +69,8 @@ struct ContestState {
   uint16_t OwnEntity = 0;
   char OwnContinent = '1';
   bool FixedExchange = false;
+
+  bool operator==(const ContestState&) const = default;
 };
 
 // Bytes a summary line costs; with less free memory no line is kept.

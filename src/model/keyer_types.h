@@ -18,6 +18,8 @@ namespace kolvarn {
 // Patterns for codes 34..90: '1' dot, '3' dash; empty = no Morse form.
 struct MorseTable {
   std::array<std::string, 91> Pattern;
+
+  bool operator==(const MorseTable&) const = default;
 };
 
 // The message slots, named by the key that sends them: 1..10 the function
@@ -37,6 +39,8 @@ inline constexpr uint8_t kQueuedEnter = 20;
 // Slots 1..15 (slot 15 derived from 5 and 2); at most 18 characters each.
 struct CwMessages {
   std::array<std::string, 16> Slot;
+
+  bool operator==(const CwMessages&) const = default;
 };
 
 struct KeyerPort {
@@ -79,6 +83,14 @@ struct SenderState {
   // the entry line wait here: they belong to the next entry line.
   bool HoldEntryKeys = false;
   std::vector<Key> HeldEntryKeys;
+
+  // The type-ahead table is the same when it is the same table.
+  bool operator==(const SenderState& o) const {
+    return Active == o.Active && TypeAhead == o.TypeAhead && TypeAheadKeys.data() == o.TypeAheadKeys.data() &&
+           TypeAheadKeys.size() == o.TypeAheadKeys.size() && Step == o.Step && GridUs == o.GridUs &&
+           ToneOn == o.ToneOn && KeyboardLabel == o.KeyboardLabel && SignLit == o.SignLit &&
+           HoldEntryKeys == o.HoldEntryKeys && HeldEntryKeys == o.HeldEntryKeys;
+  }
 };
 
 }  // namespace kolvarn

@@ -23,6 +23,8 @@ struct DeletedQso {
   uint16_t SerialBefore = 0;  // the sent serial before the deletion stepped it back
   uint16_t SerialAfter = 0;
   size_t ListSize = 0;  // the QSO list's length after the deletion
+
+  bool operator==(const DeletedQso&) const = default;
 };
 
 struct OperatingState {
@@ -39,6 +41,8 @@ struct OperatingState {
   uint8_t CheckListRows = 17;
   std::optional<DeletedQso> LastDeletedQso;
   bool NotLoggedShown = false;  // until the next key
+
+  bool operator==(const OperatingState&) const = default;
 };
 
 // The QSO being typed.
@@ -51,6 +55,8 @@ struct EntryLine {
   bool CallChanged = false;
   bool IsDupe = false;
   uint8_t EnterCount = 0;
+
+  bool operator==(const EntryLine&) const = default;
 };
 
 // Station data and settings, kept in MOLV.ini.
@@ -72,6 +78,8 @@ struct StationSetup {
   char SendNineAs = '9';
   uint8_t SpeedIndex = 14;  // 1..22
   uint8_t PttDelay = 25;    // 0..99 ms
+
+  bool operator==(const StationSetup&) const = default;
 };
 
 // Keyer flags for one run; never saved.
@@ -84,6 +92,8 @@ struct KeyerState {
   uint8_t AutoCqPause = 30;  // tenths of a second
   uint8_t EnterStyle = kBrik;
   bool CqMode = false;
+
+  bool operator==(const KeyerState&) const = default;
 };
 
 // The contest date, the clock and the time-entry texts.
@@ -96,6 +106,8 @@ struct ClockState {
   uint16_t ShownHour = 73;
   uint16_t ShownMinute = 73;
   uint16_t ShownSecond = 73;
+
+  bool operator==(const ClockState&) const = default;
 };
 
 // The rate graph of the operating screen.
@@ -106,12 +118,16 @@ struct RateGraphState {
   uint8_t LastRateBlock = 0;  // 0 = none yet
   // The rate each ten-minute block's bar shows (1..6); -1: not drawn yet.
   std::array<int, 7> BlockRate = {-1, -1, -1, -1, -1, -1, -1};
+
+  bool operator==(const RateGraphState&) const = default;
 };
 
 // The help panel on the right-hand side of the operating screen.
 struct HelpState {
   bool HelpVisible = false;
   int HelpScroll = 0;  // entries scrolled off above the first line: 0, 17 or 34
+
+  bool operator==(const HelpState&) const = default;
 };
 
 // Alive only while the start-up setup runs.
@@ -119,6 +135,8 @@ struct SetupProgress {
   uint8_t SetupState = 1;
   int SetupScore = 0;
   bool LogExists = false;
+
+  bool operator==(const SetupProgress&) const = default;
 };
 
 }  // namespace kolvarn

@@ -18,6 +18,8 @@ struct RigState {
   std::string KeyerFaultShown;  // the radio keyer's fault last told, empty when none
   std::string Status;       // what the status field shows; empty: nothing
   int StatusColour = 0;
+
+  bool operator==(const RigState&) const = default;
 };
 
 }  // namespace kolvarn

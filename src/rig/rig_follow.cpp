@@ -58,11 +58,7 @@ void ShowStatus(Program& p, const RigState& rig) {
   }
   if (shown) return;
   KeepScreenState keep(s);
-  // One column wider than the text: writing a window's last cell would scroll it.
-  SetWindow(s, area::kRigStatus);
-  s.TextBackground(role::kStatusBackground);
-  s.TextColor(rig.StatusColour);
-  s.Write(rig.Status);
+  DrawRigStatus(p);
 }
 
 }  // namespace
