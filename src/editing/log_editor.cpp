@@ -521,7 +521,6 @@ void DeleteLastQso(Program& p) {
   AfterLastQsoChanged(p);
   StepSentNumber(p, -1);
   kept.SerialAfter = p.op.SentSerial;
-  kept.ListSize = list.size();
   // Alt+Y acts at once (and a stalled link can make Esc then Y of it): say
   // which QSO went and how to get it back.
   {

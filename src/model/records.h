@@ -15,18 +15,17 @@ enum LoggingModeValue : uint8_t { kOperating = 1, kWritelog = 2 };
 enum ModeValue : uint8_t { kCw = 1, kSsb = 2 };
 enum EnterStyleValue : uint8_t { kZota = 1, kBrik = 2 };
 
-// The main loop and the last logged QSO.
 // The QSO Alt+Y deleted last, kept until the next QSO is logged so that it
 // can be put back as it was.
 struct DeletedQso {
   Qso Kept;  // with its own year and frequency
   uint16_t SerialBefore = 0;  // the sent serial before the deletion stepped it back
   uint16_t SerialAfter = 0;
-  size_t ListSize = 0;  // the QSO list's length after the deletion
 
   bool operator==(const DeletedQso&) const = default;
 };
 
+// The main loop and the last logged QSO.
 struct OperatingState {
   uint8_t LoopState = kLog;
   uint16_t SentSerial = 1;
