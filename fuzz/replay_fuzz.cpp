@@ -30,7 +30,7 @@ const ReferenceTables& Tables() {
   return ref;
 }
 
-struct Run {
+struct ReplayRun {
   ContestState contest;
   StationSetup setup;
   ClockState clock;
@@ -38,7 +38,7 @@ struct Run {
   std::string lines;
   ReplayResult result;
 
-  Run(std::string_view own_call, std::string_view old_log) {
+  ReplayRun(std::string_view own_call, std::string_view old_log) {
     contest.SummaryCapacity = kSummaryMax;
     setup.OwnCall = std::string(own_call);
     AnalyseOwnCall(contest, Tables(), setup.OwnCall, setup.SentNumber);
@@ -47,7 +47,7 @@ struct Run {
   }
 };
 
-void Check(const Run& run) {
+void Check(const ReplayRun& run) {
   const ContestState& c = run.contest;
   size_t count = 0;
   for (size_t at = 0; at < run.lines.size(); ++count) {
@@ -115,10 +115,10 @@ void ShowFirstDifference(std::string_view a, std::string_view b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view old_log = fuzz::AsText(data, size);
   for (std::string_view own : {"DL1ABC", "UA3DX"}) {
-    const Run first(own, old_log);
+    const ReplayRun first(own, old_log);
     Check(first);
     if (!FieldsAreWords(first.lines)) continue;
-    const Run second(own, first.lines);
+    const ReplayRun second(own, first.lines);
     Check(second);
     if (second.lines != first.lines) {
       ShowFirstDifference(first.lines, second.lines);
