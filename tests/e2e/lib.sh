@@ -176,45 +176,59 @@ text_at() {
     }' "$1" "$2" "$3"
 }
 
+# Perl shared by the colour readers: cells(LINE) reads one row of
+# `capture-pane -e` output into [fg, bg, char] per cell, the colours as PC
+# colour numbers, keeping the SGR state from row to row in $fg and $bg.
+_CELLS_PERL='
+  my @pc = (0, 4, 2, 6, 1, 5, 3, 7);          # ANSI colour order -> PC colour number
+  my ($fg, $bg) = (7, 0);
+  sub cells {
+    my ($line) = @_;
+    my @out;
+    while (length $line) {
+      if ($line =~ s/^\e\[([0-9;]*)m//) {
+        my @p = length $1 ? split(/;/, $1) : (0);
+        while (@p) {
+          my $p = shift @p;
+          if ($p == 0) { ($fg, $bg) = (7, 0) }
+          elsif ($p >= 30 && $p <= 37) { $fg = $pc[$p - 30] }
+          elsif ($p >= 90 && $p <= 97) { $fg = $pc[$p - 90] + 8 }
+          elsif ($p >= 40 && $p <= 47) { $bg = $pc[$p - 40] }
+          elsif ($p >= 100 && $p <= 107) { $bg = $pc[$p - 100] + 8 }
+          elsif ($p == 39) { $fg = 7 }
+          elsif ($p == 49) { $bg = 0 }
+          elsif (($p == 38 || $p == 48) && @p >= 2 && $p[0] == 5) {
+            shift @p;
+            my $n = shift @p;
+            my $v = $n < 8 ? $pc[$n] : $n < 16 ? $pc[$n - 8] + 8 : $n;
+            if ($p == 38) { $fg = $v } else { $bg = $v }
+          }
+        }
+        next;
+      }
+      if ($line =~ s/^\e[^a-zA-Z]*[a-zA-Z]//) { next }
+      $line =~ s/^(.)//s;
+      push @out, [$fg, $bg, $1];
+    }
+    return @out;
+  }
+'
+
 # style_at ROW COL [LEN]: the colours "fg/bg" of the cells there; when the
 # cells differ, each distinct pair in order of appearance, joined by commas.
 style_at() {
-  if [ -n "${SNAPSHOT:-}" ]; then printf '%s\n' "$SNAPSHOT"; else screen_colours; fi | perl -CSD -e '
+  if [ -n "${SNAPSHOT:-}" ]; then printf '%s\n' "$SNAPSHOT"; else screen_colours; fi | perl -CSD -e "$_CELLS_PERL"'
     my ($row, $col, $len) = @ARGV;
-    my @pc = (0, 4, 2, 6, 1, 5, 3, 7);          # ANSI colour order -> PC colour number
-    my ($fg, $bg) = (7, 0);
     my (@seen, %seen);
     my $r = 0;
     while (my $line = <STDIN>) {
       $r++;
       chomp $line;
-      my $c = 0;
-      while (length $line) {
-        if ($line =~ s/^\e\[([0-9;]*)m//) {
-          my @p = length $1 ? split(/;/, $1) : (0);
-          while (@p) {
-            my $p = shift @p;
-            if ($p == 0) { ($fg, $bg) = (7, 0) }
-            elsif ($p >= 30 && $p <= 37) { $fg = $pc[$p - 30] }
-            elsif ($p >= 90 && $p <= 97) { $fg = $pc[$p - 90] + 8 }
-            elsif ($p >= 40 && $p <= 47) { $bg = $pc[$p - 40] }
-            elsif ($p >= 100 && $p <= 107) { $bg = $pc[$p - 100] + 8 }
-            elsif ($p == 39) { $fg = 7 }
-            elsif ($p == 49) { $bg = 0 }
-            elsif (($p == 38 || $p == 48) && @p >= 2 && $p[0] == 5) {
-              shift @p;
-              my $n = shift @p;
-              my $v = $n < 8 ? $pc[$n] : $n < 16 ? $pc[$n - 8] + 8 : $n;
-              if ($p == 38) { $fg = $v } else { $bg = $v }
-            }
-          }
-          next;
-        }
-        if ($line =~ s/^\e[^a-zA-Z]*[a-zA-Z]//) { next }
-        $line =~ s/^(.)//s;
-        $c++;
-        if ($r == $row && $c >= $col && $c < $col + $len) {
-          my $s = "$fg/$bg";
+      my @c = cells($line);
+      if ($r == $row) {
+        for my $i ($col .. $col + $len - 1) {
+          next unless $c[$i - 1];
+          my $s = "$c[$i - 1][0]/$c[$i - 1][1]";
           push @seen, $s unless $seen{$s}++;
         }
       }
@@ -230,41 +244,17 @@ style_at() {
 # tmux chose to spell the colour changes, with the parts that change by
 # themselves (the clock, the rate graph) left out.
 screen_cells() {
-  screen_colours | perl -CSD -e '
+  screen_colours | perl -CSD -e "$_CELLS_PERL"'
     my @masks = map { [split /,/] } @ARGV;
-    my @pc = (0, 4, 2, 6, 1, 5, 3, 7);
-    my ($fg, $bg) = (7, 0);
     my $r = 0;
     while (my $line = <STDIN>) {
       $r++;
       chomp $line;
       my ($c, @cells) = (0);
-      while (length $line) {
-        if ($line =~ s/^\e\[([0-9;]*)m//) {
-          my @p = length $1 ? split(/;/, $1) : (0);
-          while (@p) {
-            my $p = shift @p;
-            if ($p == 0) { ($fg, $bg) = (7, 0) }
-            elsif ($p >= 30 && $p <= 37) { $fg = $pc[$p - 30] }
-            elsif ($p >= 90 && $p <= 97) { $fg = $pc[$p - 90] + 8 }
-            elsif ($p >= 40 && $p <= 47) { $bg = $pc[$p - 40] }
-            elsif ($p >= 100 && $p <= 107) { $bg = $pc[$p - 100] + 8 }
-            elsif ($p == 39) { $fg = 7 }
-            elsif ($p == 49) { $bg = 0 }
-            elsif (($p == 38 || $p == 48) && @p >= 2 && $p[0] == 5) {
-              shift @p;
-              my $n = shift @p;
-              my $v = $n < 8 ? $pc[$n] : $n < 16 ? $pc[$n - 8] + 8 : $n;
-              if ($p == 38) { $fg = $v } else { $bg = $v }
-            }
-          }
-          next;
-        }
-        if ($line =~ s/^\e[^a-zA-Z]*[a-zA-Z]//) { next }
-        $line =~ s/^(.)//s;
+      for my $cell (cells($line)) {
         $c++;
         my $masked = grep { $r >= $_->[0] && $r <= $_->[2] && $c >= $_->[1] && $c <= $_->[3] } @masks;
-        push @cells, $masked ? "?" : "$fg/$bg:$1";
+        push @cells, $masked ? "?" : "$cell->[0]/$cell->[1]:$cell->[2]";
       }
       print join(" ", @cells), "\n";
     }' "$@"
