@@ -6,11 +6,14 @@ set -euo pipefail
 # libcw-dev: the unixcw generator, the keyer timing benchmark's reference.
 # For the tests: dpkg-dev (dpkg-shlibdeps) builds the Debian package, lintian checks it;
 # faketime sets the clock of an end-to-end test just before a ten-minute boundary.
+# The multi-PC rig: nats-server, network namespaces (iproute2), partitions (nftables),
+# delay and jitter (vde-switch, vde-wirefilter), the servers' monitoring pages (curl).
 # libhamlib-utils: rigctl and rigctld, for sharing a radio and for the radio's end-to-end test.
 packages=(build-essential cmake pkg-config libncurses-dev libasound2-dev libhamlib-dev libhamlib-utils libsndfile1-dev
           libgtest-dev libgmock-dev libbenchmark-dev libcw-dev tmux)
 case "${1:-}" in
-  --test) packages+=(clang libclang-rt-14-dev nodejs npm dpkg-dev lintian faketime) ;;
+  --test) packages+=(clang libclang-rt-14-dev nodejs npm dpkg-dev lintian faketime
+                    nats-server iproute2 nftables vde-switch vde-wirefilter curl) ;;
   --lint) packages+=(clang-tidy cppcheck) ;;
 esac
 

@@ -110,10 +110,12 @@ write_crlf() {
 
 # Starts a shell in an 80x25 pane (cols, rows may be given) in the contest folder.
 # LINES and COLUMNS stay out: ncurses would take them over the pane's size.
+# E2E_LAUNCH (an array: "ip netns exec NAME") is what the tmux server is started
+# through, E2E_ENV (NAME=value words) more environment for the pane's shell.
 start_shell() {
   local cols=${1:-80} rows=${2:-25}
-  without_inherited_fds tmux -L "$E2E_SOCK" -f "$E2E_CONF" new-session -d -s e2e -x "$cols" -y "$rows" \
-    "cd '$CONTEST' && exec env -u LINES -u COLUMNS LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color HISTFILE=/dev/null PS1='e2e\$ ' bash --norc --noprofile"
+  without_inherited_fds "${E2E_LAUNCH[@]}" tmux -L "$E2E_SOCK" -f "$E2E_CONF" new-session -d -s e2e -x "$cols" -y "$rows" \
+    "cd '$CONTEST' && exec env -u LINES -u COLUMNS ${E2E_ENV:-} LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color HISTFILE=/dev/null PS1='e2e\$ ' bash --norc --noprofile"
   tmux -L "$E2E_SOCK" set -g window-size manual 2>/dev/null || true
   wait_for 'e2e\$' 15
 }

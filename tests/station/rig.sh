@@ -1,0 +1,448 @@
+# The multi-PC rig: a station's PCs and NATS servers on one machine. Each host
+# is a network namespace joined to a bridge by a veth pair; the bridge and the
+# delay taps live in a switch namespace of their own, so the machine's own
+# network is never touched. Each PC is a real kolvarn in its own contest
+# folder and private tmux server, driven with the helpers of tests/e2e/lib.sh.
+# Faults: nftables partitions and drops (a table in the host's namespace),
+# vde_switch + wirefilter for delay and jitter, libfaketime for a clock offset,
+# kill -9, SIGSTOP for a server that stops answering.
+#
+# Without root (no `ip netns`) every host is the loopback address with ports
+# of its own; the faults that need the kernel are then not available
+# (rig_can_fault says so) and the rig says this in the test's output.
+#
+# Everything it makes is torn down on exit, on failure, on a signal and when
+# the rig's own watchdog (RIG_TIMEOUT seconds, default 100) fires. With
+# RIG_MANIFEST set, each thing made is listed there ("ns NAME", "pid PID",
+# "sock NAME", "dir PATH") for a test that checks the teardown.
+#
+# Usage: source "$(dirname "$0")/rig.sh"; rig_init <kolvarn binary> <source dir>
+#   rig_host NAME                 a host (namespace) on the bridge
+#   rig_server NAME HOST [opts]   nats-server with JetStream on HOST (see there)
+#   rig_pc NAME HOST [opts]       a PC's contest folder on HOST (see there)
+#   on PC COMMAND...              runs a lib.sh helper against that PC's pane
+#   rig_in HOST COMMAND...        runs a command inside the host's namespace
+
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+rig_init() {
+  command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
+  command -v nats-server >/dev/null || { echo "SKIP: nats-server is not installed"; exit 77; }
+  KOLVARN=$(readlink -f "$1")
+  SRC=$(readlink -f "$2")
+  EXPORT=$(dirname "$KOLVARN")/src/app/export/kolvarn-export
+  E2E_CONF="$SRC/tests/e2e/tmux-test.conf"
+  E2E_RUNS=0
+  RIG_ID=${RIG_ID:-$(printf '%04x' $(((RANDOM << 1 ^ $$) & 0xffff)))}
+  RIG_DIR=$(mktemp -d /tmp/kolvarn-rig-XXXXXX)
+  E2E_DIR=$RIG_DIR
+  RIG_SW="kvrig-$RIG_ID-sw"
+  RIG_HOSTS=() RIG_PCS=() RIG_SERVERS=() RIG_PIDS=() RIG_NS=()
+  declare -gA RIG_IP=() RIG_NETNS=() RIG_IFINDEX=() PC_HOST=() PC_ENV=() SRV_HOST=() SRV_PORT=()
+  declare -gA SRV_MPORT=() SRV_CPORT=() SRV_PID=() SRV_ARGS=() RIG_DELAYED=()
+  RIG_NEXT_HOST=10
+  : "${RIG_MANIFEST:=/dev/null}"
+  rig_note dir "$RIG_DIR"
+  trap rig_cleanup EXIT
+  trap 'exit 143' TERM
+  trap 'exit 130' INT
+  trap 'exit 129' HUP
+  # The watchdog is one process, so that ending it leaves nothing behind.
+  perl -e 'sleep shift; print STDERR "rig: timed out\n"; kill "TERM", shift' "${RIG_TIMEOUT:-100}" $$ &
+  RIG_WATCHDOG=$!
+  if [ "${RIG_FORCE_LOOPBACK:-0}" != 1 ] && [ "$(id -u)" = 0 ] && ip netns add "$RIG_SW" 2>/dev/null; then
+    RIG_MODE=netns
+    RIG_NS+=("$RIG_SW")
+    rig_note ns "$RIG_SW"
+    ip -n "$RIG_SW" link set lo up
+    ip -n "$RIG_SW" link add br0 type bridge
+    ip -n "$RIG_SW" link set br0 up
+    echo "rig: network namespaces on a bridge (namespace prefix kvrig-$RIG_ID)"
+  else
+    RIG_MODE=loopback
+    echo "rig: no network namespaces (needs root): every host on 127.0.0.1 with ports of its own;" \
+      "partitions, drops and delay are not available"
+  fi
+}
+
+rig_note() { echo "$1 $2" >>"$RIG_MANIFEST"; }
+
+# rig_can_fault: true when partitions, drops and delay can be made.
+rig_can_fault() { [ "$RIG_MODE" = netns ]; }
+
+rig_cleanup() {
+  local status=$?
+  set +e
+  [ -n "${RIG_WATCHDOG:-}" ] && kill "$RIG_WATCHDOG" 2>/dev/null && wait "$RIG_WATCHDOG" 2>/dev/null
+  if [ $status -ne 0 ] && [ $status -ne 77 ]; then
+    local pc srv
+    for pc in "${RIG_PCS[@]}"; do
+      echo "---- last screen of $pc ----" >&2
+      tmux -L "kvrig-$RIG_ID-$pc" capture-pane -p -t e2e >&2 2>/dev/null
+    done
+    for srv in "${RIG_SERVERS[@]}"; do
+      echo "---- last lines of server $srv ----" >&2
+      tail -n 15 "$RIG_DIR/srv-$srv/server.log" >&2 2>/dev/null
+    done
+  fi
+  local pc
+  for pc in "${RIG_PCS[@]}"; do tmux -L "kvrig-$RIG_ID-$pc" kill-server 2>/dev/null; done
+  local pid
+  for pid in "${RIG_PIDS[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  for pid in "${RIG_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  # Everything still running in a namespace of the rig (wirefilter, a PC's
+  # shell) ends with it: hosts first, then the switch.
+  local ns i
+  for ((i = ${#RIG_NS[@]} - 1; i >= 0; i--)); do
+    ns=${RIG_NS[$i]}
+    local tries=0
+    while pids=$(ip netns pids "$ns" 2>/dev/null) && [ -n "$pids" ] && [ $tries -lt 50 ]; do
+      # shellcheck disable=SC2086
+      kill -KILL $pids 2>/dev/null
+      tries=$((tries + 1))
+      sleep 0.05
+    done
+    ip netns del "$ns" 2>/dev/null
+  done
+  chmod -R u+w "$RIG_DIR" 2>/dev/null
+  rm -rf "$RIG_DIR"
+  exit $status
+}
+
+# rig_host NAME: a host on the bridge, address 10.99.0.N/24 (127.0.0.1 on loopback).
+rig_host() {
+  local name=$1
+  RIG_HOSTS+=("$name")
+  if [ "$RIG_MODE" = loopback ]; then
+    RIG_IP[$name]=127.0.0.1
+    return 0
+  fi
+  local ns="kvrig-$RIG_ID-$name" n=$RIG_NEXT_HOST
+  RIG_NEXT_HOST=$((n + 1))
+  ip netns add "$ns"
+  RIG_NS+=("$ns")
+  rig_note ns "$ns"
+  RIG_NETNS[$name]=$ns
+  RIG_IFINDEX[$name]=$n
+  RIG_IP[$name]=10.99.0.$n
+  ip -n "$RIG_SW" link add "h$n" type veth peer name eth0 netns "$ns"
+  ip -n "$RIG_SW" link set "h$n" master br0 up
+  ip -n "$ns" addr add "10.99.0.$n/24" dev eth0
+  ip -n "$ns" link set eth0 up
+  ip -n "$ns" link set lo up
+}
+
+# rig_in HOST COMMAND...: the command inside that host's namespace.
+rig_in() {
+  local host=$1
+  shift
+  if [ "$RIG_MODE" = netns ]; then
+    ip netns exec "${RIG_NETNS[$host]}" "$@"
+  else
+    "$@"
+  fi
+}
+
+# rig_exec HOST COMMAND...: becomes the command inside the host's namespace,
+# so that a background job's $! is the command's own pid.
+rig_exec() {
+  local host=$1
+  shift
+  if [ "$RIG_MODE" = netns ]; then
+    exec ip netns exec "${RIG_NETNS[$host]}" "$@"
+  else
+    exec "$@"
+  fi
+}
+
+# A TCP port nobody listens on yet (loopback mode); in a namespace the fixed one.
+rig_port() {
+  local fixed=$1
+  if [ "$RIG_MODE" = netns ]; then
+    echo "$fixed"
+    return
+  fi
+  local p
+  while :; do
+    p=$((20000 + RANDOM % 40000))
+    (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null || break
+  done
+  echo "$p"
+}
+
+# rig_server NAME HOST [--cluster NAME,NAME,...] [--conf FILE]: a nats-server
+# with JetStream and a store folder of its own, started and answering. A
+# cluster lists every member's name (the member itself included); the
+# members must all be declared with rig_server_declare before any starts.
+# --conf FILE is included in the generated configuration (accounts, users).
+rig_server() {
+  rig_server_declare "$@"
+  rig_server_start "$1"
+}
+
+rig_server_declare() {
+  local name=$1 host=$2
+  shift 2
+  RIG_SERVERS+=("$name")
+  SRV_HOST[$name]=$host
+  SRV_PORT[$name]=$(rig_port 4222)
+  SRV_MPORT[$name]=$(rig_port 8222)
+  SRV_CPORT[$name]=$(rig_port 6222)
+  SRV_ARGS[$name]="$*"
+  mkdir -p "$RIG_DIR/srv-$name/store"
+}
+
+rig_server_conf() {
+  local name=$1 host=${SRV_HOST[$1]}
+  local ip=${RIG_IP[$host]} cluster="" conf=""
+  set -- ${SRV_ARGS[$name]}
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --cluster) cluster=$2; shift 2 ;;
+      --conf) conf=$2; shift 2 ;;
+      *) fail "rig_server: unknown option $1" ;;
+    esac
+  done
+  cat <<EOF
+server_name: $name
+listen: $ip:${SRV_PORT[$name]}
+http: $ip:${SRV_MPORT[$name]}
+jetstream {
+  store_dir: "$RIG_DIR/srv-$name/store"
+  max_memory_store: 64MB
+  max_file_store: 1GB
+}
+EOF
+  if [ -n "$cluster" ]; then
+    local routes="" m
+    for m in ${cluster//,/ }; do
+      [ "$m" = "$name" ] && continue
+      routes+="    nats-route://${RIG_IP[${SRV_HOST[$m]}]}:${SRV_CPORT[$m]}"$'\n'
+    done
+    printf 'cluster {\n  name: kvrig\n  listen: %s:%s\n  routes: [\n%s  ]\n}\n' "$ip" "${SRV_CPORT[$name]}" "$routes"
+  fi
+  [ -z "$conf" ] || echo "include \"$conf\""
+}
+
+# rig_server_start NAME [--empty]: (re)starts a declared server, with its store
+# as it was or, with --empty, an empty one; waits until it is ready.
+rig_server_start() {
+  local name=$1 host=${SRV_HOST[$1]}
+  [ "${2:-}" != --empty ] || { rm -rf "$RIG_DIR/srv-$name/store"; mkdir -p "$RIG_DIR/srv-$name/store"; }
+  rig_server_conf "$name" >"$RIG_DIR/srv-$name/nats.conf"
+  : >"$RIG_DIR/srv-$name/server.log"
+  rig_exec "$host" nats-server -c "$RIG_DIR/srv-$name/nats.conf" >>"$RIG_DIR/srv-$name/server.log" 2>&1 &
+  SRV_PID[$name]=$!
+  RIG_PIDS+=($!)
+  rig_note pid $!
+  local deadline=$(($(now_ms) + 10000))
+  until grep -q 'Server is ready' "$RIG_DIR/srv-$name/server.log"; do
+    kill -0 "${SRV_PID[$name]}" 2>/dev/null || fail "nats-server $name ended: $(tail -n 5 "$RIG_DIR/srv-$name/server.log")"
+    [ "$(now_ms)" -lt $deadline ] || fail "nats-server $name not ready within 10 s"
+    sleep 0.05
+  done
+}
+
+# The URL a PC gives for that server.
+rig_server_url() { echo "nats://${RIG_IP[${SRV_HOST[$1]}]}:${SRV_PORT[$1]}"; }
+
+# kill -9 of a server; SIGSTOP (it stops answering, its connections stay) and SIGCONT.
+rig_server_kill() { kill -KILL "${SRV_PID[$1]}" 2>/dev/null; wait "${SRV_PID[$1]}" 2>/dev/null || true; }
+rig_server_stall() { kill -STOP "${SRV_PID[$1]}"; }
+rig_server_resume() { kill -CONT "${SRV_PID[$1]}"; }
+
+# rig_monitor SERVER PATH: a page of the server's monitoring port (varz, jsz, routez...).
+rig_monitor() {
+  local host=${SRV_HOST[$1]}
+  rig_in "$host" curl -s --max-time 2 "http://${RIG_IP[$host]}:${SRV_MPORT[$1]}/$2"
+}
+
+# rig_wait_cluster SERVER N [timeout]: until that member has N-1 routes and JetStream a meta leader.
+rig_wait_cluster() {
+  local srv=$1 n=$2 timeout=${3:-20}
+  local deadline=$(($(now_ms) + timeout * 1000))
+  until [ "$(rig_monitor "$srv" routez | grep -c '"rid"')" -ge $((n - 1)) ] &&
+    rig_monitor "$srv" 'jsz?leader-only=false' | grep -q '"leader"'; do
+    [ "$(now_ms)" -lt $deadline ] || fail "cluster of $n not formed at $srv within ${timeout}s"
+    sleep 0.2
+  done
+}
+
+# rig_nats_ping FROM_HOST SERVER [timeout_s]: the server answers INFO and
+# PING across the network from that host; prints the round trip of the PING in ms.
+rig_nats_ping() {
+  local from=$1 srv=$2 timeout=${3:-2}
+  local ip=${RIG_IP[${SRV_HOST[$srv]}]} port=${SRV_PORT[$srv]}
+  # shellcheck disable=SC2016
+  rig_in "$from" timeout "$timeout" bash -c '
+    exec 3<>"/dev/tcp/$1/$2" || exit 1
+    IFS= read -r info <&3 && [[ $info == INFO* ]] || exit 1
+    printf "CONNECT {\"verbose\":false,\"pedantic\":false}\r\nPING\r\n" >&3
+    IFS= read -r pong <&3 && [[ $pong == PONG* ]] || exit 1
+    # The second PING alone is timed: nothing of ours is then unacknowledged.
+    t0=${EPOCHREALTIME/[.,]/}
+    printf "PING\r\n" >&3
+    IFS= read -r pong <&3 && [[ $pong == PONG* ]] || exit 1
+    t1=${EPOCHREALTIME/[.,]/}
+    echo $(((t1 - t0) / 1000))' _ "$ip" "$port" 2>/dev/null
+}
+
+# ---- faults ----------------------------------------------------------------
+
+# rig_partition "HOST..." "HOST...": nothing passes between the two groups
+# (dropped, as a pulled cable drops it); the hosts of one group still see each other.
+rig_partition() {
+  rig_can_fault || fail "rig_partition needs network namespaces"
+  local a b
+  for a in $1; do for b in $2; do rig_block "$a" "$b"; rig_block "$b" "$a"; done; done
+}
+
+# rig_block HOST PEER: HOST takes nothing from PEER and sends nothing to it.
+rig_block() {
+  local host=$1 peer=${RIG_IP[$2]}
+  rig_table "$host"
+  ip netns exec "${RIG_NETNS[$host]}" nft add rule inet kolvarn_rig input ip saddr "$peer" drop
+  ip netns exec "${RIG_NETNS[$host]}" nft add rule inet kolvarn_rig output ip daddr "$peer" drop
+}
+
+# rig_loss HOST PERCENT: that share of the host's packets, both ways, is dropped.
+rig_loss() {
+  rig_can_fault || fail "rig_loss needs network namespaces"
+  rig_table "$1"
+  local match=(numgen random mod 100 '<' "$2")
+  [ "$2" -lt 100 ] || match=()
+  ip netns exec "${RIG_NETNS[$1]}" nft add rule inet kolvarn_rig input iifname eth0 "${match[@]}" drop
+  ip netns exec "${RIG_NETNS[$1]}" nft add rule inet kolvarn_rig output oifname eth0 "${match[@]}" drop
+}
+
+rig_table() {
+  local ns=${RIG_NETNS[$1]}
+  ip netns exec "$ns" nft list table inet kolvarn_rig >/dev/null 2>&1 && return 0
+  ip netns exec "$ns" nft -f - <<'EOF'
+table inet kolvarn_rig {
+  chain input { type filter hook input priority 0; policy accept; }
+  chain output { type filter hook output priority 0; policy accept; }
+}
+EOF
+}
+
+# rig_heal: every partition and drop rule of every host is gone.
+rig_heal() {
+  local h
+  for h in "${RIG_HOSTS[@]}"; do
+    ip netns exec "${RIG_NETNS[$h]}" nft delete table inet kolvarn_rig 2>/dev/null || true
+  done
+}
+
+# rig_delay HOST MS [JITTER_MS]: the host's link delays every frame both ways
+# (vde_switch + wirefilter between its veth and the bridge).
+rig_delay() {
+  rig_can_fault || fail "rig_delay needs network namespaces"
+  command -v vde_switch >/dev/null && command -v wirefilter >/dev/null || fail "vde_switch or wirefilter missing"
+  local host=$1 ms=$2 jitter=${3:-0} n=${RIG_IFINDEX[$1]}
+  [ -z "${RIG_DELAYED[$host]:-}" ] || rig_undelay "$host"
+  local dir="$RIG_DIR/vde-$host" sw=(ip -n "$RIG_SW")
+  mkdir -p "$dir"
+  "${sw[@]}" link add "d$n" type bridge
+  "${sw[@]}" link set "d$n" up
+  "${sw[@]}" link set "h$n" master "d$n"
+  "${sw[@]}" tuntap add "ta$n" mode tap
+  "${sw[@]}" tuntap add "tb$n" mode tap
+  "${sw[@]}" link set "ta$n" master "d$n" up
+  "${sw[@]}" link set "tb$n" master br0 up
+  ip netns exec "$RIG_SW" vde_switch --daemon --hub --tap "ta$n" --sock "$dir/sock" --pidfile "$dir/switch.pid" \
+    </dev/null >"$dir/switch.log" 2>&1
+  local delay=$ms
+  [ "$jitter" = 0 ] || delay="$ms+$jitter"
+  ip netns exec "$RIG_SW" setsid -f sh -c "sleep infinity | exec wirefilter -v '$dir/sock:tap://tb$n' -d $delay" \
+    </dev/null >"$dir/wirefilter.log" 2>&1
+  RIG_DELAYED[$host]=1
+}
+
+# rig_undelay HOST: the host's link goes straight to the bridge again.
+rig_undelay() {
+  local host=$1 n=${RIG_IFINDEX[$1]} pid
+  for pid in $(ip netns pids "$RIG_SW"); do
+    if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qE "(tap://tb$n|--tap ta$n) "; then
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+  done
+  ip -n "$RIG_SW" link set "h$n" master br0
+  ip -n "$RIG_SW" link del "ta$n" 2>/dev/null || true
+  ip -n "$RIG_SW" link del "tb$n" 2>/dev/null || true
+  ip -n "$RIG_SW" link del "d$n" 2>/dev/null || true
+  unset "RIG_DELAYED[$host]"
+}
+
+# The environment that sets a process's wall clock SECONDS off (libfaketime);
+# the monotonic clock stays true.
+rig_clock_env() {
+  local lib
+  lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1)
+  [ -n "$lib" ] || fail "libfaketime is not installed"
+  local s=$1
+  [ "${s:0:1}" = - ] || s="+$s"
+  echo "LD_PRELOAD=$lib FAKETIME=${s}s FAKETIME_DONT_FAKE_MONOTONIC=1"
+}
+
+# ---- PCs -------------------------------------------------------------------
+
+# rig_pc NAME HOST [--clock-offset SECONDS]: a fresh contest folder (default
+# data, the e2e platform settings) for a PC on HOST.
+rig_pc() {
+  local name=$1 host=$2
+  shift 2
+  RIG_PCS+=("$name")
+  PC_HOST[$name]=$host
+  PC_ENV[$name]=""
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --clock-offset) PC_ENV[$name]=$(rig_clock_env "$2"); shift 2 ;;
+      *) fail "rig_pc: unknown option $1" ;;
+    esac
+  done
+  mkdir -p "$RIG_DIR/pc-$name"
+  rig_note sock "kvrig-$RIG_ID-$name"
+  on "$name" new_contest
+}
+
+# on PC COMMAND...: a lib.sh helper (start_shell, keys, screen, wait_for,
+# log_qso_shown...) against that PC's pane and contest folder.
+on() {
+  local pc=$1
+  shift
+  local E2E_SOCK="kvrig-$RIG_ID-$pc" CONTEST="$RIG_DIR/pc-$pc" E2E_ENV=${PC_ENV[$pc]}
+  local -a E2E_LAUNCH=()
+  [ "$RIG_MODE" != netns ] || E2E_LAUNCH=(ip netns exec "${RIG_NETNS[${PC_HOST[$pc]}]}")
+  "$@"
+}
+
+# The PC's contest folder.
+pc_dir() { echo "$RIG_DIR/pc-$1"; }
+
+# rig_rigctld PC: Hamlib's dummy radio (rigctld -m 1) on the PC's host, and
+# the PC's kolvarn.cfg pointed at it.
+rig_rigctld() {
+  local pc=$1 host=${PC_HOST[$1]} port
+  command -v rigctld >/dev/null || fail "rigctld is not installed"
+  port=$(rig_port 4532)
+  rig_exec "$host" rigctld -m 1 -T 127.0.0.1 -t "$port" >/dev/null 2>&1 &
+  RIG_PIDS+=($!)
+  rig_note pid $!
+  local deadline=$(($(now_ms) + 5000))
+  until rig_in "$host" timeout 2 rigctl -m 2 -r "127.0.0.1:$port" f >/dev/null 2>&1; do
+    [ "$(now_ms)" -lt $deadline ] || fail "rigctld for $pc does not answer"
+    sleep 0.1
+  done
+  printf 'RIG_MODEL = 2\nRIG_DEVICE = 127.0.0.1:%s\n' "$port" >>"$(pc_dir "$pc")/kolvarn.cfg"
+  PC_RIG_PORT[$pc]=$port
+}
+declare -gA PC_RIG_PORT=()
+
+# rig_radio PC COMMAND...: a rigctl command to that PC's dummy radio.
+rig_radio() {
+  local pc=$1
+  shift
+  rig_in "${PC_HOST[$pc]}" timeout 5 rigctl -m 2 -r "127.0.0.1:${PC_RIG_PORT[$pc]}" "$@" >/dev/null
+}
