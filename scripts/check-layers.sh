@@ -19,12 +19,13 @@ rank_of() {
     model) rank=3 ;;
     rules) rank=4 ;;
     logfile) rank=5 ;;
-    display) rank=6 ;;
-    actions) rank=7 ;;
-    keyer | editing | rig) rank=8 ;;
-    setup) rank=9 ;;
-    core) rank=10 ;;
-    app | app/*) rank=11 ;;
+    station) rank=6 ;;
+    display) rank=7 ;;
+    actions) rank=8 ;;
+    keyer | editing | rig) rank=9 ;;
+    setup) rank=10 ;;
+    core) rank=11 ;;
+    app | app/*) rank=12 ;;
     *) rank=-1 ;;
   esac
 }

@@ -9,6 +9,7 @@
 
 #include "platform/keys.h"
 #include "platform/rig.h"
+#include "platform/station_link.h"
 #include "platform/text_screen.h"
 
 namespace kolvarn {
@@ -112,6 +113,8 @@ struct Platform {
   Memory& memory;
   KeyingPorts& ports;
   Rig& rig;
+  // The station's shared log across PCs; null for the single-PC logger.
+  StationLink* station = nullptr;
 };
 
 }  // namespace kolvarn

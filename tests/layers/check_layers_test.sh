@@ -27,6 +27,7 @@ plant model/records.h '#include "display/entry_fields.h"' "the model including a
 plant keyer/morse.cpp '#include "editing/rewrite.h"' "one sibling including another"
 plant display/entry_fields.cpp '#include "actions/entry_actions.h"' "drawing reaching for an operation"
 plant core/logging.cpp '#include "platform/linux/terminal.h"' "the system including the Linux platform"
+plant station/station_event.cpp '#include "display/entry_fields.h"' "the shared log reaching for drawing"
 plant screen/screen_kit.cpp '#include "unknown/thing.h"' "a folder outside the layers"
 # The other spellings the compiler takes for the same headers.
 plant rules/bands.cpp '#include <core/dispatch.h>' "an upward include in angle brackets"

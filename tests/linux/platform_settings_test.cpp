@@ -113,5 +113,41 @@ TEST(PlatformSettings, AnIgnoredLineNamesWhatIsUsedInstead) {
   EXPECT_EQ(problems[0], "kolvarn.cfg line 1: unknown name SPEED, ignored") << "nothing is near it";
 }
 
+TEST(PlatformSettings, StationSettingsAreReadAndBadOnesRefused) {
+  std::vector<std::string> problems;
+  const PlatformSettings s = ParsePlatformSettings(
+      "STATION_SERVERS = nats://10.0.0.1:4222, tls://hub.example.org:4222\n"
+      "STATION_NAME = RUN-1\n"
+      "STATION_CREDENTIALS = /home/op/.kolvarn-cred\n"
+      "station_hub = yes\n",
+      &problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(s.station.servers, (std::vector<std::string>{"nats://10.0.0.1:4222", "tls://hub.example.org:4222"}));
+  EXPECT_EQ(s.station.name, "RUN-1");
+  EXPECT_EQ(s.station.credentials, "/home/op/.kolvarn-cred");
+  EXPECT_TRUE(s.station.hub);
+  EXPECT_FALSE(ParsePlatformSettings("").station.Enabled()) << "without servers the PC logs alone";
+
+  struct Case {
+    const char* text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"STATION_SERVERS = http://10.0.0.1:4222\n", "STATION_SERVERS must be nats:// or tls:// URLs"},
+      {"STATION_SERVERS = nats://a:4222,,nats://b:4222\n", "ignored; STATION_SERVERS is none (this PC logs alone)"},
+      {"STATION_NAME = RUN.1\n", "STATION_NAME must be 1 to 16 letters"},
+      {"STATION_NAME = ABCDEFGHIJKLMNOPQ\n", "STATION_NAME must be 1 to 16 letters"},
+      {"STATION_HUB = 1\n", "STATION_HUB must be YES or NO"},
+      {"STATION_NAMES = A\n", "unknown name STATION_NAMES, ignored; STATION_NAME is not set"},
+  };
+  for (const Case& c : cases) {
+    problems.clear();
+    const PlatformSettings bad = ParsePlatformSettings(c.text, &problems);
+    ASSERT_EQ(problems.size(), 1u) << c.text;
+    EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    EXPECT_FALSE(bad.station.Enabled()) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace kolvarn::linux_platform

@@ -53,7 +53,36 @@ bool HasControlCharacter(std::string_view s) {
 namespace {
 
 constexpr const char* kPortNames[6] = {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2"};
-constexpr const char* kOtherNames[] = {"AUDIO", "CODEPAGE", "ALT8BIT", "RIG_MODEL", "RIG_DEVICE", "RIG_SPEED"};
+constexpr const char* kOtherNames[] = {"AUDIO",         "CODEPAGE",     "ALT8BIT",
+                                       "RIG_MODEL",     "RIG_DEVICE",   "RIG_SPEED",
+                                       "STATION_SERVERS", "STATION_NAME", "STATION_CREDENTIALS",
+                                       "STATION_HUB"};
+
+// A server list: comma separated nats:// or tls:// URLs (tls for links beyond
+// the LAN). Empty when any of them is no such URL.
+std::vector<std::string> ServerList(std::string_view value) {
+  std::vector<std::string> servers;
+  size_t from = 0;
+  for (;;) {
+    const size_t comma = value.find(',', from);
+    const std::string url(Trim(value.substr(from, comma - from)));
+    const bool scheme = url.starts_with("nats://") || url.starts_with("tls://");
+    const size_t host = url.find("://") + 3;
+    if (!scheme || url.size() <= host || url.find_first_of(" \t") != std::string::npos) return {};
+    servers.push_back(url);
+    if (comma == std::string_view::npos) return servers;
+    from = comma + 1;
+  }
+}
+
+bool IsStationName(std::string_view name) {
+  if (name.empty() || name.size() > 16) return false;
+  for (char c : name) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
 
 // What a name is set to now, as the operator would write it.
 std::string ValueOf(const std::string& name, const PlatformSettings& s) {
@@ -66,6 +95,15 @@ std::string ValueOf(const std::string& name, const PlatformSettings& s) {
   if (name == "RIG_MODEL") return s.rig.model == 0 ? "0 (no radio)" : std::to_string(s.rig.model);
   if (name == "RIG_DEVICE") return s.rig.device.empty() ? "the model's default" : s.rig.device;
   if (name == "RIG_SPEED") return s.rig.speed == 0 ? "the model's default" : std::to_string(s.rig.speed);
+  if (name == "STATION_SERVERS") {
+    if (s.station.servers.empty()) return "none (this PC logs alone)";
+    std::string list;
+    for (const std::string& url : s.station.servers) list += (list.empty() ? "" : ",") + url;
+    return list;
+  }
+  if (name == "STATION_NAME") return s.station.name.empty() ? "not set" : s.station.name;
+  if (name == "STATION_CREDENTIALS") return s.station.credentials.empty() ? "not set" : s.station.credentials;
+  if (name == "STATION_HUB") return s.station.hub ? "YES" : "NO";
   return {};
 }
 
@@ -194,6 +232,25 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
         s.rig.speed = *speed;
       } else {
         problem(number, "RIG_SPEED must be a serial speed in baud, ignored", name);
+      }
+    } else if (name == "STATION_SERVERS") {
+      s.station.servers = ServerList(value);
+      if (s.station.servers.empty()) {
+        problem(number, "STATION_SERVERS must be nats:// or tls:// URLs separated by commas, ignored", name);
+      }
+    } else if (name == "STATION_NAME") {
+      if (IsStationName(value)) {
+        s.station.name = std::string(value);
+      } else {
+        problem(number, "STATION_NAME must be 1 to 16 letters, digits, '-' or '_', ignored", name);
+      }
+    } else if (name == "STATION_CREDENTIALS") {
+      s.station.credentials = std::string(value);
+    } else if (name == "STATION_HUB") {
+      if (const std::optional<bool> yes = YesOrNo(value)) {
+        s.station.hub = *yes;
+      } else {
+        problem(number, "STATION_HUB must be YES or NO, ignored", name);
       }
     } else if (name == "OPERATORS") {
       // The station's operators, for the Cabrillo file: kolvarn-export reads and checks them.

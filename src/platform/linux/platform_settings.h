@@ -17,6 +17,15 @@ namespace kolvarn::linux_platform {
 
 inline constexpr const char* kPlatformSettingsFile = "kolvarn.cfg";
 
+// The station's shared log (several PCs): none unless servers are given.
+struct StationSettings {
+  std::vector<std::string> servers;  // STATION_SERVERS: nats:// or tls:// URLs
+  std::string name;                  // STATION_NAME: this PC in the station
+  std::string credentials;           // STATION_CREDENTIALS: a file, owner-only
+  bool hub = false;                  // STATION_HUB: this PC starts the server itself
+  bool Enabled() const { return !servers.empty(); }
+};
+
 struct PlatformSettings {
   PortPaths ports = DefaultPortPaths();
   std::string audio = "default";  // ALSA PCM name, or "none"
@@ -28,6 +37,7 @@ struct PlatformSettings {
   // REALTIME: the keying, the sidetone and the keys' reader ask for real-time
   // scheduling (granted to root, CAP_SYS_NICE or an RLIMIT_RTPRIO).
   bool realtime = true;
+  StationSettings station;
 };
 
 // Parses the file's text; `problems` (when given) gets one line per ignored entry.
