@@ -11,6 +11,7 @@
 #include "keyer/sender.h"
 #include "keying_trace.h"
 #include "platform/keys.h"
+#include "scenario.h"
 
 namespace kolvarn::testing {
 namespace {
@@ -133,6 +134,39 @@ TEST_F(SenderTest, MacrosExpandToOwnCallNumberAndCall) {
     SendMessage(q, c.text, {});
     EXPECT_EQ(DecodeMorse(f, kDot14), c.decoded) << c.text;
   }
+}
+
+// The trace is what a test of several PCs reads as the record of what went
+// out: every keyed character, a line per message, and nothing after Esc.
+TEST_F(SenderTest, TheTraceHoldsWhatWentOutAMessageALine) {
+  struct Case {
+    std::vector<std::string_view> messages;
+    int64_t esc_at_ms;  // -1: no Esc
+    std::string_view trace;
+  };
+  const Case cases[] = {
+      {{"TU $", "5NN #"}, -1, "TU N1A\n5NN 017\n"},
+      {{"TEST"}, 60, "T\n"},  // Esc during the T's dash
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    KeyedOnCom1 k;
+    Program& q = k.program;
+    q.setup.OwnCall = "N1A";
+    q.entry.Call = "K1X";
+    q.setup.SentNumber = "017";
+    q.setup.SendZeroAs = '0';
+    q.sender.TraceFile = "keyed.txt";
+    if (c.esc_at_ms >= 0) {
+      k.fake.At(static_cast<uint64_t>(c.esc_at_ms));
+      k.fake.Press(key::kEsc);
+    }
+    for (std::string_view m : c.messages) SendTypingAhead(q, m);
+    EXPECT_EQ(ReadFileOrEmpty("keyed.txt"), c.trace) << c.messages[0];
+  }
+  TempDir dir;
+  Send("TEST");
+  EXPECT_FALSE(FileExists("keyed.txt")) << "no trace unless one is asked for";
 }
 
 TEST_F(SenderTest, SpeedMarksAndHalfBaud) {

@@ -114,11 +114,13 @@ void ShowKeyed(Program& p, char c) {
   // Only the tail is drawn; the rest need not be kept.
   if (text.size() >= 2 * area::kKeyedTextWidth) text.erase(0, area::kKeyedTextWidth);
   text += c;
+  if (!p.sender.TraceFile.empty()) AppendTrace(p.sender.TraceFile, std::string_view(&c, 1));
   DrawKeyedText(p);
 }
 
 void ClearKeyed(Program& p) {
   if (p.sender.KeyedText.empty()) return;
+  if (!p.sender.TraceFile.empty()) AppendTrace(p.sender.TraceFile, "\n");
   p.sender.KeyedText.clear();
   DrawKeyedText(p);
 }

@@ -78,6 +78,9 @@ struct SenderState {
   bool KeyboardLabel = false;  // the status line names the keyboard sender
   bool SignLit = false;        // the sender label is lit: CW is going out
   std::string KeyedText;       // the CW keyed so far, shown while it goes out
+  // A file that gets every character as it is keyed, a line per message (for
+  // tests that compare what went out with what was logged); empty: none.
+  std::string TraceFile;
   bool KeyboardSenderOn = false;  // the keyboard sender takes the keys
   // While the message before a QSO is logged goes out (TU), the keys that edit
   // the entry line wait here: they belong to the next entry line.

@@ -75,6 +75,10 @@ ReplaceFailure ReplaceFileAt(const std::string& path, std::string_view content);
 void AppendDurably(const std::string& path, std::string_view bytes,
                    LinkUse links = LinkUse::kReplaceLink);
 
+// Appends bytes as they are, without flushing them to the disk; any error is
+// ignored. For a trace that must never stop or slow the program.
+void AppendTrace(const std::string& path, std::string_view bytes);
+
 // Why path cannot be the log that is replaced and appended to, or empty when it
 // can: absent, or a writable regular file with one name, directly or through
 // a symbolic link. Renaming a new file over a file with other names would

@@ -33,6 +33,7 @@ TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
       "RIG_SPEED = 19200\n"
       "realtime = no\n"
       "RIG_KEYER = yes\n"
+      "KEYED_TRACE = /tmp/keyed.txt\n"
       "OPERATORS = DL1ABC DL2XYZ\n",  // for kolvarn-export, no problem here
       &problems);
   EXPECT_EQ(s.ports[0], "/dev/ttyUSB0");
@@ -47,6 +48,7 @@ TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
   EXPECT_EQ(s.rig.speed, 19200);
   EXPECT_FALSE(s.realtime);
   EXPECT_TRUE(s.rig.keyer);
+  EXPECT_EQ(s.keyed_trace, "/tmp/keyed.txt");
   EXPECT_TRUE(problems.empty());
 }
 

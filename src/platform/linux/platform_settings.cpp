@@ -56,7 +56,7 @@ constexpr const char* kPortNames[6] = {"COM1", "COM2", "COM3", "COM4", "LPT1", "
 constexpr const char* kOtherNames[] = {"AUDIO",         "CODEPAGE",     "ALT8BIT",
                                        "RIG_MODEL",     "RIG_DEVICE",   "RIG_SPEED",
                                        "STATION_SERVERS", "STATION_NAME", "STATION_CREDENTIALS",
-                                       "STATION_HUB"};
+                                       "STATION_HUB",   "KEYED_TRACE"};
 
 // A server list: comma separated nats:// or tls:// URLs (tls for links beyond
 // the LAN). Empty when any of them is no such URL.
@@ -104,6 +104,7 @@ std::string ValueOf(const std::string& name, const PlatformSettings& s) {
   if (name == "STATION_NAME") return s.station.name.empty() ? "not set" : s.station.name;
   if (name == "STATION_CREDENTIALS") return s.station.credentials.empty() ? "not set" : s.station.credentials;
   if (name == "STATION_HUB") return s.station.hub ? "YES" : "NO";
+  if (name == "KEYED_TRACE") return s.keyed_trace.empty() ? "not set" : s.keyed_trace;
   return {};
 }
 
@@ -225,6 +226,8 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
       } else {
         problem(number, "RIG_KEYER must be YES or NO, ignored", name);
       }
+    } else if (name == "KEYED_TRACE") {
+      s.keyed_trace = std::string(value);
     } else if (name == "RIG_DEVICE") {
       s.rig.device = std::string(value);
     } else if (name == "RIG_SPEED") {

@@ -38,6 +38,9 @@ struct PlatformSettings {
   // scheduling (granted to root, CAP_SYS_NICE or an RLIMIT_RTPRIO).
   bool realtime = true;
   StationSettings station;
+  // KEYED_TRACE: a file that gets the CW as it is keyed, a line per message;
+  // a testing aid, off when not set.
+  std::string keyed_trace;
 };
 
 // Parses the file's text; `problems` (when given) gets one line per ignored entry.
