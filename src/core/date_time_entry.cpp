@@ -26,7 +26,10 @@
 namespace kolvarn {
 namespace {
 
-Key ReadUpperKey(Program& p) { return UpperKey(p.platform.keyboard.NextKey()); }
+template <class Context>
+Key ReadUpperInput(Program& p, KeyTableOf<Context> keys) {
+  return UpperKey(NextInputFor(p.platform.keyboard, keys));
+}
 
 // The hour and the minute: two digits each.
 constexpr LineField kTimeField{kTimeFieldMax};
@@ -289,7 +292,7 @@ void EnterDate(Program& p) {
     s.Write(work);
     s.GotoXY(static_cast<int>(field.cursor), 1);
     field.confirm = false;
-    DispatchKeyIn(KeyTableOf<DateField>(kDateKeys), field, ReadUpperKey(p));
+    DispatchKeyIn(KeyTableOf<DateField>(kDateKeys), field, ReadUpperInput(p, KeyTableOf<DateField>(kDateKeys)));
     if (!field.confirm || work.size() != kDateLength) continue;
     std::string date = WithLeadingZeroDay(work);
     // Every QSO after it carries this date: one the log cannot read back
@@ -319,7 +322,7 @@ void EnterHour(Program& p, TimeEntry& t) {
   while (!t.minute_active && !t.done && p.op.LoopState == kEditing) {
     DrawHour(p);
     PlaceTimeCursor(p, kHourLeft, t.cursor);
-    DispatchKeyIn(KeyTableOf<TimeField>(kTimeKeys), field, ReadUpperKey(p));
+    DispatchKeyIn(KeyTableOf<TimeField>(kTimeKeys), field, ReadUpperInput(p, KeyTableOf<TimeField>(kTimeKeys)));
   }
   DrawHour(p);
 }
@@ -331,7 +334,7 @@ void EnterMinute(Program& p, TimeEntry& t) {
   while (t.minute_active && !t.done && p.op.LoopState == kEditing) {
     DrawMinute(p);
     PlaceTimeCursor(p, kMinuteLeft, t.cursor);
-    DispatchKeyIn(KeyTableOf<TimeField>(kTimeKeys), field, ReadUpperKey(p));
+    DispatchKeyIn(KeyTableOf<TimeField>(kTimeKeys), field, ReadUpperInput(p, KeyTableOf<TimeField>(kTimeKeys)));
   }
 }
 

@@ -33,17 +33,22 @@ namespace kolvarn {
 namespace {
 
 // The entry line's wait: asleep until a key comes, waking when the clock
-// line's second changes, and whenever the radio has news (a new reading wakes
-// the wait) its reading is followed. False when the radio changed
-// band or mode: the loop turn ends as after a band key or Alt+M.
-bool WaitForKeyFollowingTheRadio(Program& p) {
+// line's second changes and for the news the entry line's table takes (the
+// radio's new reading is followed). The key, or kNoInput when news (the radio
+// changed band or mode) ended the loop turn as a band key or Alt+M does.
+Key WaitForEntryKey(Program& p) {
   for (;;) {
     UpdateClock(p);
-    if (FollowRig(p)) return false;
-    if (p.platform.keyboard.WaitForKeyOrNewsUntilUs(NextClockChangeUs(p))) break;
+    // The radio's reading is looked at on every wake, news or not: a reading
+    // that came while another mode had the keyboard is followed here.
+    if (FollowRig(p)) return kNoInput;
+    const Key in = NextInputFor(p.platform.keyboard, EntryLineKeys(), NextClockChangeUs(p));
+    if (in == kNoInput) continue;
+    UpdateClock(p);
+    if (!IsNews(in)) return in;
+    DispatchKeyIn(EntryLineKeys(), p, in);
+    if (p.op.LoopState != kEditing) return kNoInput;
   }
-  UpdateClock(p);
-  return true;
 }
 
 // Serves the sending commands typed while the last message went out.
@@ -70,20 +75,23 @@ void SwitchMode(Program& p) {
 }
 
 void DispatchKey(Program& p) {
-  Keyboard& keyboard = p.platform.keyboard;
+  Key k = kNoInput;
   if (p.setup.LoggingMode == kOperating) {
     p.entry.CallChanged = false;
     ServeHeldEntryKeys(p, SendingKeys());
     if (HasTransmitter(p)) ServeQueuedCommands(p);
     if (p.op.LoopState > kEditing) return;
-    if (!WaitForKeyFollowingTheRadio(p)) return;
+    k = WaitForEntryKey(p);
+    if (k == kNoInput) return;
     HideNotLogged(p);
     p.keyer.AutoCqRunning = false;
     p.keyer.StopSending = false;
   } else {
     RestoreEntryCursor(p);
+    k = NextInputFor(p.platform.keyboard, EntryLineKeys());
+    for (; IsNews(k); k = NextInputFor(p.platform.keyboard, EntryLineKeys())) DispatchKeyIn(EntryLineKeys(), p, k);
   }
-  DispatchKeyIn(EntryLineKeys(), p, UpperKey(keyboard.NextKey()));
+  DispatchKeyIn(EntryLineKeys(), p, UpperKey(k));
 }
 
 }  // namespace kolvarn

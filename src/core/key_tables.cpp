@@ -24,7 +24,9 @@
 #include "keyer/dialogs.h"
 #include "keyer/morse.h"
 #include "keyer/sender.h"
+#include "platform/input.h"
 #include "platform/keys.h"
+#include "rig/rig_follow.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -48,6 +50,7 @@ bool WhileSending(KeyPress k) { return (k.detail & kWhileSending) != 0; }
 bool IsCw(const Program& p) { return p.setup.Mode == kCw; }
 bool IsCwOperating(const Program& p) { return IsCw(p) && p.setup.LoggingMode == kOperating; }
 bool IsWritelog(const Program& p) { return p.setup.LoggingMode == kWritelog; }
+bool IsOperating(const Program& p) { return p.setup.LoggingMode == kOperating; }
 bool IsCwZota(const Program& p) { return IsCw(p) && p.keyer.EnterStyle == kZota; }
 bool HelpShown(const Program& p) { return p.help.HelpVisible; }
 bool HasQsos(const Program& p) { return !p.contest.QsoSummaryList.empty(); }
@@ -325,6 +328,10 @@ void DateKey(Program& p) {
 void HelpUp(Program& p) { HelpPageUp(p.screen, p.help); }
 void HelpDown(Program& p) { HelpPageDown(p.screen, p.help); }
 
+// The radio's news at the entry line: its band and mode are followed (a
+// change ends the loop turn). Elsewhere the reading waits for the entry line.
+void FollowTheRadio(Program& p) { FollowRig(p); }
+
 void ToggleEnterStyle(Program& p) {
   p.keyer.EnterStyle = p.keyer.EnterStyle == kBrik ? kZota : kBrik;
   ShowEnterStyle(p);
@@ -512,6 +519,9 @@ constexpr std::array kEntryLine = {
     Bind(Ext(kAltPgUp), nullptr, &Run<SentNumberUp>, help::kAltPgUp),
     Bind(Ext(kAltPgDn), nullptr, &Run<SentNumberDown>, help::kAltPgDn),
     Bind(Ext(kAltIns), nullptr, &Run<SentNumberEdit>, help::kAltIns),
+
+    // News. Only in OPERATING: WRITELOG's entry line does not follow the radio.
+    Bind(NewsKey(News::kRadio), &IsOperating, &Run<FollowTheRadio>),
 };
 
 // While a message goes out. Every row has kWhileSending; the sender itself

@@ -145,9 +145,9 @@ void RunAutoCq(Program& p) {
     for (int i = 0; i < 100 && !k.StopSending; ++i) {
       deadline += uint64_t{k.AutoCqPause} * 1000;
       // A key ends the pause the moment it comes; the steps keep their grid.
-      while (!k.StopSending && kb.WaitForKeyUntilUs(deadline)) {
+      for (Key in; !k.StopSending && (in = NextInputFor(kb, AutoCqPauseKeys(), deadline)) != kNoInput;) {
         UpdateClock(p);
-        const Key typed = UpperKey(kb.NextKey());
+        const Key typed = UpperKey(in);
         DispatchKeyIn(AutoCqPauseKeys(), p, typed);
         if (IsExtended(typed)) RestoreEntryCursor(p);
       }
@@ -172,9 +172,10 @@ void RunKeyboardSender(Program& p) {
       SetSendingSign(p, false);
       ClearKeyed(p);
     }
-    if (!kb.WaitForKeyUntilUs(NextClockChangeUs(p))) continue;
+    const Key in = NextInputFor(kb, KeyboardSenderKeys(), NextClockChangeUs(p));
+    if (in == kNoInput) continue;
     UpdateClock(p);
-    DispatchKeyIn(KeyboardSenderKeys(), p, UpperKey(kb.NextKey()));
+    DispatchKeyIn(KeyboardSenderKeys(), p, UpperKey(in));
   }
   PttOff(p);
   ClearKeyed(p);

@@ -167,6 +167,7 @@ struct Editor {
   }
 
   // --- keys (the table is below the struct) ---
+  Key ReadInput();
   void OnKey(Key k);
 
   // Esc after a refusal puts the line back as it was opened.
@@ -277,7 +278,7 @@ struct Editor {
     Open();
     for (;;) {
       DrawLine();
-      OnKey(p.platform.keyboard.NextKey());
+      OnKey(ReadInput());
       const bool moved = Top != OpenTop || Row != OpenRow;
       if (!moved && !Closing) continue;
       if (RefuseLine()) continue;
@@ -327,6 +328,8 @@ constexpr std::array kEditorKeys = {
     Bind(Ext(key::kAltE), nullptr, &Call<&Editor::Finish>),
     Bind(Ext(key::kAltX), nullptr, &Call<&Editor::Finish>),
 };
+
+Key Editor::ReadInput() { return NextInputFor(p.platform.keyboard, KeyTableOf<Editor>(kEditorKeys)); }
 
 // After an extended key the selection stays on a QSO.
 void Editor::OnKey(Key k) {

@@ -46,8 +46,13 @@ uint8_t BaseStep(const Program& p) {
   return p.keyer.HalfBaud && speed > 6 ? static_cast<uint8_t>(speed - 6) : speed;
 }
 
-void Poll(Program& p) {
-  if (p.sender.TypeAhead && p.platform.keyboard.KeyPressed()) HandleKeyWhileSending(p);
+// Serves the input the wait ended for, or else a key already waiting.
+void Poll(Program& p, Key in = kNoInput) {
+  if (in != kNoInput) {
+    ServeInputWhileSending(p, in);
+  } else if (p.sender.TypeAhead && p.platform.keyboard.KeyPressed()) {
+    HandleKeyWhileSending(p);
+  }
   // Esc and Ctrl+S silence the tone at once, not at the end of the element.
   if (p.sender.ToneOn && (p.keyer.StopSending || !p.keyer.SidetoneOn)) ToneOff(p);
 }
@@ -60,7 +65,8 @@ void WaitDot(Program& p) {
   p.sender.GridUs += DotUs(p.sender.Step);
   const uint64_t deadline = p.sender.GridUs;
   if (p.sender.TypeAhead) {
-    while (p.platform.keyboard.WaitForKeyUntilUs(deadline)) Poll(p);
+    Keyboard& keys = p.platform.keyboard;
+    for (Key in; (in = NextInputFor(keys, p.sender.TypeAheadKeys, deadline)) != kNoInput;) Poll(p, in);
   } else {
     p.platform.timer.WaitUntilUs(deadline);
   }

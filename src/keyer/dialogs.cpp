@@ -148,7 +148,7 @@ void DigitDialog(Program& p, char digit, std::string_view accepted, char& settin
     SetWindow(s, area::kDigitValue);
     s.WriteChar(static_cast<uint8_t>(setting));
     GotoXY(s, kWindowHome);
-    DispatchKeyIn(DialogTable(kDigitKeys), d, UpperKey(p.platform.keyboard.NextKey()));
+    DispatchKeyIn(DialogTable(kDigitKeys), d, UpperKey(NextInputFor(p.platform.keyboard, DialogTable(kDigitKeys))));
   }
   RestoreStatusLine(s, area::kStatusLine, role::kHalfBaudNote, half_baud, " Half-baud sending");
 }
@@ -181,7 +181,7 @@ void PttDelayDialog(Program& p, bool half_baud) {
     s.ClrScr();
     s.Write(d.text);
     s.GotoXY(static_cast<int>(d.cursor), 1);
-    DispatchKeyIn(DialogTable(kPttDelayKeys), d, kb.NextKey());
+    DispatchKeyIn(DialogTable(kPttDelayKeys), d, NextInputFor(kb, DialogTable(kPttDelayKeys)));
   }
   const std::string& text = d.text;
   p.setup.PttDelay = text.empty() ? 0 : static_cast<uint8_t>(std::stoi(text));
@@ -200,7 +200,7 @@ void AutoCqPauseDialog(Program& p, bool half_baud) {
     s.ClrScr();
     s.Write(d.text);
     GotoXY(s, kWindowHome);
-    DispatchKeyIn(DialogTable(kAutoCqPauseKeys), d, kb.NextKey());
+    DispatchKeyIn(DialogTable(kAutoCqPauseKeys), d, NextInputFor(kb, DialogTable(kAutoCqPauseKeys)));
   }
   const std::string& text = d.text;
   p.keyer.AutoCqPause = static_cast<uint8_t>(std::stoi(text) * 10);
@@ -222,7 +222,7 @@ void SentNumberDialog(Program& p) {
     s.ClrScr();
     s.Write(d.text);
     s.GotoXY(static_cast<int>(d.cursor), 1);
-    DispatchKeyIn(DialogTable(kSentNumberKeys), d, UpperKey(kb.NextKey()));
+    DispatchKeyIn(DialogTable(kSentNumberKeys), d, UpperKey(NextInputFor(kb, DialogTable(kSentNumberKeys))));
   }
   const std::string text = d.text;
   p.setup.SentNumber = text;
@@ -248,7 +248,7 @@ void EditSpeed(Program& p) {
     s.ClrScr();
     s.Write(d.text);
     s.GotoXY(static_cast<int>(d.cursor), 1);
-    DispatchKeyIn(DialogTable(kSpeedKeys), d, kb.NextKey());
+    DispatchKeyIn(DialogTable(kSpeedKeys), d, NextInputFor(kb, DialogTable(kSpeedKeys)));
   }
   const std::string& text = d.text;
   if (!text.empty()) {

@@ -206,7 +206,8 @@ void EditCwMessages(Program& p) {
       s.ClrScr();
       s.Write(m.text);
       s.GotoXY(static_cast<int>(m.cursor), 1);
-      DispatchKeyIn(KeyTableOf<MessageEdit>(kMessageEditorKeys), m, UpperKey(kb.NextKey()));
+      const KeyTableOf<MessageEdit> keys(kMessageEditorKeys);
+      DispatchKeyIn(keys, m, UpperKey(NextInputFor(kb, keys)));
     }
     p.messages.Slot[line] = std::move(m.text);
   }

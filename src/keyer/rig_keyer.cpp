@@ -14,12 +14,13 @@ bool HasMorse(char c) { return c == ' ' || c == '"' || (c >= '/' && c <= 'Z'); }
 // Until the deadline, or Esc: the keys typed meanwhile are served as they come.
 void WaitServingKeys(Program& p, uint64_t deadline) {
   Keyboard& keys = p.platform.keyboard;
-  while (!p.keyer.StopSending && keys.WaitForKeyUntilUs(deadline)) {
-    if (!p.sender.TypeAhead) {
-      p.platform.timer.WaitUntilUs(deadline);
-      break;
-    }
-    HandleKeyWhileSending(p);
+  if (!p.sender.TypeAhead) {
+    // A key typed meanwhile waits for the end of the message.
+    if (!p.keyer.StopSending && keys.WaitForKeyUntilUs(deadline)) p.platform.timer.WaitUntilUs(deadline);
+    return;
+  }
+  for (Key in; !p.keyer.StopSending && (in = NextInputFor(keys, p.sender.TypeAheadKeys, deadline)) != kNoInput;) {
+    ServeInputWhileSending(p, in);
   }
 }
 

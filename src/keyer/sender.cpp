@@ -35,7 +35,7 @@ bool EditsEntryLine(Key k) {
 // One key typed while a message goes out, as its table takes it then.
 void ServeKey(Program& p, KeyTable keys, Key k) {
   DispatchKeyIn(keys, p, k);
-  if (!IsExtended(k) && p.keyer.AutoCqRunning) p.keyer.StopSending = true;
+  if (!IsExtended(k) && !IsNews(k) && p.keyer.AutoCqRunning) p.keyer.StopSending = true;
 }
 
 }  // namespace
@@ -134,8 +134,11 @@ void StopSendingNow(Program& p) {
 }
 
 void HandleKeyWhileSending(Program& p) {
-  Keyboard& kb = p.platform.keyboard;
-  const Key k = UpperKey(kb.NextKey());
+  ServeInputWhileSending(p, NextInputFor(p.platform.keyboard, p.sender.TypeAheadKeys));
+}
+
+void ServeInputWhileSending(Program& p, Key in) {
+  const Key k = UpperKey(in);
   SenderState& st = p.sender;
   if (st.HoldEntryKeys && EditsEntryLine(k)) {
     if (st.HeldEntryKeys.size() < kHeldKeysMax) st.HeldEntryKeys.push_back(k);

@@ -31,5 +31,8 @@ void StopSendingNow(Program& p);
 // Serves one waiting key between the timed steps of a message, by the table
 // the message was given; any plain key ends auto-CQ.
 void HandleKeyWhileSending(Program& p);
+// The same for an input already read (NextInputFor the message's table): a
+// key, or news that table has a row for.
+void ServeInputWhileSending(Program& p, Key in);
 
 }  // namespace kolvarn

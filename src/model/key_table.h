@@ -1,6 +1,11 @@
 // A mode's keys as data: one row per key (or run of keys) with the condition
 // under which it acts, its action and the help panel's entry for it. One
 // lookup serves every table, so no mode decodes keys by hand.
+//
+// News comes on the same path (platform/input.h): a row for NewsKey(kind) is
+// the mode's handler for that news, and every mode reads its input with
+// NextInputFor its table, so a mode hears exactly the news its table has rows
+// for. A new kind of news is one row in each table that acts on it.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +13,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/input.h"
 #include "platform/keys.h"
+#include "platform/platform.h"
 
 namespace kolvarn {
 
@@ -76,6 +83,25 @@ bool DispatchKeyIn(KeyTableOf<Context> table, Context& c, Key k) {
   if (row == nullptr) return false;
   if (row->act != nullptr && (row->when == nullptr || row->when(c))) row->act(c, {k, row->detail});
   return true;
+}
+
+// The kinds of news a table has rows for.
+template <class Context>
+constexpr NewsSet NewsOf(KeyTableOf<Context> table) {
+  NewsSet news = 0;
+  for (const KeyBindingOf<Context>& row : table) {
+    for (unsigned kind = 0; kind < static_cast<unsigned>(News::kCount); ++kind) {
+      if (row.Binds(NewsKey(static_cast<News>(kind)))) news |= NewsSet{1} << kind;
+    }
+  }
+  return news;
+}
+
+// A mode's next input: a key, or news its table has a row for; kNoInput when
+// the deadline came first. A table without news rows waits for a key alone.
+template <class Context>
+Key NextInputFor(Keyboard& keyboard, KeyTableOf<Context> table, uint64_t deadline = kNoDeadline) {
+  return keyboard.NextInput(NewsOf(table), deadline);
 }
 
 using KeyCondition = KeyConditionOf<Program>;

@@ -12,8 +12,8 @@ inline constexpr Key kExtendedKey = 0x100;
 
 constexpr Key Ext(uint8_t scan) { return static_cast<Key>(kExtendedKey | scan); }
 constexpr bool IsExtended(Key k) { return (k & kExtendedKey) != 0; }
-// The character of a plain key, 0 for an extended one.
-constexpr uint8_t CharOf(Key k) { return IsExtended(k) ? 0 : static_cast<uint8_t>(k); }
+// The character of a plain key, 0 for an extended one (or news, input.h).
+constexpr uint8_t CharOf(Key k) { return k > 0xFF ? 0 : static_cast<uint8_t>(k); }
 // A plain letter in upper case; every other key as it is.
 constexpr Key UpperKey(Key k) { return k >= 'a' && k <= 'z' ? static_cast<Key>(k - 'a' + 'A') : k; }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/input.h"
 #include "platform/keys.h"
 #include "platform/rig.h"
 #include "platform/station_link.h"
@@ -25,7 +26,8 @@ struct ProgramExit {
 
 // Keys as the PC BIOS delivers them: a character code, or 0 followed by the
 // extended (scan) code on the next read. The system reads whole keys through
-// NextKey; the byte pairs stay in this layer.
+// NextKey, or keys and news through NextInput (input.h); the byte pairs stay
+// in this layer.
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
@@ -36,15 +38,61 @@ class Keyboard {
   // the wait the moment it arrives; otherwise it ends at the deadline as
   // exactly as Timer::WaitUntilUs does.
   virtual bool WaitForKeyUntilUs(uint64_t deadline) = 0;
-  // The same, but news from another part of the platform (a new reading of the
-  // radio) ends the wait early too, returning false.
-  virtual bool WaitForKeyOrNewsUntilUs(uint64_t deadline) { return WaitForKeyUntilUs(deadline); }
+  // The same, but news of a kind in `listen` noted and not yet taken ends the
+  // wait too (at once when it is already there); true for a key or such news.
+  // The news stays to be taken by TakeNews.
+  virtual bool WaitForInputUntilUs(uint64_t deadline, NewsSet listen) {
+    (void)listen;
+    return WaitForKeyUntilUs(deadline);
+  }
+  // Takes the news of the kinds in `of` noted since they were last taken.
+  virtual NewsSet TakeNews(NewsSet of) {
+    (void)of;
+    return 0;
+  }
 
   // The next key as one value; waits for it.
   Key NextKey() {
     const uint8_t c = ReadKey();
     return c != 0 ? Key{c} : Ext(ReadKey());
   }
+
+  // The next input: a key as NextKey gives it, or news of a kind in `listen`
+  // as NewsKey(kind), taken; keys waiting come first. kNoInput when the
+  // deadline came first. Listening to no news, this is exactly a wait for a
+  // key (and NextKey without a deadline).
+  Key NextInput(NewsSet listen, uint64_t deadline = kNoDeadline) {
+    if (listen == 0) {
+      if (deadline == kNoDeadline) return NextKey();
+      return WaitForKeyUntilUs(deadline) ? NextKey() : kNoInput;
+    }
+    for (;;) {
+      if (KeyPressed()) return NextKey();
+      taken_news_ |= TakeNews(listen & ~taken_news_);
+      if (const NewsSet ready = taken_news_ & listen; ready != 0) {
+        unsigned kind = 0;
+        while ((ready & (NewsSet{1} << kind)) == 0) ++kind;
+        taken_news_ &= ~(NewsSet{1} << kind);
+        return NewsKey(static_cast<News>(kind));
+      }
+      if (!WaitForInputUntilUs(deadline, listen)) {
+        // No deadline and nothing will come (a script that ended): as NextKey.
+        return deadline == kNoDeadline ? NextKey() : kNoInput;
+      }
+    }
+  }
+
+  // The radio's news alone, as it ends the wait and is taken: true for a key,
+  // false for the news or the deadline.
+  bool WaitForKeyOrNewsUntilUs(uint64_t deadline) {
+    if (!WaitForInputUntilUs(deadline, NewsBit(News::kRadio))) return false;
+    if (KeyPressed()) return true;
+    TakeNews(NewsBit(News::kRadio));
+    return false;
+  }
+
+ private:
+  NewsSet taken_news_ = 0;  // taken from the platform, not yet handed out
 };
 
 class Speaker {

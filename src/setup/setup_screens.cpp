@@ -134,9 +134,10 @@ void DrawChoice(TextScreen& s, int x1, int y, int x2, std::string_view text, boo
   s.Write(text);
 }
 
-// Reads one pick-list key. Alt+X ends the program.
-Key ReadListKey(Program& p) {
-  const Key k = p.platform.keyboard.NextKey();
+// Reads one pick-list input. Alt+X ends the program.
+template <class Context>
+Key ReadListKey(Program& p, KeyTableOf<Context> keys) {
+  const Key k = NextInputFor(p.platform.keyboard, keys);
   if (k == Ext(key::kAltX)) EndFromSetup(p);
   return k;
 }
@@ -196,7 +197,8 @@ constexpr std::array kPickListKeys = {
 // says (Ctrl+Enter to the previous setup, where the score allows it).
 void PickKey(Program& p, PickList& l, int next, int back) {
   l.move = PickList::kStay;
-  DispatchKeyIn(KeyTableOf<PickList>(kPickListKeys), l, ReadListKey(p));
+  const KeyTableOf<PickList> keys(kPickListKeys);
+  DispatchKeyIn(keys, l, ReadListKey(p, keys));
   SetupProgress& g = p.progress;
   if (l.move == PickList::kForward) g.SetupState = static_cast<uint8_t>(next);
   if (l.move == PickList::kBack) g.SetupState = static_cast<uint8_t>(back);

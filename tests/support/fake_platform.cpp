@@ -42,16 +42,25 @@ class FakePlatform::FakeKeyboard final : public Keyboard {
     }
     return false;
   }
-  // A reading of the radio due before the deadline is news: the wait ends then.
-  bool WaitForKeyOrNewsUntilUs(uint64_t deadline) override {
-    for (const auto& [due_us, reading] : f_.rig_script_) {
-      const uint64_t visible = f_.RigVisibleUs(due_us);
-      if (visible > f_.now_us_) {
-        deadline = std::min(deadline, visible);
-        break;
-      }
+  // News due before the deadline ends the wait at its own instant.
+  bool WaitForInputUntilUs(uint64_t deadline, NewsSet listen) override {
+    if (f_.PendingNews(listen) != 0) return true;
+    uint64_t news = UINT64_MAX;  // all of it after now: none is pending
+    for (size_t kind = 0; kind < f_.news_taken_to_.size(); ++kind) {
+      const NewsSet bit = NewsBit(static_cast<News>(kind));
+      if ((listen & bit) != 0) news = std::min(news, f_.NextNewsUs(bit, f_.news_taken_to_[kind]));
     }
-    return WaitForKeyUntilUs(deadline);
+    // Without a deadline and news to come, only a key can end the wait: the
+    // read that follows waits for it (or ends the script) without moving time.
+    if (std::min(deadline, news) == kNoDeadline) return false;
+    return WaitForKeyUntilUs(std::min(deadline, news)) || f_.PendingNews(listen) != 0;
+  }
+  NewsSet TakeNews(NewsSet of) override {
+    const NewsSet taken = f_.PendingNews(of);
+    for (size_t kind = 0; kind < f_.news_taken_to_.size(); ++kind) {
+      if ((taken & NewsBit(static_cast<News>(kind))) != 0) f_.news_taken_to_[kind] = f_.now_us_ + 1;
+    }
+    return taken;
   }
 
  private:
@@ -192,6 +201,28 @@ class FakePlatform::FakeRig final : public Rig {
 uint64_t FakePlatform::RigVisibleUs(uint64_t due_us) const {
   if (rig_poll_us_ == 0) return due_us;
   return (due_us + rig_poll_us_ - 1) / rig_poll_us_ * rig_poll_us_;
+}
+
+uint64_t FakePlatform::NextNewsUs(NewsSet of, uint64_t from) const {
+  uint64_t next = UINT64_MAX;
+  if ((of & NewsBit(News::kRadio)) != 0) {
+    for (const auto& [due_us, reading] : rig_script_) {
+      if (const uint64_t visible = RigVisibleUs(due_us); visible >= from) next = std::min(next, visible);
+    }
+  }
+  for (const auto& [at_us, kind] : news_script_) {
+    if ((of & NewsBit(kind)) != 0 && at_us >= from) next = std::min(next, at_us);
+  }
+  return next;
+}
+
+NewsSet FakePlatform::PendingNews(NewsSet of) const {
+  NewsSet pending = 0;
+  for (size_t kind = 0; kind < news_taken_to_.size(); ++kind) {
+    const NewsSet bit = NewsBit(static_cast<News>(kind));
+    if ((of & bit) != 0 && NextNewsUs(bit, news_taken_to_[kind]) <= now_us_) pending |= bit;
+  }
+  return pending;
 }
 
 void FakePlatform::RigReads(uint64_t at_ms, uint64_t frequency_hz, RigMode mode) {

@@ -5,6 +5,7 @@
 // kScriptEndedCode instead of waiting for ever.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -95,6 +96,10 @@ class FakePlatform {
   // How often the program asked for a reading.
   size_t RigPolls() const { return rig_polls_; }
 
+  // --- news (platform/input.h): the radio's is each reading as it becomes
+  // visible; other kinds are noted at the instants scripted here ---
+  void NewsAt(uint64_t at_ms, News kind) { news_script_.emplace_back(at_ms * 1000, kind); }
+
   // --- screen helpers (screen coordinates, 1-based) ---
   std::string Row(int y) const { return screen_.RowText(y); }
   std::string TextAt(int x, int y, int length) const { return screen_.Text(x, y, length); }
@@ -165,6 +170,12 @@ class FakePlatform {
 
   // When the program can first see a change of the radio at due_us.
   uint64_t RigVisibleUs(uint64_t due_us) const;
+  // The first instant of news of a kind in `of` at or after `from`; UINT64_MAX when none.
+  uint64_t NextNewsUs(NewsSet of, uint64_t from) const;
+  // Kinds in `of` with news noted since they were last taken, up to now.
+  NewsSet PendingNews(NewsSet of) const;
+  std::vector<std::pair<uint64_t, News>> news_script_;
+  std::array<uint64_t, static_cast<size_t>(News::kCount)> news_taken_to_{};  // news before this is taken
 };
 
 

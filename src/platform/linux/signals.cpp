@@ -27,7 +27,7 @@ std::atomic<int> g_termination{0};
 std::atomic<bool> g_resize{false};
 std::atomic<bool> g_continued{false};
 std::atomic<bool> g_watchdog{false};
-std::atomic<bool> g_news{false};
+std::atomic<NewsSet> g_news{0};
 int g_wake[2] = {-1, -1};
 
 std::atomic<int> g_tty_fd{-1};
@@ -181,12 +181,16 @@ bool TakeResize() { return g_resize.exchange(false); }
 
 bool TakeContinued() { return g_continued.exchange(false); }
 
-void WakeMainThread() {
-  g_news.store(true);
+void NoteNews(News kind) {
+  g_news.fetch_or(NewsBit(kind));
   Wake();
 }
 
-bool TakeNews() { return g_news.exchange(false); }
+void WakeMainThread() { NoteNews(News::kRadio); }
+
+bool HasNews(NewsSet of) { return (g_news.load() & of) != 0; }
+
+NewsSet TakeNews(NewsSet of) { return g_news.fetch_and(~of) & of; }
 
 void DrainWakePipe() {
   char buf[64];

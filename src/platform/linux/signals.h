@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/input.h"
+
 namespace kolvarn::linux_platform {
 
 enum class LineKind : int { kSerial = 1, kParallel = 2 };
@@ -35,11 +37,18 @@ bool TakeResize();
 bool TakeContinued();
 // Empties the wake-up pipe.
 void DrainWakePipe();
-// Notes news for the main thread (from any thread), such as a new radio
-// reading, and wakes its wait; a wait for a key or news then ends at once.
+// Notes news of a kind for the main thread (from any thread) and wakes its
+// wait; a wait for a key or that news then ends at once.
+void NoteNews(News kind);
+// The radio's news (a new reading).
 void WakeMainThread();
-// True once for the news noted since the last call.
-bool TakeNews();
+// Whether news of a kind in the set is noted; never blocks.
+bool HasNews(NewsSet of);
+// Takes the news of the kinds in the set: each kind noted once since it was
+// last taken is in the result once.
+NewsSet TakeNews(NewsSet of);
+// True once for any news noted since the last call.
+inline bool TakeNews() { return TakeNews(kAllNews) != 0; }
 
 // What the emergency path needs to put the terminal back: its fd, the saved
 // settings and the bytes that leave the alternate screen and reset attributes.

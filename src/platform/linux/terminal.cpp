@@ -183,14 +183,16 @@ bool TerminalKeyboard::WaitForKeyUntilUs(uint64_t deadline) {
   }
 }
 
-bool TerminalKeyboard::WaitForKeyOrNewsUntilUs(uint64_t deadline) {
+bool TerminalKeyboard::WaitForInputUntilUs(uint64_t deadline, NewsSet listen) {
   for (;;) {
     terminal_.BeforeWait();
-    if (Deliverable()) return true;
-    if (TakeNews() || MonotonicUs() >= deadline) return false;
-    Sleep(deadline);
+    if (Deliverable() || HasNews(listen)) return true;
+    if (MonotonicUs() >= deadline) return false;
+    Sleep(deadline == kNoDeadline ? 0 : deadline);
   }
 }
+
+NewsSet TerminalKeyboard::TakeNews(NewsSet of) { return linux_platform::TakeNews(of); }
 
 void TerminalKeyboard::Sleep(uint64_t deadline) {
   InputReader& input = terminal_.input();

@@ -91,7 +91,8 @@ class TerminalKeyboard : public Keyboard {
   bool KeyPressed() override;
   uint8_t ReadKey() override;
   bool WaitForKeyUntilUs(uint64_t deadline) override;
-  bool WaitForKeyOrNewsUntilUs(uint64_t deadline) override;
+  bool WaitForInputUntilUs(uint64_t deadline, NewsSet listen) override;
+  NewsSet TakeNews(NewsSet of) override;
 
  private:
   bool Deliverable();
