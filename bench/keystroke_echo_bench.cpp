@@ -35,27 +35,18 @@ void BM_KeystrokeToEcho(benchmark::State& state) {
   }
   std::vector<double> us;
   for (auto _ : state) {
-    const std::string letters = "UAXKQZ";
     uint64_t message_started = 0;
-    while (us.size() < kKeys) {
-      if (sending && MonotonicUs() - message_started > 5'000'000) {
-        program.Write("\x1b\x1b");  // Esc twice: stop and empty the call field
-        program.Settle(50);
-        program.Write("\x1bOP");    // F1: "TEST $ $ TEST", 7.6 s at 22 WpM
-        program.Settle(100);
-        message_started = MonotonicUs();
-      }
-      for (char c : letters) {
-        const int64_t t = program.TimeToEcho(std::string(1, c), std::string(1, c));
-        if (t < 0) {
-          state.SkipWithError("a key was not echoed within a second");
-          return;
-        }
-        us.push_back(double(t));
-        usleep(10'000);  // a fast operator's pace
-      }
-      for (size_t i = 0; i < letters.size(); ++i) program.Write("\x7f");
-      program.Settle(30);
+    const auto start_message = [&] {
+      if (!sending || MonotonicUs() - message_started <= 5'000'000) return;
+      program.Write("\x1b\x1b");  // Esc twice: stop and empty the call field
+      program.Settle(50);
+      program.Write("\x1bOP");    // F1: "TEST $ $ TEST", 7.6 s at 22 WpM
+      program.Settle(100);
+      message_started = MonotonicUs();
+    };
+    if (!TimeTypedLetters(program, kKeys, us, start_message)) {
+      state.SkipWithError("a key was not echoed within a second");
+      return;
     }
   }
   state.counters["p50_ms"] = Percentile(us, 0.50) / 1000;

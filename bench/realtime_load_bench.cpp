@@ -110,19 +110,9 @@ void BM_KeystrokeToEchoUnderLoad(benchmark::State& state) {
     const MeasureAbove above;
     if (!above.raised()) state.SetLabel("measured at ordinary priority");
     for (auto _ : state) {
-      const std::string letters = "UAXKQZ";
-      while (us.size() < kKeys) {
-        for (char c : letters) {
-          const int64_t t = program.TimeToEcho(std::string(1, c), std::string(1, c));
-          if (t < 0) {
-            state.SkipWithError("a key was not echoed within a second");
-            return;
-          }
-          us.push_back(double(t));
-          usleep(10'000);
-        }
-        for (size_t i = 0; i < letters.size(); ++i) program.Write("\x7f");
-        program.Settle(30);
+      if (!TimeTypedLetters(program, kKeys, us)) {
+        state.SkipWithError("a key was not echoed within a second");
+        return;
       }
     }
   }

@@ -203,6 +203,23 @@ int64_t PtyProgram::TimeToEcho(std::string_view key, std::string_view echo) {
   return static_cast<int64_t>(MonotonicUs() - t0);
 }
 
+bool TimeTypedLetters(PtyProgram& program, size_t keys, std::vector<double>& us,
+                      const std::function<void()>& before_six) {
+  const std::string letters = "UAXKQZ";
+  while (us.size() < keys) {
+    if (before_six) before_six();
+    for (char c : letters) {
+      const int64_t t = program.TimeToEcho(std::string(1, c), std::string(1, c));
+      if (t < 0) return false;
+      us.push_back(double(t));
+      usleep(10'000);
+    }
+    for (size_t i = 0; i < letters.size(); ++i) program.Write("\x7f");
+    program.Settle(30);
+  }
+  return true;
+}
+
 int PtyProgram::WaitExit(int timeout_ms) {
   if (pid_ <= 0) return -1;
   const uint64_t end = MonotonicUs() + uint64_t(timeout_ms) * 1000;

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,14 @@ class PtyProgram {
   std::string escape_;
   uint64_t bytes_read_ = 0;
 };
+
+// Keystroke to echo as the benchmarks time it: letters typed into the call
+// field at a fast operator's pace (10 ms apart), six at a time and then
+// erased, until `us` holds `keys` echo times in microseconds. `before_six`,
+// when given, runs before each six (to start a message, say). False when a
+// letter was not echoed within a second.
+bool TimeTypedLetters(PtyProgram& program, size_t keys, std::vector<double>& us,
+                      const std::function<void()>& before_six = {});
 
 // Scheduler figures of a running process, summed over its threads.
 struct ProcessFigures {
