@@ -446,3 +446,88 @@ rig_radio() {
   shift
   rig_in "${PC_HOST[$pc]}" timeout 5 rigctl -m 2 -r "127.0.0.1:${PC_RIG_PORT[$pc]}" "$@" >/dev/null
 }
+
+# ---- a station's PCs -------------------------------------------------------
+
+# rig_station_pc PC HOST [rig_pc options] -- [NAME=value ...]: a PC of the
+# station DL1ABC whose previous setup (14 MHz CW OPERATING, port NONE, digits
+# sent as they are, 48 WpM, no PTT delay) takes it straight to the operating
+# screen, keying into a trace (keyed.txt); the NAME=value words after "--" go
+# into its kolvarn.cfg (STATION_SERVERS = ..., say).
+rig_station_pc() {
+  local pc=$1 host=$2
+  shift 2
+  local opts=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do opts+=("$1"); shift; done
+  [ $# -eq 0 ] || shift
+  rig_pc "$pc" "$host" "${opts[@]}"
+  on "$pc" prepare_previous_setup DL1ABC "4117 3" 001
+  write_crlf "$(pc_dir "$pc")/MOLV.ini" DL1ABC "4117 3" 001 "0190100"
+  echo "KEYED_TRACE = keyed.txt" >>"$(pc_dir "$pc")/kolvarn.cfg"
+  local setting
+  for setting in "$@"; do echo "${setting%%=*} = ${setting#*=}" >>"$(pc_dir "$pc")/kolvarn.cfg"; done
+}
+
+# rig_start PC: its shell and kolvarn, on the operating screen.
+rig_start() {
+  on "$1" start_shell
+  on "$1" start_with_previous_setup DL1ABC
+}
+
+# The QSO lines of a PC's log as "CALL BAND MODE SENT RCVD", sorted.
+pc_qsos() {
+  tr -d '\r' <"$(pc_dir "$1")/DL1ABC.log" |
+    awk '/^[A-Z][A-Z][A-Z]\.[0-9][0-9]\.[0-9][0-9][0-9][0-9] / { print $5, $2, $3, $7, $9 }' | sort
+}
+
+# The numbers a PC keyed, in order: the last word of each line of its trace
+# that ends in digits (the exchange message "5NN #").
+pc_keyed_numbers() {
+  local trace="$(pc_dir "$1")/keyed.txt"
+  [ -f "$trace" ] || return 0
+  awk '$NF ~ /^[0-9]+$/ { print $NF }' "$trace"
+}
+
+# Lines in a PC's trace so far.
+pc_trace_lines() {
+  local trace="$(pc_dir "$1")/keyed.txt"
+  if [ -f "$trace" ]; then wc -l <"$trace"; else echo 0; fi
+}
+
+# pc_qso PC CALL RCVD: one QSO as an operator works it: the call, F2 keys the
+# exchange with the number, the received exchange, F12 logs; waits until it
+# is in the PC's log.
+pc_qso() {
+  local pc=$1 call=$2 rcvd=$3 lines
+  lines=$(pc_trace_lines "$pc")
+  on "$pc" type_text "$call"
+  on "$pc" keys F2
+  local deadline=$(($(now_ms) + 10000))
+  until [ "$(pc_trace_lines "$pc")" -gt "$lines" ]; do
+    [ "$(now_ms)" -lt $deadline ] || fail "$pc: the exchange for $call was not keyed"
+    sleep 0.02
+  done
+  on "$pc" keys Space
+  on "$pc" type_text "$rcvd"
+  on "$pc" keys F12
+  on "$pc" wait_file "$(pc_dir "$pc")/DL1ABC.log" "^[A-Z]{3}\.[0-9]{2}\.[0-9]{4} .* $call " 10
+}
+
+# pc_burst PC N PREFIX: N QSOs with the calls PREFIX1X, PREFIX2X, ... (PREFIX
+# such as DL1A: each PC its own), received numbers 001, 008, 015, ...
+pc_burst() {
+  local pc=$1 n=$2 prefix=$3 i
+  for ((i = 1; i <= n; i++)); do
+    pc_qso "$pc" "${prefix}${i}X" "$(printf %03d $(((i - 1) * 7 % 999 + 1)))"
+  done
+}
+
+# check_keyed_is_logged PC: every number the PC keyed is the number its QSO
+# was logged with, in the same order.
+check_keyed_is_logged() {
+  local pc=$1 keyed logged
+  keyed=$(pc_keyed_numbers "$pc")
+  logged=$(tr -d '\r' <"$(pc_dir "$pc")/DL1ABC.log" |
+    awk '/^[A-Z][A-Z][A-Z]\.[0-9][0-9]\.[0-9][0-9][0-9][0-9] / { print $7 }')
+  expect_file_text "$logged" "$keyed" "$pc: the numbers logged against the numbers keyed"
+}
