@@ -258,13 +258,18 @@ rig_monitor() {
   rig_in "$host" curl -s --max-time 2 "http://${RIG_IP[$host]}:${SRV_MPORT[$1]}/$2"
 }
 
-# rig_wait_cluster SERVER N [timeout]: until that member has N-1 routes and JetStream a meta leader.
+# rig_wait_cluster SERVER N [timeout]: until that member has N-1 routes and
+# JetStream a meta leader that is running.
 rig_wait_cluster() {
   local srv=$1 n=$2 timeout=${3:-20}
-  local deadline=$(($(now_ms) + timeout * 1000))
-  until [ "$(rig_monitor "$srv" routez | grep -c '"rid"')" -ge $((n - 1)) ] &&
-    rig_monitor "$srv" 'jsz?leader-only=false' | grep -q '"leader"'; do
-    [ "$(now_ms)" -lt $deadline ] || fail "cluster of $n not formed at $srv within ${timeout}s"
+  local deadline=$(($(now_ms) + timeout * 1000)) leader
+  while :; do
+    leader=$(rig_monitor "$srv" jsz | sed -n 's/^ *"leader": "\(.*\)",*$/\1/p' | head -1)
+    if [ "$(rig_monitor "$srv" routez | grep -c '"rid"')" -ge $((n - 1)) ] && [ -n "$leader" ] &&
+      [ -n "${SRV_PID[$leader]:-}" ] && kill -0 "${SRV_PID[$leader]}" 2>/dev/null; then
+      return 0
+    fi
+    [ "$(now_ms)" -lt $deadline ] || fail "cluster of $n not formed at $srv within ${timeout}s (leader '$leader')"
     sleep 0.2
   done
 }

@@ -3,7 +3,8 @@
 # with its radio (rigctld) beside it; a nats-server on another host answers
 # across the bridge; a partition cuts it off and healing brings it back; a
 # delayed link shows its delay in the round trip; a stopped server stops
-# answering; a PC's clock runs 90 s ahead. Then the teardown: after a run that
+# answering; a PC's clock runs 90 s ahead; a cluster of three servers forms
+# and keeps a leader when one is killed. Then the teardown: after a run that
 # passes, one that fails half-way and one that its watchdog ends, nothing of
 # the rig is left (namespaces, processes, tmux servers, folders). Without
 # root the same runs go on loopback ports and the faults are left out.
@@ -78,6 +79,16 @@ if [ "${1:-}" = --inner ]; then
   else
     echo "rig: partitions, drops and delay left out (no network namespaces)"
   fi
+
+  # A three-server JetStream cluster forms across the bridge, and two of
+  # them still elect a leader when the third is killed.
+  for s in s1 s2 s3; do rig_host "$s"; done
+  for s in s1 s2 s3; do rig_server_declare "$s" "$s" --cluster s1,s2,s3; done
+  for s in s1 s2 s3; do rig_server_start "$s"; done
+  rig_wait_cluster s1 3
+  rig_server_kill s1
+  rig_wait_cluster s2 2
+  rig_nats_ping a s3 >/dev/null || fail "a cluster member does not answer host a"
 
   rig_server_stall hub
   if rig_nats_ping a hub 1 >/dev/null; then fail "a stopped server still answers"; fi
