@@ -213,7 +213,8 @@ Figures MeasureKeyer(int step) {
   writes.reserve(4096);
   RecordingPorts ports(writes);
   NoRig rig;
-  Platform platform{screen, keyboard, speaker, timer, clock, memory, ports, rig};
+  NoDashboard dashboard;
+  Platform platform{screen, keyboard, speaker, timer, clock, memory, ports, rig, dashboard};
   Program p(platform);
   BuildMorseTable(p.morse);
   p.setup.CwPort = 1;

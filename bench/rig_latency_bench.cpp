@@ -160,7 +160,8 @@ void BM_KeystrokeWithRig(benchmark::State& state) {
   const Platform& base = fake.platform();
   TypingKeyboard keyboard;
   linux_platform::MonotonicTimer timer;
-  Platform platform{base.screen, keyboard, base.speaker, timer, base.clock, base.memory, base.ports, *rig};
+  Platform platform{base.screen, keyboard, base.speaker, timer, base.clock, base.memory, base.ports, *rig,
+                    base.dashboard};
   Program p(platform);
   p.setup.OwnCall = "DL1ABC";
   DrawOperatingScreen(p);

@@ -6,6 +6,7 @@
 
 #include "display/clock_line.h"
 #include "display/entry_fields.h"
+#include "display/live_dashboard.h"
 #include "display/operating_screen.h"
 
 namespace kolvarn {
@@ -77,6 +78,7 @@ void TickRateGraph(Program& p, int minute) {
   if (previous != 0 && previous != r.RateBlock) r.BlockRate[static_cast<size_t>(previous)] = r.Rate;
   r.LastRateBlock = r.RateBlock;
   DrawRateGraphChange(p, previous);
+  PublishTimeToDashboard(p);
 }
 
 }  // namespace kolvarn

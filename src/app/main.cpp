@@ -14,6 +14,7 @@
 
 #include "app/start_check.h"
 #include "core/main_loop.h"
+#include "display/live_dashboard.h"
 #include "model/program.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"
@@ -143,6 +144,9 @@ int main(int argc, char** argv) {
     tell_notices();
     return 1;
   }
+  // A dashboard that cannot listen (the port taken, the address not this
+  // machine's) is told; the logger runs on without it.
+  if (!platform->StartDashboard(kolvarn::LiveDashboardPage(), error)) notices.push_back(error);
   const std::string sound_at_start = platform->SoundProblem();
   if (!sound_at_start.empty()) notices.push_back(sound_at_start);
   ProgramExit result;

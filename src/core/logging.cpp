@@ -3,6 +3,7 @@
 #include "actions/typed_call.h"
 #include "display/call_checks.h"
 #include "display/entry_fields.h"
+#include "display/live_dashboard.h"
 #include "logfile/qso_log.h"
 #include "logfile/log_format.h"
 #include "logfile/text_columns.h"
@@ -65,6 +66,7 @@ void LogQso(Program& p) {
   // (a corrected call, or the previous QSO's).
   AnalyseCall(c, p.ref, std::string_view(qso.Call).substr(0, qso.Call.find(' ')));
   p.entry.IsDupe = AddQso(p, std::move(qso), c.Analysis);
+  PublishLogToDashboard(p);
   ShowWorkedTableFullOnce(p.platform, c);
 }
 

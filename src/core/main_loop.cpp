@@ -12,6 +12,7 @@
 #include "display/call_checks.h"
 #include "display/clock_line.h"
 #include "display/entry_fields.h"
+#include "display/live_dashboard.h"
 #include "display/operating_screen.h"
 #include "keyer/cw_keyer.h"
 #include "keyer/morse.h"
@@ -56,6 +57,7 @@ void BeginLogging(Program& p) {
   p.op.LoopState = kLog;
   p.contest.MinuteQsoCounts.fill(0);
   p.rate.LastRateBlock = 0;
+  PublishLogToDashboard(p);
 }
 
 void Main(Program& p) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "display/live_dashboard.h"
 #include "logfile/qso_log.h"
 #include "screen/screen_kit.h"
 
@@ -36,6 +37,7 @@ void RewriteLog(Program& p) {
     s.Write(count);
   });
   ReplaceLogFiles(p, text);
+  PublishLogToDashboard(p);
 }
 
 }  // namespace kolvarn

@@ -57,6 +57,9 @@ struct Program {
   // What the platform found wrong while starting (an ignored kolvarn.cfg
   // line, a sound device that did not open): shown over the title screen.
   std::vector<std::string> start_notices;
+  // The QSOs last handed to the live dashboard, shared with the views it still
+  // holds: a view for the clock's tick reuses them instead of a new copy.
+  std::shared_ptr<const std::vector<Qso>> dashboard_qsos;
 };
 
 }  // namespace kolvarn

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/input.h"
+#include "platform/dashboard.h"
 #include "platform/keys.h"
 #include "platform/rig.h"
 #include "platform/station_link.h"
@@ -161,6 +162,7 @@ struct Platform {
   Memory& memory;
   KeyingPorts& ports;
   Rig& rig;
+  Dashboard& dashboard;
   // The station's shared log across PCs; null for the single-PC logger.
   StationLink* station = nullptr;
 };

@@ -45,7 +45,7 @@ TEST(KeyerPortSetup, DeviceFromTheSettingsThatCannotBeOpenedGivesTheNoticeAndNoK
     FakePlatform fake;
     const Platform& base = fake.platform();
     Platform platform{base.screen, base.keyboard, base.speaker, base.timer,
-                      base.clock,  base.memory,   ports,         base.rig};
+                      base.clock,  base.memory,   ports,         base.rig, base.dashboard};
     Program p(platform);
     BuildMorseTable(p.morse);
     p.setup.CwPort = static_cast<uint8_t>(c.choice);

@@ -16,6 +16,8 @@ TEST(PlatformSettings, DefaultsWithoutAFile) {
   EXPECT_FALSE(s.eight_bit_alt) << "a typed national letter is a letter";
   EXPECT_EQ(s.rig.model, 0) << "no radio unless one is named";
   EXPECT_TRUE(s.realtime);
+  EXPECT_EQ(s.dashboard.port, 0) << "no dashboard unless a port is given";
+  EXPECT_EQ(s.dashboard.address, "127.0.0.1") << "only this machine, unless the operator names another";
 }
 
 TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
@@ -34,6 +36,8 @@ TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
       "realtime = no\n"
       "RIG_KEYER = yes\n"
       "KEYED_TRACE = /tmp/keyed.txt\n"
+      "dashboard = 8073\n"
+      "DASHBOARD_ADDRESS = ::1\n"
       "OPERATORS = DL1ABC DL2XYZ\n",  // for kolvarn-export, no problem here
       &problems);
   EXPECT_EQ(s.ports[0], "/dev/ttyUSB0");
@@ -49,6 +53,8 @@ TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
   EXPECT_FALSE(s.realtime);
   EXPECT_TRUE(s.rig.keyer);
   EXPECT_EQ(s.keyed_trace, "/tmp/keyed.txt");
+  EXPECT_EQ(s.dashboard.port, 8073);
+  EXPECT_EQ(s.dashboard.address, "::1");
   EXPECT_TRUE(problems.empty());
 }
 
@@ -72,6 +78,11 @@ TEST(PlatformSettings, BadLinesAreIgnoredAndReported) {
       {"RIG_MODEL = -2\n", "RIG_MODEL must be a Hamlib model number"},
       {"RIG_SPEED = 19200baud\n", "RIG_SPEED must be a serial speed"},
       {"RIG_SPEED = 0\n", "RIG_SPEED must be a serial speed"},
+      {"DASHBOARD = 70000\n", "DASHBOARD must be a TCP port number"},
+      {"DASHBOARD = http\n", "DASHBOARD must be a TCP port number"},
+      // A name would need a look-up at start-up; an address is written out.
+      {"DASHBOARD_ADDRESS = shack-pc\n", "DASHBOARD_ADDRESS must be an IPv4 or IPv6 address"},
+      {"DASHBOARD_ADDRESS = 192.168.1.300\n", "DASHBOARD_ADDRESS must be an IPv4 or IPv6 address"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> problems;
@@ -81,6 +92,8 @@ TEST(PlatformSettings, BadLinesAreIgnoredAndReported) {
     EXPECT_EQ(s.code_page, CodePage::k437) << c.text;
     EXPECT_EQ(s.rig.model, 0) << c.text;
     EXPECT_EQ(s.rig.speed, 0) << c.text;
+    EXPECT_EQ(s.dashboard.port, 0) << c.text;
+    EXPECT_EQ(s.dashboard.address, "127.0.0.1") << c.text;
     ASSERT_EQ(problems.size(), 1u) << c.text;
     EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
   }
@@ -102,6 +115,7 @@ TEST(PlatformSettings, AnIgnoredLineNamesWhatIsUsedInstead) {
       {"CODEPAGE = 850\n", "CODEPAGE must be 437 or 866, ignored; CODEPAGE is 437"},
       {"RIG_MODEL = IC-7300\n", "ignored; RIG_MODEL is 0 (no radio)"},
       {"COM3 =\n", "empty value or control character in COM3, ignored; COM3 is /dev/ttyS2"},
+      {"DASHBORD = 8073\n", "unknown name DASHBORD, ignored; DASHBOARD is off"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> problems;

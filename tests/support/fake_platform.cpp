@@ -163,6 +163,16 @@ class FakePlatform::FakePorts final : public KeyingPorts {
   FakePlatform& f_;
 };
 
+class FakePlatform::FakeDashboard final : public Dashboard {
+ public:
+  explicit FakeDashboard(FakePlatform& f) : f_(f) {}
+  bool Serving() const override { return f_.dashboard_serving_; }
+  void Publish(std::shared_ptr<const DashboardView> view) override { f_.dashboard_views_.push_back(std::move(view)); }
+
+ private:
+  FakePlatform& f_;
+};
+
 class FakePlatform::FakeRig final : public Rig {
  public:
   explicit FakeRig(FakePlatform& f) : f_(f) {}
@@ -250,7 +260,8 @@ FakePlatform::FakePlatform()
       memory_(std::make_unique<FakeMemory>(*this)),
       ports_(std::make_unique<FakePorts>(*this)),
       rig_(std::make_unique<FakeRig>(*this)),
-      platform_{screen_, *keyboard_, *speaker_, *timer_, *clock_, *memory_, *ports_, *rig_} {}
+      dashboard_(std::make_unique<FakeDashboard>(*this)),
+      platform_{screen_, *keyboard_, *speaker_, *timer_, *clock_, *memory_, *ports_, *rig_, *dashboard_} {}
 
 FakePlatform::~FakePlatform() = default;
 

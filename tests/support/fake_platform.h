@@ -99,6 +99,9 @@ class FakePlatform {
   // --- news (platform/input.h): the radio's is each reading as it becomes
   // visible; other kinds are noted at the instants scripted here ---
   void NewsAt(uint64_t at_ms, News kind) { news_script_.emplace_back(at_ms * 1000, kind); }
+  // --- the live dashboard: off unless served; every view published is kept ---
+  void ServeDashboard() { dashboard_serving_ = true; }
+  const std::vector<std::shared_ptr<const DashboardView>>& DashboardViews() const { return dashboard_views_; }
 
   // --- screen helpers (screen coordinates, 1-based) ---
   std::string Row(int y) const { return screen_.RowText(y); }
@@ -124,6 +127,7 @@ class FakePlatform {
   class FakePorts;
   class FakeLine;
   class FakeRig;
+  class FakeDashboard;
   friend class FakeKeyboard;
   friend class FakeTimer;
   friend class FakeLine;
@@ -147,6 +151,7 @@ class FakePlatform {
   std::unique_ptr<FakeMemory> memory_;
   std::unique_ptr<FakePorts> ports_;
   std::unique_ptr<FakeRig> rig_;
+  std::unique_ptr<FakeDashboard> dashboard_;
   Platform platform_;
 
   std::deque<Scripted> keys_;
@@ -164,6 +169,8 @@ class FakePlatform {
   std::map<int, uint8_t> port_read_values_;
   std::vector<std::pair<uint64_t, RigReading>> rig_script_;  // in time order
   size_t rig_polls_ = 0;
+  bool dashboard_serving_ = false;
+  std::vector<std::shared_ptr<const DashboardView>> dashboard_views_;
   uint64_t rig_poll_us_ = 0;  // 0: every change is seen the moment it happens
   uint64_t rig_answer_us_ = 0;
   uint64_t rig_asked_us_ = UINT64_MAX;  // when a reading was last asked for

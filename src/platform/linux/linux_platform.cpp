@@ -20,9 +20,22 @@ LinuxPlatform::LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<T
       timer_(terminal_.get()),
       ports_(settings.ports),
       rig_(settings.rig, &WakeMainThread),
-      platform_{*screen_, keyboard_, speaker_, timer_, clock_, memory_, ports_, rig_} {}
+      dashboard_settings_(settings.dashboard),
+      platform_{*screen_, keyboard_, speaker_, timer_, clock_, memory_, ports_, rig_, dashboard_} {}
 
-LinuxPlatform::~LinuxPlatform() { RestoreTerminal(); }
+LinuxPlatform::~LinuxPlatform() {
+  RestoreTerminal();
+  dashboard_.to_ = nullptr;
+}
+
+bool LinuxPlatform::StartDashboard(std::string page, std::string& error) {
+  if (dashboard_settings_.port == 0) return true;
+  auto server = std::make_unique<HttpDashboard>(dashboard_settings_, std::move(page));
+  if (!server->Start(error)) return false;
+  http_dashboard_ = std::move(server);
+  dashboard_.to_ = http_dashboard_.get();
+  return true;
+}
 
 void LinuxPlatform::RestoreTerminal() { terminal_->Restore(); }
 

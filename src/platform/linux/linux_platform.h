@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/linux/alsa_speaker.h"
 #include "platform/linux/hamlib_rig.h"
+#include "platform/linux/http_dashboard.h"
 #include "platform/linux/keying_ports.h"
 #include "platform/linux/platform_settings.h"
 #include "platform/linux/system_services.h"
@@ -28,6 +30,9 @@ class LinuxPlatform {
   void RestoreTerminal();
   // Why the sidetone and beeps are silent, empty when they sound (or AUDIO = none).
   std::string SoundProblem() const { return speaker_.Problem(); }
+  // Serves the live dashboard (when the settings give it a port) with this
+  // page; false and why when it cannot listen. Without a port: true, nothing served.
+  bool StartDashboard(std::string page, std::string& error);
 
  private:
   LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<Terminal> terminal,
@@ -42,6 +47,17 @@ class LinuxPlatform {
   SystemMemory memory_;
   LinuxKeyingPorts ports_;
   HamlibRig rig_;
+  DashboardSettings dashboard_settings_;
+  std::unique_ptr<HttpDashboard> http_dashboard_;
+  // What the system talks to: the server once started, nothing before.
+  class DashboardSwitch final : public Dashboard {
+   public:
+    bool Serving() const override { return to_ != nullptr && to_->Serving(); }
+    void Publish(std::shared_ptr<const DashboardView> view) override {
+      if (to_ != nullptr) to_->Publish(std::move(view));
+    }
+    Dashboard* to_ = nullptr;
+  } dashboard_;
   Platform platform_;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/linux/platform_settings.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <cctype>
 #include <optional>
 
@@ -48,6 +51,16 @@ bool HasControlCharacter(std::string_view s) {
   return false;
 }
 
+// An address a socket can listen on, written as numbers, or localhost: a name
+// would need a look-up that could hold up the start.
+bool IsListenAddress(std::string_view value) {
+  if (value == "localhost") return true;
+  const std::string text(value);
+  in_addr v4{};
+  in6_addr v6{};
+  return inet_pton(AF_INET, text.c_str(), &v4) == 1 || inet_pton(AF_INET6, text.c_str(), &v6) == 1;
+}
+
 }  // namespace
 
 namespace {
@@ -56,7 +69,8 @@ constexpr const char* kPortNames[6] = {"COM1", "COM2", "COM3", "COM4", "LPT1", "
 constexpr const char* kOtherNames[] = {"AUDIO",         "CODEPAGE",     "ALT8BIT",
                                        "RIG_MODEL",     "RIG_DEVICE",   "RIG_SPEED",
                                        "STATION_SERVERS", "STATION_NAME", "STATION_CREDENTIALS",
-                                       "STATION_HUB",   "KEYED_TRACE"};
+                                       "STATION_HUB",   "KEYED_TRACE",  "DASHBOARD",
+                                       "DASHBOARD_ADDRESS"};
 
 // A server list: comma separated nats:// or tls:// URLs (tls for links beyond
 // the LAN). Empty when any of them is no such URL.
@@ -105,6 +119,8 @@ std::string ValueOf(const std::string& name, const PlatformSettings& s) {
   if (name == "STATION_CREDENTIALS") return s.station.credentials.empty() ? "not set" : s.station.credentials;
   if (name == "STATION_HUB") return s.station.hub ? "YES" : "NO";
   if (name == "KEYED_TRACE") return s.keyed_trace.empty() ? "not set" : s.keyed_trace;
+  if (name == "DASHBOARD") return s.dashboard.port == 0 ? "off" : std::to_string(s.dashboard.port);
+  if (name == "DASHBOARD_ADDRESS") return s.dashboard.address;
   return {};
 }
 
@@ -254,6 +270,20 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
         s.station.hub = *yes;
       } else {
         problem(number, "STATION_HUB must be YES or NO, ignored", name);
+      }
+    } else if (name == "DASHBOARD") {
+      if (const std::optional<int> port = NumberIn(value, 1, 65535)) {
+        s.dashboard.port = *port;
+      } else if (Upper(value) == "OFF" || Upper(value) == "NO") {
+        s.dashboard.port = 0;
+      } else {
+        problem(number, "DASHBOARD must be a TCP port number (1-65535) or OFF, ignored", name);
+      }
+    } else if (name == "DASHBOARD_ADDRESS") {
+      if (IsListenAddress(value)) {
+        s.dashboard.address = std::string(value);
+      } else {
+        problem(number, "DASHBOARD_ADDRESS must be an IPv4 or IPv6 address, ignored", name);
       }
     } else if (name == "OPERATORS") {
       // The station's operators, for the Cabrillo file: kolvarn-export reads and checks them.

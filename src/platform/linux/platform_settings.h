@@ -11,6 +11,7 @@
 
 #include "platform/codepage.h"
 #include "platform/linux/hamlib_rig.h"
+#include "platform/linux/http_dashboard.h"
 #include "platform/linux/keying_ports.h"
 
 namespace kolvarn::linux_platform {
@@ -41,6 +42,9 @@ struct PlatformSettings {
   // KEYED_TRACE: a file that gets the CW as it is keyed, a line per message;
   // a testing aid, off when not set.
   std::string keyed_trace;
+  // DASHBOARD = port serves the live dashboard; DASHBOARD_ADDRESS = the
+  // address it listens on, 127.0.0.1 unless the operator names another.
+  DashboardSettings dashboard;
 };
 
 // Parses the file's text; `problems` (when given) gets one line per ignored entry.
