@@ -19,7 +19,7 @@ rank_of() {
     model) rank=3 ;;
     rules) rank=4 ;;
     logfile) rank=5 ;;
-    station) rank=6 ;;
+    station | report) rank=6 ;;
     display) rank=7 ;;
     actions) rank=8 ;;
     keyer | editing | rig) rank=9 ;;

@@ -10,10 +10,11 @@ set -euo pipefail
 # delay and jitter (vde-switch, vde-wirefilter), the servers' monitoring pages (curl).
 # libhamlib-utils: rigctl and rigctld, for sharing a radio and for the radio's end-to-end test.
 # libmicrohttpd-dev: the HTTP server of the live dashboard; chromium (tests) loads its page.
+# nodejs, npm: the build installs the report's charting library (npm ci) and embeds it.
 packages=(build-essential cmake pkg-config libncurses-dev libasound2-dev libhamlib-dev libhamlib-utils libsndfile1-dev
-          libmicrohttpd-dev libgtest-dev libgmock-dev libbenchmark-dev libcw-dev tmux)
+          libmicrohttpd-dev libgtest-dev libgmock-dev libbenchmark-dev libcw-dev tmux nodejs npm)
 case "${1:-}" in
-  --test) packages+=(clang libclang-rt-14-dev nodejs npm dpkg-dev lintian faketime
+  --test) packages+=(clang libclang-rt-14-dev dpkg-dev lintian faketime
                     nats-server iproute2 nftables vde-switch vde-wirefilter curl chromium) ;;
   --lint) packages+=(clang-tidy cppcheck) ;;
 esac
