@@ -16,7 +16,7 @@ set(gzipped ${KOLVARN_PACKAGE_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${KOLVARN_PACKAGE_DIR}/changelog.gz
                    COMMAND gzip -9n -c ${KOLVARN_PACKAGE_DIR}/changelog > ${KOLVARN_PACKAGE_DIR}/changelog.gz
                    DEPENDS ${KOLVARN_PACKAGE_DIR}/changelog VERBATIM)
-foreach(page kolvarn.1 kolvarn-export.1)
+foreach(page kolvarn.1 kolvarn-export.1 kolvarn-report.1)
   add_custom_command(OUTPUT ${KOLVARN_PACKAGE_DIR}/${page}.gz
                      COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/${page} > ${KOLVARN_PACKAGE_DIR}/${page}.gz
                      DEPENDS ${CMAKE_SOURCE_DIR}/${page} VERBATIM)
@@ -29,6 +29,7 @@ list(APPEND gzipped ${KOLVARN_PACKAGE_DIR}/README.md.gz)
 add_custom_target(kolvarn_package_files ALL DEPENDS ${gzipped})
 
 install(FILES ${KOLVARN_PACKAGE_DIR}/kolvarn.1.gz ${KOLVARN_PACKAGE_DIR}/kolvarn-export.1.gz
+              ${KOLVARN_PACKAGE_DIR}/kolvarn-report.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${KOLVARN_PACKAGE_DIR}/changelog.gz
               ${KOLVARN_PACKAGE_DIR}/README.md.gz
@@ -55,5 +56,6 @@ call is typed, predicts the oblast of home-country stations, scores points
 and multipliers per band, keeps a fixed-width text log on disk, keys a
 transmitter in Morse through a serial or parallel port with an ALSA
 sidetone, and lets the operator correct the log afterwards.
-kolvarn-export converts the log to Cabrillo and ADIF.")
+kolvarn-export converts the log to Cabrillo and ADIF; kolvarn-report writes
+an HTML report of it with charts.")
 include(CPack)

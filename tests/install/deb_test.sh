@@ -23,6 +23,7 @@ deb=$(ls "$tmp"/out/kolvarn_*.deb 2>/dev/null)
 
 expected="usr/bin/kolvarn
 usr/bin/kolvarn-export
+usr/bin/kolvarn-report
 usr/share/doc/kolvarn/README.md.gz
 usr/share/doc/kolvarn/changelog.gz
 usr/share/doc/kolvarn/copyright
@@ -30,6 +31,7 @@ usr/share/kolvarn/DXCC.lst
 usr/share/kolvarn/Stns.dta
 usr/share/kolvarn/Texts.lst
 usr/share/man/man1/kolvarn-export.1.gz
+usr/share/man/man1/kolvarn-report.1.gz
 usr/share/man/man1/kolvarn.1.gz"
 actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
@@ -54,6 +56,7 @@ dpkg -x "$deb" "$tmp/root" || fail "dpkg -x failed"
 root=$tmp/root/usr
 "$root/bin/kolvarn" --version | grep -qx "kolvarn [0-9][0-9.]*" || fail "packaged kolvarn --version"
 "$root/bin/kolvarn-export" --version | grep -q '^kolvarn-export [0-9]' || fail "packaged kolvarn-export --version"
+"$root/bin/kolvarn-report" --version | grep -q '^kolvarn-report [0-9]' || fail "packaged kolvarn-report --version"
 for f in "$src"/data/*; do
   cmp -s "$f" "$root/share/kolvarn/$(basename "$f")" || fail "packaged $(basename "$f") differs from data/"
 done

@@ -19,11 +19,13 @@ fi
 
 expected="bin/kolvarn
 bin/kolvarn-export
+bin/kolvarn-report
 share/doc/kolvarn/README.md
 share/kolvarn/DXCC.lst
 share/kolvarn/Stns.dta
 share/kolvarn/Texts.lst
 share/man/man1/kolvarn-export.1
+share/man/man1/kolvarn-report.1
 share/man/man1/kolvarn.1"
 actual=$(cd "$tmp/prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
@@ -31,7 +33,7 @@ if [ "$actual" != "$expected" ]; then
   diff <(echo "$expected") <(echo "$actual") | grep '^[<>]'
 fi
 
-for f in kolvarn kolvarn-export; do
+for f in kolvarn kolvarn-export kolvarn-report; do
   [ -x "$tmp/prefix/bin/$f" ] || fail "bin/$f is not executable"
 done
 for f in "$src"/data/*; do
@@ -40,6 +42,7 @@ done
 
 # The installed programs run from the prefix.
 "$tmp/prefix/bin/kolvarn-export" --version | grep -q '^kolvarn-export [0-9]' || fail "installed kolvarn-export --version"
+"$tmp/prefix/bin/kolvarn-report" --version | grep -q '^kolvarn-report [0-9]' || fail "installed kolvarn-report --version"
 # Without a terminal the logger says what it needs instead of drawing anything.
 if command -v setsid >/dev/null 2>&1; then
   out=$(cd "$tmp" && setsid "$tmp/prefix/bin/kolvarn" </dev/null 2>&1)
