@@ -66,22 +66,22 @@ class ExportAcceptance : public ::testing::Test {
     AnalyseOwnCall(p.contest, p.ref, p.setup.OwnCall, p.setup.SentNumber);
     if (p.setup.SentNumber.empty()) p.setup.SentNumber = "001";
     // A home station sends its oblast, as the operator set it up.
-    if (p.contest.FixedExchange && !source.Qsos.empty()) p.setup.SentNumber = source.Qsos[0].Sent;
+    if (p.contest.FixedExchange && !source.Qsos.empty()) p.setup.SentNumber = source.Qsos[0].Sent();
     WriteLogHeader(p);
     for (const ExportQso& q : source.Qsos) {
-      p.setup.Band = static_cast<uint8_t>(q.Band);
-      p.setup.Mode = static_cast<uint8_t>(q.Mode);
-      p.contest.WorkedColumn = static_cast<uint8_t>(WorkedColumnOf(q.Band, q.Mode));
+      p.setup.Band = static_cast<uint8_t>(q.Logged.Band);
+      p.setup.Mode = static_cast<uint8_t>(q.Logged.Mode);
+      p.contest.WorkedColumn = static_cast<uint8_t>(WorkedColumnOf(q.Logged.Band, q.Logged.Mode));
       static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
       char date[8];
-      (void)std::snprintf(date, sizeof date, "%s.%02d", kMonths[q.Month - 1], q.Day % 100);
+      (void)std::snprintf(date, sizeof date, "%s.%02d", kMonths[q.Month() - 1], q.Day() % 100);
       p.clock.DateText = date;
-      p.clock.YearText = std::to_string(q.Year);
-      p.clock.HourText = q.Hour;
-      p.clock.MinuteText = q.Minute;
-      p.entry.Call = q.Call;
-      p.entry.Rcvd = q.Rcvd;
+      p.clock.YearText = std::to_string(q.Year());
+      p.clock.HourText = q.Hour();
+      p.clock.MinuteText = q.Minute();
+      p.entry.Call = q.Call();
+      p.entry.Rcvd = q.Rcvd();
       AnalyseCall(p.contest, p.ref, p.entry.Call);
       LogQso(p);
       StepSentNumber(p, 1);
@@ -114,11 +114,11 @@ TEST_F(ExportAcceptance, ClaimedScoreIsTheFinalScoreQuitWrites) {
     for (size_t i = 0; i < read.Qsos.size(); ++i) {
       const ExportQso& a = read.Qsos[i];
       const ExportQso& b = source.Qsos[i];
-      EXPECT_EQ(std::tie(a.Year, a.Month, a.Day, a.Band, a.Mode, a.Hour, a.Minute, a.Call,
-                         a.SentReport, a.Sent, a.RcvdReport, a.Rcvd),
-                std::tie(b.Year, b.Month, b.Day, b.Band, b.Mode, b.Hour, b.Minute, b.Call,
-                         b.SentReport, b.Sent, b.RcvdReport, b.Rcvd))
-          << "QSO " << i + 1 << " " << b.Call;
+      EXPECT_EQ(std::make_tuple(a.Year(), a.Month(), a.Day(), a.Logged.Band, a.Logged.Mode, a.Hour(), a.Minute(), a.Call(),
+                         a.SentReport, a.Sent(), a.RcvdReport, a.Rcvd()),
+                std::make_tuple(b.Year(), b.Month(), b.Day(), b.Logged.Band, b.Logged.Mode, b.Hour(), b.Minute(), b.Call(),
+                         b.SentReport, b.Sent(), b.RcvdReport, b.Rcvd()))
+          << "QSO " << i + 1 << " " << b.Call();
     }
 
     // A multi-operator station names its operators, which the log does not hold.

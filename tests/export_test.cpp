@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "logfile/export_command.h"
 #include "logfile/export_formats.h"
 #include "logfile/export_log.h"
 #include "logfile/export_score.h"
+#include "logfile/replay.h"
 #include "fault_injection.h"
 #include "scenario.h"
 
@@ -138,19 +141,49 @@ TEST(ExportRead, EveryQsoLineBecomesOneRecordAndTheEndSectionNone) {
     const ExportQso& q = log.Qsos[i];
     const Expected& e = expected[i];
     SCOPED_TRACE(kQsoLines[i]);
-    EXPECT_EQ(q.Year, e.year);
-    EXPECT_EQ(q.Month, e.month);
-    EXPECT_EQ(q.Day, e.day);
-    EXPECT_EQ(q.Band, e.band);
-    EXPECT_EQ(q.Mode, e.mode);
-    EXPECT_EQ(q.Hour, e.hour);
-    EXPECT_EQ(q.Minute, e.minute);
-    EXPECT_EQ(q.Call, e.call);
+    EXPECT_EQ(q.Year(), e.year);
+    EXPECT_EQ(q.Month(), e.month);
+    EXPECT_EQ(q.Day(), e.day);
+    EXPECT_EQ(q.Logged.Band, e.band);
+    EXPECT_EQ(q.Logged.Mode, e.mode);
+    EXPECT_EQ(q.Hour(), e.hour);
+    EXPECT_EQ(q.Minute(), e.minute);
+    EXPECT_EQ(q.Call(), e.call);
     EXPECT_EQ(q.SentReport, e.sent_report);
-    EXPECT_EQ(q.Sent, e.sent);
+    EXPECT_EQ(q.Sent(), e.sent);
     EXPECT_EQ(q.RcvdReport, e.rcvd_report);
-    EXPECT_EQ(q.Rcvd, e.rcvd);
+    EXPECT_EQ(q.Rcvd(), e.rcvd);
     EXPECT_EQ(q.LineNumber, static_cast<int>(kHead.size() + i + 1));
+  }
+}
+
+// The export holds the QSOs the logger lists: the replay's own Qso values,
+// for the writer's lines, lines edited by hand and a line without a date.
+TEST(ExportRead, EachQsoIsTheValueTheLoggersReplayReads) {
+  std::vector<std::string> lines = kHead;
+  lines.insert(lines.end(), kQsoLines.begin(), kQsoLines.end());
+  lines.push_back("MAR.19.2001 21  SB \t 10:30   RA3ABC        59 MA    59  SP      UA  SP  10");
+  lines.push_back("ZZZ.19.2001  21   SB  10:31  DL2XYZ       59  MA    59  017   DL         5");
+  std::string content;
+  for (const std::string& line : lines) content += line + "\r\n";
+  const ExportLog log = ReadExportLog(content);
+  ASSERT_EQ(log.Qsos.size(), kQsoLines.size() + 2);
+  Qso before;
+  before.Date = std::string(11, ' ');
+  for (const ExportQso& q : log.Qsos) {
+    SCOPED_TRACE(lines[static_cast<size_t>(q.LineNumber - 1)]);
+    const std::optional<Qso> replayed = ParseQsoLine(lines[static_cast<size_t>(q.LineNumber - 1)], before);
+    ASSERT_TRUE(replayed.has_value());
+    Qso want = *replayed;
+    // A blank exchange stays blank by its column, where reading by blanks
+    // takes the next column's text.
+    if (q.Call() == "K1ABC") want.Rcvd = "    ";
+    EXPECT_EQ(std::tie(q.Logged.Date, q.Logged.Year, q.Logged.BandLabel, q.Logged.ModeLabel, q.Logged.Time,
+                       q.Logged.Call, q.Logged.Sent, q.Logged.Rcvd),
+              std::tie(want.Date, want.Year, want.BandLabel, want.ModeLabel, want.Time, want.Call, want.Sent,
+                       want.Rcvd));
+    EXPECT_EQ(q.Logged, want);
+    before = *replayed;
   }
 }
 
@@ -166,16 +199,16 @@ TEST(ExportRead, LinesEditedByHandAreReadByTheirBlanks) {
   lines.push_back("FINAL score:     35 * (4 + 1) = 175                                       ");
   const ExportLog log = ReadExportLog(CrLfJoin(lines));
   ASSERT_EQ(log.Qsos.size(), 2u);
-  EXPECT_EQ(log.Qsos[0].Call, "RA3ABC");
-  EXPECT_EQ(log.Qsos[0].Band, 5);
-  EXPECT_EQ(log.Qsos[0].Mode, 2);
-  EXPECT_EQ(log.Qsos[0].Hour + log.Qsos[0].Minute, "1030");
-  EXPECT_EQ(log.Qsos[0].Sent, "MA");
-  EXPECT_EQ(log.Qsos[0].Rcvd, "SP");
-  EXPECT_EQ(log.Qsos[0].Day, 19);
-  EXPECT_EQ(log.Qsos[1].Call, "DL2XYZ");
-  EXPECT_EQ(log.Qsos[1].Rcvd, "017");
-  EXPECT_EQ(log.Qsos[1].Day, 19);
+  EXPECT_EQ(log.Qsos[0].Call(), "RA3ABC");
+  EXPECT_EQ(log.Qsos[0].Logged.Band, 5);
+  EXPECT_EQ(log.Qsos[0].Logged.Mode, 2);
+  EXPECT_EQ(log.Qsos[0].Hour() + log.Qsos[0].Minute(), "1030");
+  EXPECT_EQ(log.Qsos[0].Sent(), "MA");
+  EXPECT_EQ(log.Qsos[0].Rcvd(), "SP");
+  EXPECT_EQ(log.Qsos[0].Day(), 19);
+  EXPECT_EQ(log.Qsos[1].Call(), "DL2XYZ");
+  EXPECT_EQ(log.Qsos[1].Rcvd(), "017");
+  EXPECT_EQ(log.Qsos[1].Day(), 19);
   ASSERT_EQ(log.Warnings.size(), 2u);
   EXPECT_NE(log.Warnings[0].find("previous QSO's date"), std::string::npos);
   EXPECT_NE(log.Warnings[1].find("no call sign"), std::string::npos);
@@ -219,10 +252,10 @@ TEST(ExportRead, EveryGuessedOrSkippedValueIsToldByItsLine) {
       continue;
     }
     ASSERT_EQ(log.Qsos.size(), 1u);
-    EXPECT_EQ(log.Qsos[0].Band, c.band);
-    EXPECT_EQ(log.Qsos[0].Mode, c.mode);
-    EXPECT_EQ(log.Qsos[0].Hour + log.Qsos[0].Minute, c.time);
-    EXPECT_EQ(log.Qsos[0].Call, "LU1EF");
+    EXPECT_EQ(log.Qsos[0].Logged.Band, c.band);
+    EXPECT_EQ(log.Qsos[0].Logged.Mode, c.mode);
+    EXPECT_EQ(log.Qsos[0].Hour() + log.Qsos[0].Minute(), c.time);
+    EXPECT_EQ(log.Qsos[0].Call(), "LU1EF");
   }
 }
 
@@ -371,16 +404,13 @@ TEST(ExportAdif, RecordsCarryEveryFieldWithItsLength) {
 
 TEST(ExportAdif, StationKindDecidesOperatorSentOblastAndSwl) {
   ExportQso qso;
-  qso.Year = 2001;
-  qso.Month = 3;
-  qso.Day = 17;
-  qso.Hour = "09";
-  qso.Minute = "05";
-  qso.Call = "DL1ABC";
+  qso.Logged.Date = "MAR.17.2001";
+  qso.Logged.Time = "09:05";
+  qso.Logged.Call = "DL1ABC      ";
   qso.SentReport = "599";
   qso.RcvdReport = "599";
-  qso.Sent = "MA";
-  qso.Rcvd = "0100";
+  qso.Logged.Sent = "MA  ";
+  qso.Logged.Rcvd = "0100";
   ExportHead head;
   head.Station = "UA3DX";
   struct Case {

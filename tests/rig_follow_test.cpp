@@ -301,7 +301,7 @@ TEST_F(RigFollow, FrequenciesStayWithTheirQsosThroughEditsRestartAndExport) {
   EXPECT_EQ(FormatCabrilloQso(log.Qsos[1], "DL1ABC").substr(0, 13), "QSO:  7151 PH");
   EXPECT_NE(FormatAdifRecord(log.Qsos[1], log.Head).find("<BAND:3>40M <FREQ:6>7.1505 <MODE"), std::string::npos)
       << FormatAdifRecord(log.Qsos[1], log.Head);
-  log.Qsos[1].FrequencyHz = 0;  // no frequency: the band edge and no FREQ, as before
+  log.Qsos[1].Logged.FrequencyHz = 0;  // no frequency: the band edge and no FREQ, as before
   EXPECT_EQ(FormatCabrilloQso(log.Qsos[1], "DL1ABC").substr(0, 13), "QSO:  7000 PH");
   EXPECT_EQ(FormatAdifRecord(log.Qsos[1], log.Head).find("<FREQ"), std::string::npos);
 }

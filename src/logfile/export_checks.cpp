@@ -71,10 +71,10 @@ std::vector<std::string> CategoryWarnings(const ExportLog& log) {
   const bool single_band = category.Band != "ALL";
   int off_mode = 0, off_band = 0, first_off_mode = 0, first_off_band = 0;
   for (const ExportQso& qso : log.Qsos) {
-    if (own_mode != 0 && qso.Mode != own_mode) {
+    if (own_mode != 0 && qso.Logged.Mode != own_mode) {
       if (off_mode++ == 0) first_off_mode = qso.LineNumber;
     }
-    if (single_band && AdifBand(qso.Band) != category.Band) {
+    if (single_band && AdifBand(qso.Logged.Band) != category.Band) {
       if (off_band++ == 0) first_off_band = qso.LineNumber;
     }
   }
@@ -94,9 +94,10 @@ std::vector<std::string> CategoryWarnings(const ExportLog& log) {
 std::vector<std::string> DateWarnings(const ExportLog& log) {
   std::vector<std::string> said;
   for (const ExportQso& qso : log.Qsos) {
-    if (qso.Month < 1 || qso.Month > 12 || IsRealDate(qso.Year, qso.Month, qso.Day)) continue;
-    said.push_back("line " + std::to_string(qso.LineNumber) + ": " + std::string(kMonths[qso.Month - 1]) +
-                   "." + TwoDigits(qso.Day) + "." + std::to_string(qso.Year) +
+    const int year = qso.Year(), month = qso.Month(), day = qso.Day();
+    if (month < 1 || month > 12 || IsRealDate(year, month, day)) continue;
+    said.push_back("line " + std::to_string(qso.LineNumber) + ": " + std::string(kMonths[month - 1]) +
+                   "." + TwoDigits(day) + "." + std::to_string(year) +
                    " is not a date; exported as it stands");
   }
   return said;
@@ -106,8 +107,8 @@ std::vector<std::string> AdifTextWarnings(const ExportLog& log) {
   std::vector<std::string> said;
   if (!IsAdifText(log.Head.Station)) said.push_back("the station call is not plain ASCII: written with '?'");
   for (const ExportQso& qso : log.Qsos) {
-    for (const std::string* field : {&qso.Call, &qso.SentReport, &qso.Sent, &qso.RcvdReport, &qso.Rcvd}) {
-      if (IsAdifText(*field)) continue;
+    for (const std::string& field : {qso.Call(), qso.SentReport, qso.Sent(), qso.RcvdReport, qso.Rcvd()}) {
+      if (IsAdifText(field)) continue;
       said.push_back("line " + std::to_string(qso.LineNumber) +
                      ": characters that are not plain ASCII, written as '?' in ADIF");
       break;
@@ -121,9 +122,9 @@ std::vector<std::string> CabrilloTextWarnings(const ExportLog& log) {
   const std::string what = "control characters, written as '?' in Cabrillo";
   for (const int line : log.Head.ControlCharacterLines) said.push_back(LineSays(line, what));
   for (const ExportQso& qso : log.Qsos) {
-    for (const std::string* field : {&qso.Hour, &qso.Minute, &qso.Call, &qso.SentReport, &qso.Sent,
-                                     &qso.RcvdReport, &qso.Rcvd}) {
-      if (!HasControlCharacter(*field)) continue;
+    for (const std::string& field : {qso.Hour(), qso.Minute(), qso.Call(), qso.SentReport, qso.Sent(),
+                                     qso.RcvdReport, qso.Rcvd()}) {
+      if (!HasControlCharacter(field)) continue;
       said.push_back(LineSays(qso.LineNumber, what));
       break;
     }
@@ -139,20 +140,19 @@ void WarnAboutGuessedFields(std::string_view line, ExportQso& qso,
   if (!IsBandWord(band)) {
     warnings.push_back(LineSays(qso.LineNumber, "band \"" + std::string(band) +
                                                     "\" is not a contest band: read as " +
-                                                    std::string(ShortBandLabel(qso.Band)) + " MHz"));
+                                                    std::string(ShortBandLabel(qso.Logged.Band)) + " MHz"));
   }
   if (mode != "CW" && mode != "SB" && mode != "SSB") {
     warnings.push_back(LineSays(qso.LineNumber, "mode \"" + std::string(mode) + "\" is neither CW nor SB: read as " +
-                                                    (qso.Mode == 2 ? "SSB" : "CW")));
+                                                    (qso.Logged.Mode == 2 ? "SSB" : "CW")));
   }
   const auto digits = [](const std::string& s) {
     return s.size() == 2 && IsDigit(s[0]) && IsDigit(s[1]);
   };
-  const std::string time = qso.Hour + ":" + qso.Minute;
-  if (!digits(qso.Hour) || !digits(qso.Minute)) {
+  const std::string time = qso.Hour() + ":" + qso.Minute();
+  if (!digits(qso.Hour()) || !digits(qso.Minute())) {
     warnings.push_back(LineSays(qso.LineNumber, "time \"" + time + "\" is not hh:mm: exported as 00:00"));
-    qso.Hour = "00";
-    qso.Minute = "00";
+    qso.Logged.Time = "00:00";
   } else if (!IsLogTime(time)) {
     warnings.push_back(LineSays(qso.LineNumber, "time " + time + " is not a time of day: exported as it stands"));
   }

@@ -82,11 +82,11 @@ void AppendDigits(std::string& out, int value, int width) {
 
 std::string IsoDate(const ExportQso& qso, bool dashes) {
   std::string text;
-  AppendDigits(text, qso.Year, 4);
+  AppendDigits(text, qso.Year(), 4);
   if (dashes) text += '-';
-  AppendDigits(text, qso.Month, 2);
+  AppendDigits(text, qso.Month(), 2);
   if (dashes) text += '-';
-  AppendDigits(text, qso.Day, 2);
+  AppendDigits(text, qso.Day(), 2);
   return text;
 }
 
@@ -145,18 +145,18 @@ std::string AdifFrequency(uint64_t hz) {
 
 void AppendAdifRecord(std::string& out, const ExportQso& qso, const ExportHead& head,
                       bool multi_op, bool swl) {
-  AppendAdifField(out, "CALL", qso.Call);
+  AppendAdifField(out, "CALL", qso.Call());
   AppendAdifField(out, "QSO_DATE", IsoDate(qso, false));
-  const char time_on[4] = {Digit(qso.Hour, 0), Digit(qso.Hour, 1), Digit(qso.Minute, 0),
-                           Digit(qso.Minute, 1)};
+  const char time_on[4] = {Digit(qso.Hour(), 0), Digit(qso.Hour(), 1), Digit(qso.Minute(), 0),
+                           Digit(qso.Minute(), 1)};
   AppendAdifField(out, "TIME_ON", std::string_view(time_on, 4));
-  AppendAdifField(out, "BAND", AdifBand(qso.Band));
-  if (qso.FrequencyHz != 0) AppendAdifField(out, "FREQ", AdifFrequency(qso.FrequencyHz));
-  AppendAdifField(out, "MODE", qso.Mode == 2 ? "SSB" : "CW");
+  AppendAdifField(out, "BAND", AdifBand(qso.Logged.Band));
+  if (qso.Logged.FrequencyHz != 0) AppendAdifField(out, "FREQ", AdifFrequency(qso.Logged.FrequencyHz));
+  AppendAdifField(out, "MODE", qso.Logged.Mode == 2 ? "SSB" : "CW");
   AppendAdifField(out, "RST_SENT", qso.SentReport);
   AppendAdifField(out, "RST_RCVD", qso.RcvdReport);
-  AppendExchange(out, "STX", "STX_STRING", qso.Sent);
-  AppendExchange(out, "SRX", "SRX_STRING", qso.Rcvd);
+  AppendExchange(out, "STX", "STX_STRING", qso.Sent());
+  AppendExchange(out, "SRX", "SRX_STRING", qso.Rcvd());
   AppendAdifField(out, "CONTEST_ID", kCabrilloContest);
   AppendAdifField(out, "STATION_CALLSIGN", head.Station);
   // A multi-operator log does not tell who was at the key.
@@ -192,26 +192,26 @@ std::string_view AdifBand(int band) {
 std::string FormatCabrilloQso(const ExportQso& qso, std::string_view own_call) {
   // QSO: ***** ** yyyy-mm-dd nnnn ************* nnn ****** ************* nnn ******
   std::string line = "QSO: ";
-  const int khz = qso.FrequencyHz != 0 ? static_cast<int>((qso.FrequencyHz + 500) / 1000) : BandEdgeKhz(qso.Band);
+  const int khz = qso.Logged.FrequencyHz != 0 ? static_cast<int>((qso.Logged.FrequencyHz + 500) / 1000) : BandEdgeKhz(qso.Logged.Band);
   line.append(khz < 10000 ? 1 : 0, ' ');
   AppendDigits(line, khz, 4);
-  line += qso.Mode == 2 ? " PH " : " CW ";
+  line += qso.Logged.Mode == 2 ? " PH " : " CW ";
   line += IsoDate(qso, true);
   line += ' ';
-  AppendCabrilloText(line, qso.Hour);
-  AppendCabrilloText(line, qso.Minute);
+  AppendCabrilloText(line, qso.Hour());
+  AppendCabrilloText(line, qso.Minute());
   line += ' ';
   AppendCabrilloPadded(line, own_call, 13);
   line += ' ';
   AppendRightAligned(line, qso.SentReport, 3);
   line += ' ';
-  AppendCabrilloPadded(line, qso.Sent, 6);
+  AppendCabrilloPadded(line, qso.Sent(), 6);
   line += ' ';
-  AppendCabrilloPadded(line, qso.Call, 13);
+  AppendCabrilloPadded(line, qso.Call(), 13);
   line += ' ';
   AppendRightAligned(line, qso.RcvdReport, 3);
   line += ' ';
-  AppendCabrilloText(line, qso.Rcvd);
+  AppendCabrilloText(line, qso.Rcvd());
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
 }

@@ -2,6 +2,7 @@
 
 
 #include "model/records.h"
+#include "rules/bands.h"
 #include "logfile/export_checks.h"
 #include "logfile/log_format.h"
 #include "logfile/replay.h"
@@ -17,11 +18,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
-}
-
-void SetReceived(ExportQso& qso, std::string_view rcvd4) {
-  if (rcvd4.size() >= 4 && rcvd4[3] == '?') rcvd4 = rcvd4.substr(0, 3);
-  qso.Rcvd = std::string(Trim(rcvd4));
 }
 
 // The fixed columns of a line the program wrote. False when any separator or
@@ -42,7 +38,8 @@ bool ReadFixedColumns(std::string_view line, ExportQso& qso) {
       !blank_between(col::kCall, col::kSentReport) || !blank_between(col::kSent, col::kRcvdReport)) {
     return false;
   }
-  if (!ParseLogDate(ColumnView(line, col::kDateAndYear), qso.Year, qso.Month, qso.Day)) return false;
+  int year = 0, month = 0, day = 0;
+  if (!ParseLogDate(ColumnView(line, col::kDateAndYear), year, month, day)) return false;
   const std::string_view mode = ColumnView(line, col::kMode);
   if (mode != "CW" && mode != "SB") return false;
   const std::string_view time = ColumnView(line, col::kTime);
@@ -52,38 +49,44 @@ bool ReadFixedColumns(std::string_view line, ExportQso& qso) {
   }
   const std::string_view call = Trim(ColumnView(line, col::kCall));
   if (call.empty() || call.find(' ') != std::string_view::npos) return false;
-  qso.Band = BandFromLabel(ColumnView(line, col::kBand));
-  qso.Mode = mode == "SB" ? 2 : 1;
-  qso.Hour = std::string(ColumnView(line, col::kHour));
-  qso.Minute = std::string(ColumnView(line, col::kMinute));
-  qso.Call = std::string(call);
+  // As the replay reads it (score columns are the scoring's), but by column.
+  Qso& q = qso.Logged;
+  q.Date = std::string(ColumnView(line, col::kDateAndYear));
+  q.Year = std::string(ColumnView(line, col::kYear));
+  q.Band = BandFromLabel(ColumnView(line, col::kBand));
+  q.BandLabel = std::string(PaddedBandLabel(q.Band));
+  q.Mode = mode == "SB" ? kSsb : kCw;
+  q.ModeLabel = std::string(ModeLabel(q.Mode));
+  q.Time = std::string(time);
+  q.Call = std::string(ColumnView(line, col::kCall));
+  q.Sent = std::string(ColumnView(line, col::kSent));
+  q.Rcvd = std::string(ColumnView(line, col::kRcvd));
+  if (q.Rcvd[3] == '?') q.Rcvd[3] = ' ';  // the unknown-oblast mark
   qso.SentReport = std::string(Trim(ColumnView(line, col::kSentReport)));
-  qso.Sent = std::string(Trim(ColumnView(line, col::kSent)));
   qso.RcvdReport = std::string(Trim(ColumnView(line, col::kRcvdReport)));
-  SetReceived(qso, ColumnView(line, col::kRcvd));
   return true;
 }
 
 // Any other QSO line (edited by hand, columns shifted) is read the way the
-// replay reads it, so that the export holds what the claimed score counts.
-// False when the line ends before the call; has_date tells whether it began with one.
-bool ReadAsReplayed(std::string_view line, ExportQso& qso, bool& has_date) {
+// replay reads it, so that the export holds what the claimed score counts: a
+// line without a date takes the date of the QSO before. False when the line
+// ends before the call; has_date tells whether it began with one.
+bool ReadAsReplayed(std::string_view line, const Qso& before, ExportQso& qso, bool& has_date) {
   Qso undated;
   undated.Date = std::string(11, ' ');
   const std::optional<Qso> read = ParseQsoLine(line, undated);
   if (!read) return false;
-  has_date = ParseLogDate(read->Date, qso.Year, qso.Month, qso.Day);
-  qso.Band = read->Band;
-  qso.Mode = read->Mode;
-  qso.Hour = read->Hour();
-  qso.Minute = read->Minute();
-  qso.Call = std::string(Trim(read->Call));
+  int year = 0, month = 0, day = 0;
+  has_date = ParseLogDate(read->Date, year, month, day);
+  qso.Logged = *read;
+  if (!has_date) {
+    qso.Logged.Date = before.Date;
+    qso.Logged.Year = before.Year;
+  }
   // Every line the program writes carries the report of its mode.
-  qso.SentReport = qso.Mode == 2 ? "59" : "599";
+  qso.SentReport = read->Mode == 2 ? "59" : "599";
   qso.RcvdReport = qso.SentReport;
-  qso.Sent = std::string(Trim(read->Sent));
-  SetReceived(qso, read->Rcvd);
-  return !qso.Call.empty();
+  return !qso.Call().empty();
 }
 
 void ReadHeadLine(std::string_view line, int number, ExportHead& head) {
@@ -122,7 +125,20 @@ void ReadHeadLine(std::string_view line, int number, ExportHead& head) {
   }
 }
 
+int DatePart(const Qso& q, int part) {
+  int date[3] = {0, 0, 0};
+  if (!ParseLogDate(q.Date, date[0], date[1], date[2])) return 0;
+  return date[part];
+}
+
 }  // namespace
+
+int ExportQso::Year() const { return DatePart(Logged, 0); }
+int ExportQso::Month() const { return DatePart(Logged, 1); }
+int ExportQso::Day() const { return DatePart(Logged, 2); }
+std::string ExportQso::Call() const { return std::string(Trim(Logged.Call)); }
+std::string ExportQso::Sent() const { return std::string(Trim(Logged.Sent)); }
+std::string ExportQso::Rcvd() const { return std::string(Trim(Logged.Rcvd)); }
 
 ExportLog ReadExportLog(std::string_view content) {
   ExportLog log;
@@ -137,9 +153,9 @@ ExportLog ReadExportLog(std::string_view content) {
     ReadHeadLine(line, static_cast<int>(i) + 1, log.Head);
   }
   bool have_date = false;
-  int year = 0;
-  int month = 0;
-  int day = 0;
+  // The QSO before, whose date a line without one takes; none dated yet.
+  Qso before;
+  before.Date = std::string(11, ' ');
   for (; i < lines.size(); ++i) {
     std::string_view line = lines[i];
     if (line.substr(0, 12) == "<END-OF-LOG>") log.HasEndSection = true;
@@ -160,7 +176,7 @@ ExportLog ReadExportLog(std::string_view content) {
     if (!ReadFixedColumns(line, qso)) {
       qso = ExportQso{};
       qso.LineNumber = static_cast<int>(i) + 1;
-      if (!ReadAsReplayed(line, qso, dated)) {
+      if (!ReadAsReplayed(line, before, qso, dated)) {
         log.Warnings.push_back("line " + std::to_string(qso.LineNumber) +
                                ": no call sign where the log has one, skipped");
         continue;
@@ -169,13 +185,7 @@ ExportLog ReadExportLog(std::string_view content) {
     WarnAboutGuessedFields(line, qso, log.Warnings);
     if (dated) {
       have_date = true;
-      year = qso.Year;
-      month = qso.Month;
-      day = qso.Day;
     } else if (have_date) {
-      qso.Year = year;
-      qso.Month = month;
-      qso.Day = day;
       log.Warnings.push_back("line " + std::to_string(qso.LineNumber) +
                              ": no date, the previous QSO's date is used");
     } else {
@@ -183,6 +193,7 @@ ExportLog ReadExportLog(std::string_view content) {
                              ": no date and no earlier QSO to take one from, skipped");
       continue;
     }
+    before = qso.Logged;
     log.Qsos.push_back(std::move(qso));
   }
   return log;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "logfile/date_time_text.h"
+#include "model/qso.h"
 
 namespace kolvarn {
 
@@ -24,22 +25,25 @@ struct ExportHead {
   std::vector<int> ControlCharacterLines;  // 1-based lines of values above with control codes
 };
 
-// One QSO as a log line holds it, blanks trimmed.
+// One QSO of the log as the export reads it: the logger's own Qso value (its
+// date the one before's when the line has none, its frequency from the side
+// file) and what the line holds beyond it. The formats take the texts blanks
+// trimmed, through the functions below.
 struct ExportQso {
-  int Year = 0;
-  int Month = 0;  // 1..12
-  int Day = 0;
-  int Band = 1;   // BandIndex 1..6
-  int Mode = 1;   // ModeIndex 1 CW, 2 SSB
-  std::string Hour;    // "07"
-  std::string Minute;  // "11"
-  std::string Call;
-  std::string SentReport;
-  std::string Sent;
+  Qso Logged;
+  std::string SentReport;  // the report columns as the line has them, trimmed
   std::string RcvdReport;
-  std::string Rcvd;  // without the unknown-oblast mark '?'
-  int LineNumber = 0;          // 1-based line of the log file
-  uint64_t FrequencyHz = 0;    // the radio's, from the side file; 0 unknown
+  int LineNumber = 0;  // 1-based line of the log file
+
+  // The date's parts, 0 when Logged.Date is no date.
+  int Year() const;
+  int Month() const;  // 1..12
+  int Day() const;
+  std::string Hour() const { return Logged.Hour(); }      // "07"
+  std::string Minute() const { return Logged.Minute(); }  // "11"
+  std::string Call() const;
+  std::string Sent() const;
+  std::string Rcvd() const;  // the replay drops the unknown-oblast mark '?'
 };
 
 struct ExportLog {

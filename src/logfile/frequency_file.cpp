@@ -174,11 +174,11 @@ std::string FrequencyFileContent(const ContestState& contest) {
 void AttachFrequencies(ExportLog& log, std::string_view side_file_text) {
   std::vector<std::string> keys;
   keys.reserve(log.Qsos.size());
-  for (const ExportQso& q : log.Qsos) keys.push_back(FrequencyKey(q.Band, q.Mode, q.Hour, q.Minute, q.Call));
+  for (const ExportQso& q : log.Qsos) keys.push_back(QsoFrequencyKey(q.Logged));
   const std::vector<uint64_t> found = MatchFrequencies(keys, ParseFrequencyFile(side_file_text));
   for (size_t i = 0; i < found.size(); ++i) {
     // A QSO whose band was edited since keeps the band edge.
-    if (ContestBandOf(found[i]) == log.Qsos[i].Band) log.Qsos[i].FrequencyHz = found[i];
+    if (ContestBandOf(found[i]) == log.Qsos[i].Logged.Band) log.Qsos[i].Logged.FrequencyHz = found[i];
   }
 }
 
