@@ -454,6 +454,8 @@ rig_radio() {
 
 # ---- a station's PCs -------------------------------------------------------
 
+declare -gA PC_PREFIX=()
+
 # rig_station_pc PC HOST [rig_pc options] -- [NAME=value ...]: a PC of the
 # station DL1ABC whose previous setup (14 MHz CW OPERATING, port NONE, digits
 # sent as they are, 48 WpM, no PTT delay) takes it straight to the operating
@@ -466,6 +468,7 @@ rig_station_pc() {
   while [ $# -gt 0 ] && [ "$1" != -- ]; do opts+=("$1"); shift; done
   [ $# -eq 0 ] || shift
   rig_pc "$pc" "$host" "${opts[@]}"
+  PC_PREFIX[$pc]=DL${#RIG_PCS[@]}Q
   on "$pc" prepare_previous_setup DL1ABC "4117 3" 001
   write_crlf "$(pc_dir "$pc")/MOLV.ini" DL1ABC "4117 3" 001 "0190100"
   echo "KEYED_TRACE = keyed.txt" >>"$(pc_dir "$pc")/kolvarn.cfg"
@@ -479,10 +482,10 @@ rig_start() {
   on "$1" start_with_previous_setup DL1ABC
 }
 
-# The QSO lines of a PC's log as "CALL BAND MODE SENT RCVD", sorted.
+# The QSO lines of a PC's log as "CALL BAND MODE TIME SENT RCVD", sorted.
 pc_qsos() {
   tr -d '\r' <"$(pc_dir "$1")/DL1ABC.log" |
-    awk '/^[A-Z][A-Z][A-Z]\.[0-9][0-9]\.[0-9][0-9][0-9][0-9] / { print $5, $2, $3, $7, $9 }' | sort
+    awk '/^[A-Z][A-Z][A-Z]\.[0-9][0-9]\.[0-9][0-9][0-9][0-9] / { print $5, $2, $3, $4, $7, $9 }' | sort
 }
 
 # The numbers a PC keyed, in order: the last word of each line of its trace
@@ -518,21 +521,112 @@ pc_qso() {
   on "$pc" wait_file "$(pc_dir "$pc")/DL1ABC.log" "^[A-Z]{3}\.[0-9]{2}\.[0-9]{4} .* $call " 10
 }
 
-# pc_burst PC N PREFIX: N QSOs with the calls PREFIX1X, PREFIX2X, ... (PREFIX
-# such as DL1A: each PC its own), received numbers 001, 008, 015, ...
+# pc_burst PC N [FIRST]: N QSOs, calls PREFIX1X, PREFIX2X, ... (the PC's own
+# prefix: DL1Q for the first PC, DL2Q for the second...) from number FIRST
+# (default 1) on, received numbers 001, 008, 015, ...
 pc_burst() {
-  local pc=$1 n=$2 prefix=$3 i
-  for ((i = 1; i <= n; i++)); do
-    pc_qso "$pc" "${prefix}${i}X" "$(printf %03d $(((i - 1) * 7 % 999 + 1)))"
+  local pc=$1 n=$2 first=${3:-1} i
+  for ((i = first; i < first + n; i++)); do
+    pc_qso "$pc" "${PC_PREFIX[$pc]}${i}X" "$(printf %03d $(((i - 1) * 7 % 999 + 1)))"
   done
 }
 
-# check_keyed_is_logged PC: every number the PC keyed is the number its QSO
-# was logged with, in the same order.
+# pc_kill_while_keying PC CALL: the call typed, F2, and kill -9 of the PC
+# while its exchange goes out. Its trace's cut line is marked "(cut)": a
+# number that did not go out whole is no number sent.
+pc_kill_while_keying() {
+  local pc=$1 call=$2 trace="$(pc_dir "$1")/keyed.txt" size=0 pid
+  [ -f "$trace" ] && size=$(stat -c %s "$trace")
+  pid=$(on "$pc" kolvarn_pid)
+  on "$pc" type_text "$call"
+  on "$pc" keys F2
+  local deadline=$(($(now_ms) + 10000))
+  until [ -f "$trace" ] && [ "$(stat -c %s "$trace")" -ge $((size + 5)) ]; do
+    [ "$(now_ms)" -lt $deadline ] || fail "$pc: the exchange for $call was not keyed"
+    sleep 0.005
+  done
+  kill -KILL "$pid"
+  on "$pc" wait_exit 137 "$pc killed while keying"
+  [ -z "$(tail -c 1 "$trace")" ] || echo " (cut)" >>"$trace"
+}
+
+# check_keyed_is_logged PC: every number the PC keyed whole is the number
+# its QSO was logged with, in the same order (its own QSOs: those with its
+# prefix, when its log holds the station's).
 check_keyed_is_logged() {
   local pc=$1 keyed logged
   keyed=$(pc_keyed_numbers "$pc")
   logged=$(tr -d '\r' <"$(pc_dir "$pc")/DL1ABC.log" |
-    awk '/^[A-Z][A-Z][A-Z]\.[0-9][0-9]\.[0-9][0-9][0-9][0-9] / { print $7 }')
+    awk -v p="${PC_PREFIX[$pc]}" '/^[A-Z][A-Z][A-Z]\.[0-9][0-9]\.[0-9][0-9][0-9][0-9] / && index($5, p) == 1 { print $7 }')
   expect_file_text "$logged" "$keyed" "$pc: the numbers logged against the numbers keyed"
 }
+
+# rig_converged COUNT PC...: waits (RIG_CONVERGE_S, default 20 s) until every
+# PC's log holds the same COUNT QSOs; then none is there twice, and the
+# Cabrillo export of the first PC's log has exactly their calls.
+rig_converged() {
+  local count=$1
+  shift
+  local first=$1 deadline=$(($(now_ms) + ${RIG_CONVERGE_S:-20} * 1000)) pc want same
+  while :; do
+    want=$(pc_qsos "$first")
+    same=1
+    [ "$(printf '%s\n' "$want" | grep -c .)" = "$count" ] || same=0
+    for pc in "$@"; do [ "$(pc_qsos "$pc")" = "$want" ] || same=0; done
+    [ $same = 0 ] || break
+    if [ "$(now_ms)" -ge $deadline ]; then
+      for pc in "$@"; do echo "$pc holds $(pc_qsos "$pc" | grep -c .) QSOs" >&2; done
+      for pc in "$@"; do
+        [ "$(pc_qsos "$pc")" = "$want" ] || expect_file_text "$(pc_qsos "$pc")" "$want" "$pc's QSOs against $first's"
+      done
+      fail "the PCs do not hold the same $count QSOs"
+    fi
+    sleep 0.2
+  done
+  expect_eq "$(printf '%s\n' "$want" | awk '{ print $1, $2, $3 }' | sort | uniq -d)" "" "QSOs logged twice"
+  local exported
+  exported=$("$EXPORT" cabrillo "$(pc_dir "$first")/DL1ABC.log" 2>/dev/null | awk '/^QSO:/ { print $9 }' | sort)
+  expect_file_text "$exported" "$(printf '%s\n' "$want" | awk '{ print $1 }' | sort)" "the calls of the merged export"
+}
+
+# check_numbers_unique PC: no sent number is in the PC's log twice (under a
+# rule of one sequence for the whole station).
+check_numbers_unique() {
+  expect_eq "$(pc_qsos "$1" | awk '{ print $5 }' | sort | uniq -d | tr '\n' ' ')" "" "$1: numbers sent twice"
+}
+
+# pc_fresh_folder PC: the PC replaced by one with an empty folder: its
+# kolvarn.cfg and previous setup, no log, no journal.
+pc_fresh_folder() {
+  local pc=$1 dir
+  dir=$(pc_dir "$pc")
+  cp "$dir/kolvarn.cfg" "$RIG_DIR/kolvarn.cfg.$pc"
+  find "$dir" -mindepth 1 -delete
+  on "$pc" copy_data
+  mv "$RIG_DIR/kolvarn.cfg.$pc" "$dir/kolvarn.cfg"
+  on "$pc" prepare_previous_setup DL1ABC "4117 3" 001
+  write_crlf "$dir/MOLV.ini" DL1ABC "4117 3" 001 "0190100"
+}
+
+# pc_quit PC: Alt+X and Y, as an operator ends a run.
+pc_quit() {
+  on "$1" keys M-x
+  on "$1" wait_for "Do you really want to quit" 5
+  on "$1" keys y
+  on "$1" wait_exit 0 "$1 quit"
+}
+
+# pc_echo_ms PC: ms from a letter typed into the empty call field until the
+# screen shows it (read through tmux, so a few ms are tmux's own); the
+# letter is erased again.
+pc_echo_ms() {
+  local pc=$1 t0
+  t0=$(now_ms)
+  on "$pc" type_text Q
+  on "$pc" within 3000 pc_shows_at 21 20 Q || fail "$pc: a key was not drawn within 3 s"
+  echo $(($(now_ms) - t0))
+  on "$pc" keys BSpace
+  on "$pc" within 3000 pc_shows_at 21 20 " " || true
+}
+
+pc_shows_at() { [ "$(text_at "$1" "$2" "${#3}")" = "$3" ]; }

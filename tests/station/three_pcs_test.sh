@@ -14,9 +14,10 @@ for pc in a b c; do
 done
 
 pids=()
-pc_burst a 8 DL1A & pids+=($!)
-pc_burst b 8 DL2B & pids+=($!)
-pc_burst c 8 DL3C & pids+=($!)
+for pc in a b c; do
+  pc_burst "$pc" 8 &
+  pids+=($!)
+done
 for pid in "${pids[@]}"; do wait "$pid" || fail "a burst failed"; done
 
 for pc in a b c; do
