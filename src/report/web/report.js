@@ -71,7 +71,7 @@
     rate: function (d) {
       el('rate-cards').innerHTML = card('best 10 minutes', d.best10.qsos + ' QSOs') +
         card('best 60 minutes', d.best60.qsos + ' QSOs') +
-        card('best 60 from', hhmm(d.best60.start)) + card('first / last QSO', hhmm(d.first) + ' – ' + hhmm(d.last).slice(11));
+        card('best 60 from', hhmm(d.best60.start)) + card('first QSO', hhmm(d.first)) + card('last QSO', hhmm(d.last));
       var labels = hourLabels(d);
       chart('chart-hours-band', {
         tooltip: { trigger: 'axis', axisPointer: { type: 'shadow' } }, legend: { top: 0 }, grid: grid(),
@@ -154,10 +154,11 @@
     },
     world: function (d) {
       chart('chart-continents', {
-        tooltip: { trigger: 'item' }, legend: { top: 0 },
-        series: [{ name: 'continent', type: 'pie', radius: ['35%', '68%'], top: 24,
-          data: d.continents.map(function (c) { return { name: 'continent ' + c.name, value: c.qsos }; }),
-          label: { formatter: '{b}: {c}' } }]
+        tooltip: { trigger: 'axis', axisPointer: { type: 'shadow' } }, grid: grid({ left: 90, top: 10 }),
+        xAxis: { type: 'value' },
+        yAxis: { type: 'category', inverse: true, data: d.continents.map(function (c) { return 'continent ' + c.name; }) },
+        series: [{ name: 'QSOs', type: 'bar', colorBy: 'data', barWidth: '60%',
+          data: d.continents.map(function (c) { return c.qsos; }), label: { show: true, position: 'right' } }]
       });
       var top = d.entities.slice(0, 30).reverse();
       chart('chart-entities', {
