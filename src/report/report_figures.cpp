@@ -8,10 +8,8 @@
 
 #include "logfile/date_time_text.h"
 #include "logfile/export_log.h"
-#include "logfile/export_score.h"
 #include "logfile/replay.h"
 #include "logfile/score_table.h"
-#include "model/records.h"
 #include "platform/text.h"
 #include "rules/call_analysis.h"
 #include "rules/scoring.h"
@@ -213,27 +211,17 @@ std::string ReportTimeText(int64_t minute) {
   return text;
 }
 
-ReportSource ReportSourceOfLog(std::string_view log_content) {
+ReportSource ReportSourceOfExportLog(const ExportLog& log) {
   ReportSource source;
-  const ExportHead head = ReadExportLog(log_content).Head;
+  const ExportHead& head = log.Head;
   source.Station = ReportStation{head.Station, head.Contest, head.Entry, head.Name};
-  // The QSOs exactly as a start-up reads them, every one of them: the list
-  // the program keeps in memory stops at its limit, the log does not.
-  ContestState contest;
-  StationSetup setup;
-  setup.OwnCall = head.Station;
-  ClockState clock;
-  OperatingState op;
-  std::string rebuilt;
-  int taken = 0;
-  const ReferenceTables ref = ExportReferenceTables(std::nullopt);
-  ReplayLogContent(ReplayRecords{contest, ref, setup, clock, op}, log_content, rebuilt,
-                   [&](const ReplayResult& so_far) {
-                     if (so_far.QsosReplayed == taken) return;
-                     taken = so_far.QsosReplayed;
-                     source.Qsos.push_back(contest.RecentQsos.back());
-                   });
+  source.Qsos.reserve(log.Qsos.size());
+  for (const ExportQso& q : log.Qsos) source.Qsos.push_back(q.Logged);
   return source;
+}
+
+ReportSource ReportSourceOfLog(std::string_view log_content) {
+  return ReportSourceOfExportLog(ReadExportLog(log_content));
 }
 
 ReportFigures ComputeReportFigures(const ReportSource& source, const ReferenceTables& ref) {

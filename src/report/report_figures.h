@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "logfile/export_log.h"
 #include "model/contest_state.h"
 #include "model/qso.h"
 #include "model/reference_data.h"
@@ -35,7 +36,9 @@ struct ReportSource {
   CodePage Page = CodePage::k437;
 };
 
-// The head's station values and every QSO line as the replay at start-up reads them.
+// The head's station values and the QSOs of a log as the exporters read them
+// (the Qso values the replay at start-up would log, every one of them).
+ReportSource ReportSourceOfExportLog(const ExportLog& log);
 ReportSource ReportSourceOfLog(std::string_view log_content);
 
 // Minutes since 1970-01-01 00:00 UTC; kNoTime when a QSO's date or time is unreadable.
