@@ -8,6 +8,7 @@
 #include "actions/keyer_actions.h"
 #include "actions/right_panel.h"
 #include "actions/typed_call.h"
+#include "actions/station_news.h"
 #include "core/date_time_entry.h"
 #include "core/dispatch.h"
 #include "core/entry_line.h"
@@ -332,6 +333,12 @@ void HelpDown(Program& p) { HelpPageDown(p.screen, p.help); }
 // change ends the loop turn). Elsewhere the reading waits for the entry line.
 void FollowTheRadio(Program& p) { FollowRig(p); }
 
+// Other PCs' QSOs, in batches with a key answered between any two.
+void ServeTheStation(Program& p) {
+  while (ServeStationNews(p) && !p.platform.keyboard.KeyPressed()) {
+  }
+}
+
 void ToggleEnterStyle(Program& p) {
   p.keyer.EnterStyle = p.keyer.EnterStyle == kBrik ? kZota : kBrik;
   ShowEnterStyle(p);
@@ -522,6 +529,7 @@ constexpr std::array kEntryLine = {
 
     // News. Only in OPERATING: WRITELOG's entry line does not follow the radio.
     Bind(NewsKey(News::kRadio), &IsOperating, &Run<FollowTheRadio>),
+    Bind(NewsKey(News::kStation), nullptr, &Run<ServeTheStation>),
 };
 
 // While a message goes out. Every row has kWhileSending; the sender itself

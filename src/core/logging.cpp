@@ -13,6 +13,7 @@
 #include "rules/call_analysis.h"
 #include "rules/bands.h"
 #include "screen/screen_kit.h"
+#include "station/shared_log.h"
 
 namespace kolvarn {
 
@@ -65,7 +66,10 @@ void LogQso(Program& p) {
   // entry without analysing it, so the last analysis may be of another call
   // (a corrected call, or the previous QSO's).
   AnalyseCall(c, p.ref, std::string_view(qso.Call).substr(0, qso.Call.find(' ')));
+  qso.Origin = NextOwnOrigin(p);
   p.entry.IsDupe = AddQso(p, std::move(qso), c.Analysis);
+  // Journalled once the log holds it, as the log holds it.
+  if (p.shared.Active) JournalQsoLogged(p, c.RecentQsos.back());
   PublishLogToDashboard(p);
   ShowWorkedTableFullOnce(p.platform, c);
 }

@@ -2,6 +2,7 @@
 
 #include "actions/clock_tick.h"
 #include "actions/entry_actions.h"
+#include "actions/station_news.h"
 #include "actions/typed_call.h"
 #include "core/date_time_entry.h"
 #include "core/dispatch.h"
@@ -22,6 +23,7 @@
 #include "screen/screen_kit.h"
 #include "setup/reference_loading.h"
 #include "setup/setup_sequence.h"
+#include "station/shared_log.h"
 
 namespace kolvarn {
 
@@ -57,6 +59,10 @@ void BeginLogging(Program& p) {
   p.op.LoopState = kLog;
   p.contest.MinuteQsoCounts.fill(0);
   p.rate.LastRateBlock = 0;
+  // With the contest's year known: the station's log, and at a start with
+  // nothing of ours, the station's QSOs before the first entry line.
+  OpenSharedLog(p);
+  WaitForStationLog(p);
   PublishLogToDashboard(p);
 }
 

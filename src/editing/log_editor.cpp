@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "actions/band_mode.h"
 #include "actions/entry_actions.h"
@@ -16,6 +18,7 @@
 #include "platform/text.h"
 #include "rules/bands.h"
 #include "screen/screen_kit.h"
+#include "station/shared_log.h"
 
 namespace kolvarn {
 
@@ -50,6 +53,9 @@ struct Editor {
   bool DeleteAsked = false;  // Alt+Y blanked the open line
   bool Refused = false;      // the open line was refused; its reason is shown
   std::string OpenedLine;    // the open line as it was opened
+  // The station's PCs learn of each change once the log is rewritten: true
+  // for a deletion.
+  std::vector<std::pair<bool, Qso>> SharedChanges;
 
   int Count() const { return static_cast<int>(p.contest.QsoSummaryList.size()); }
   int Selected() const { return Top + Row; }
@@ -109,9 +115,15 @@ struct Editor {
   // A modified line the log could not read back stays open, with the reason
   // over the log heading: the selection stays, the cursor goes to the field.
   bool RefuseLine() {
+    std::optional<EditLineRefusal> refusal;
+    // Another PC's QSO is changed only there.
+    if (LineModified && (DeletionAsked() || Line != OpenedLine)) {
+      const std::string owner = RefuseChangeOfOthersQso(p, p.contest.QsoSummaryList[static_cast<size_t>(OpenIndex - 1)]);
+      if (!owner.empty()) refusal = EditLineRefusal{owner, Column};
+    }
     // A line left as it was opened (a hand-edited one included) reads back as before.
-    if (!LineModified || DeletionAsked() || Line == OpenedLine) return false;
-    const std::optional<EditLineRefusal> refusal = RefuseEditLine(Line);
+    if (!refusal && (!LineModified || DeletionAsked() || Line == OpenedLine)) return false;
+    if (!refusal) refusal = RefuseEditLine(Line);
     if (!refusal) return false;
     Top = OpenTop;
     Row = OpenRow;
@@ -140,6 +152,7 @@ struct Editor {
     if (!DeletionAsked()) entry = CommitEditLine(Line, FormatSummaryLine(old));
     if (!entry) {
       if (OpenIndex == Count()) LastDeleted = true;
+      SharedChanges.push_back({true, old});
       EraseListedQso(p.contest, at);
       --Top;
       if (MovedUp) ++Row;
@@ -149,6 +162,7 @@ struct Editor {
       Qso edited = ParseSummaryLine(*entry, old.Year);
       edited.FrequencyHz = old.FrequencyHz;
       edited.Origin = old.Origin;
+      SharedChanges.push_back({false, edited});
       ReplaceListedQso(p.contest, at, edited);
     }
     Changed = true;
@@ -253,6 +267,13 @@ struct Editor {
     SetWindow(s, area::kScreen);
     if (Changed) {
       RewriteLog(p);
+      for (const auto& [deleted, qso] : SharedChanges) {
+        if (deleted) {
+          JournalQsoDeleted(p, qso);
+        } else {
+          JournalQsoEdited(p, qso);
+        }
+      }
       if (p.setup.LoggingMode == kOperating) {
         p.clock.ShownHour = 24;
         p.clock.ShownMinute = 60;
@@ -516,12 +537,20 @@ void DeleteLastQso(Program& p) {
   auto& list = p.contest.QsoSummaryList;
   if (list.empty()) return;
   if (RefuseEditOfUnlistedQsos(p)) return;
+  if (const std::string owner = RefuseChangeOfOthersQso(p, list.back()); !owner.empty()) {
+    const ScreenStateKept state(p.screen);
+    ClearWindow(p.screen, area::kLogHeadingRow, role::kNoticeBackground, role::kNotice);
+    p.screen.Write("The last QSO is PC " + list.back().Origin.Station + "'s: delete it there");
+    ErrorTone(p.platform, false);
+    return;
+  }
   const size_t last = list.size() - 1;
   DeletedQso kept;
   kept.Kept = list[last];
   kept.SerialBefore = p.op.SentSerial;
   EraseListedQso(p.contest, last);
   AfterLastQsoChanged(p);
+  JournalQsoDeleted(p, kept.Kept);
   StepSentNumber(p, -1);
   kept.SerialAfter = p.op.SentSerial;
   // Alt+Y acts at once (and a stalled link can make Esc then Y of it): say
@@ -544,8 +573,12 @@ void RestoreDeletedQso(Program& p) {
   ContestState& c = p.contest;
   // Back where it was: the end of the list, with its own year and frequency.
   // The rewrite gives it its line, score, multipliers and worked mark again.
-  ListQso(c, kept.Kept);
+  // For the station's other PCs it is logged anew.
+  Qso back = kept.Kept;
+  if (p.shared.Active) back.Origin = NextOwnOrigin(p);
+  ListQso(c, back);
   AfterLastQsoChanged(p);
+  if (p.shared.Active) JournalQsoLogged(p, back);
   // The serial the deletion gave back, unless the operator has set another since.
   if (p.op.SentSerial == kept.SerialAfter && kept.SerialBefore != kept.SerialAfter) {
     StepSentNumber(p, +1);

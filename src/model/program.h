@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/folder_lock.h"
 #include "model/rig_state.h"
+#include "model/shared_log_state.h"
 
 
 namespace kolvarn {
@@ -46,6 +47,7 @@ struct Program {
   KeyerPort port;
   SenderState sender;
   RigState rig;
+  SharedLogState shared;
 
   // The log as last written, held open with its size then: should the file be
   // moved away or deleted, its content is still there to be written back.

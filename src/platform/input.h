@@ -23,7 +23,8 @@
 namespace kolvarn {
 
 enum class News : uint8_t {
-  kRadio,  // the radio's reading changed (rig.h: Rig::Latest)
+  kRadio,    // the radio's reading changed (rig.h: Rig::Latest)
+  kStation,  // the station's link has events or a new state (station_link.h)
   kCount
 };
 

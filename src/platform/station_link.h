@@ -1,7 +1,9 @@
 // The network as the shared log needs it: the link to the station's message
 // engine. A realisation does every network exchange elsewhere (its own
 // threads); nothing here waits for the network. What arrives is queued, and
-// the main thread takes it at its waits (news ends a key wait early).
+// the main thread is told by News::kStation (platform/input.h) whenever
+// something is queued for it or the state changed, and again after a take
+// that left something queued.
 #pragma once
 
 #include <cstdint>
@@ -55,9 +57,9 @@ class StationLink {
   // a look for news cheap enough for every turn of the key wait.
   virtual uint32_t Serial() = 0;
   // Queues one of our events for publishing under its id (the engine drops a
-  // repeat of an id it holds). Never waits; a queue that is full drops it,
-  // and the next connect's refill sends it.
-  virtual void Publish(const std::string& id, const std::string& text) = 0;
+  // repeat of an id it holds), to go out in the order given. Never waits;
+  // false when the queue is full (the caller offers it again later).
+  virtual bool Publish(const std::string& id, const std::string& text) = 0;
   // Hands over up to `most` delivered events of every PC, ours included, in
   // the stream's order.
   virtual std::vector<StationDelivery> TakeDelivered(size_t most) = 0;

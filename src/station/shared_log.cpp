@@ -1,0 +1,422 @@
+#include "station/shared_log.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "logfile/qso_log.h"
+#include "logfile/replay.h"
+#include "platform/files.h"
+
+namespace kolvarn {
+namespace {
+
+using OriginKey = std::pair<std::string, uint64_t>;
+
+std::string CallWord(std::string_view call) {
+  return std::string(call.substr(0, std::min(call.find(' '), call.size())));
+}
+
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+// What a QSO's log line says, score columns aside: how a replayed line is
+// known to be a journalled QSO.
+std::string ContentKey(const Qso& q) {
+  return q.Day() + '|' + std::to_string(q.Band) + '|' + std::to_string(q.Mode) + '|' + q.Time + '|' +
+         Trimmed(q.Call) + '|' + Trimmed(q.Sent) + '|' + Trimmed(q.Rcvd);
+}
+
+StationLink* Link(const Program& p) { return p.shared.Active ? p.platform.station : nullptr; }
+
+void Notice(Program& p, const std::string& text) { p.shared.Notices.push_back(Printable(text)); }
+
+void Skip(Program& p, const std::string& what, const std::string& why) {
+  ++p.shared.Skipped;
+  p.shared.LastSkipped = Printable(what + " " + why);
+  Notice(p, "Station: skipped " + p.shared.LastSkipped);
+}
+
+// Hands the link what it has not had yet, in order, as far as its queue takes.
+void PumpJournal(Program& p) {
+  StationLink* link = Link(p);
+  if (!link) return;
+  SharedLogState& s = p.shared;
+  while (s.PublishFrom < s.Journal.size()) {
+    if (!link->Publish(EventId(s.Name, s.JournalSeqs[s.PublishFrom]), s.Journal[s.PublishFrom])) break;
+    ++s.PublishFrom;
+  }
+}
+
+void KeepInJournal(SharedLogState& s, const StationEvent& e, std::string line) {
+  s.Journal.push_back(std::move(line));
+  s.JournalSeqs.push_back(e.Seq);
+  s.NextSeq = std::max(s.NextSeq, e.Seq + 1);
+  s.Applied.insert(e.Id());
+}
+
+void Journal(Program& p, StationEvent e) {
+  SharedLogState& s = p.shared;
+  if (!s.Active) return;
+  e.Station = s.Name;
+  e.Seq = s.NextSeq;
+  e.OwnCall = s.OwnCall;
+  e.Year = s.Year;
+  std::string line = EncodeEvent(e);
+  AppendDurably(s.JournalPath, line + "\n");
+  KeepInJournal(s, e, std::move(line));
+  PumpJournal(p);
+}
+
+// The events of a journal file, checked; a line that fails (a torn last line
+// after a crash, a hand edit) is reported and skipped.
+std::vector<StationEvent> ReadJournal(Program& p, const std::string& path) {
+  std::vector<StationEvent> events;
+  const std::optional<std::string> text = ReadWholeFile(path);
+  if (!text) return events;
+  int number = 0;
+  for (const std::string& line : SplitLines(*text)) {
+    ++number;
+    if (line.empty()) continue;
+    DecodedEvent d = DecodeEvent(line);
+    if (!d.Event) {
+      Skip(p, path + " line " + std::to_string(number), d.Problem);
+      continue;
+    }
+    events.push_back(std::move(*d.Event));
+  }
+  return events;
+}
+
+// Why an event is not this station's, empty when it is.
+std::string Foreign(const SharedLogState& s, const StationEvent& e) {
+  if (e.OwnCall != s.OwnCall) return "is of another station (" + e.OwnCall + ")";
+  if (e.Year != s.Year) return "is of another contest (" + e.Year + ")";
+  return {};
+}
+
+// A QSO as its PC's events leave it: the latest edit, or gone.
+struct Folded {
+  Qso Entry;
+  bool Deleted = false;
+  size_t Order = 0;  // when it was logged, among all the folded QSOs
+};
+
+void Fold(std::map<OriginKey, Folded>& qsos, const StationEvent& e) {
+  if (e.Kind == EventKind::kQsoAdded) {
+    Folded f;
+    f.Entry = e.Entry;
+    f.Entry.Origin = {e.Station, e.Seq};
+    f.Order = qsos.size();
+    qsos.emplace(OriginKey{e.Station, e.Seq}, std::move(f));
+    return;
+  }
+  const auto it = qsos.find({e.Station, e.Target});
+  if (it == qsos.end()) return;
+  if (e.Kind == EventKind::kQsoEdited && !it->second.Deleted) {
+    const QsoOrigin origin = it->second.Entry.Origin;
+    it->second.Entry = e.Entry;
+    it->second.Entry.Origin = origin;
+  } else if (e.Kind == EventKind::kQsoDeleted) {
+    it->second.Deleted = true;
+  }
+}
+
+std::optional<size_t> ListedIndex(const ContestState& c, const std::string& station, uint64_t id) {
+  const QsoOrigin origin{station, id};
+  for (size_t i = c.QsoSummaryList.size(); i-- > 0;) {
+    if (c.QsoSummaryList[i].Origin == origin) return i;
+  }
+  return std::nullopt;
+}
+
+// Another PC's QSO enters the log as a typed one would, and counts in the
+// rate when it was logged in the minute the clock shows.
+void LogOthersQso(Program& p, Qso q) {
+  if (p.setup.LoggingMode == kOperating && p.clock.ShownMinute < 60 &&
+      q.Time == p.clock.HourText + ":" + p.clock.MinuteText) {
+    uint8_t& slot = p.contest.MinuteQsoCounts[static_cast<size_t>(p.clock.ShownMinute % 10 + 1)];
+    if (slot < 255) ++slot;
+  }
+  const CallAnalysis analysis = AnalyseReplayedCall(p.ref, CallWord(q.Call));
+  AddQso(p, std::move(q), analysis);
+}
+
+// Days since 1970-01-01 of a civil date.
+int64_t DaysFromCivil(int year, int month, int day) {
+  const int64_t y = month <= 2 ? year - 1 : year;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t mp = (month + 9) % 12;
+  const int64_t doy = (153 * mp + 2) / 5 + day - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+}  // namespace
+
+std::string OwnJournalPath(const std::string& name) { return "kolvarn-" + name + ".jrn"; }
+
+void OpenSharedLog(Program& p) {
+  StationLink* link = p.platform.station;
+  if (!link) return;
+  SharedLogState& s = p.shared;
+  s = SharedLogState{};
+  s.Active = true;
+  s.Name = link->Name();
+  s.OwnCall = p.setup.OwnCall;
+  s.Year = p.clock.YearText;
+  s.JournalPath = OwnJournalPath(s.Name);
+  s.CopyPath = kStationCopyPath;
+
+  std::map<OriginKey, Folded> folded;
+  for (const StationEvent& e : ReadJournal(p, s.JournalPath)) {
+    if (e.Station != s.Name) {
+      Skip(p, "journal event " + e.Id(), "is not this PC's");
+    } else if (const std::string why = Foreign(s, e); !why.empty()) {
+      Skip(p, "journal event " + e.Id(), why);
+    } else if (!s.Applied.contains(e.Id())) {
+      KeepInJournal(s, e, EncodeEvent(e));
+      Fold(folded, e);
+    }
+  }
+  for (const StationEvent& e : ReadJournal(p, s.CopyPath)) {
+    if (e.Station == s.Name || !Foreign(s, e).empty() || s.Applied.contains(e.Id())) continue;
+    s.Applied.insert(e.Id());
+    Fold(folded, e);
+  }
+  // Only what the link says is missing is offered again, at its connect.
+  s.PublishFrom = s.Journal.size();
+
+  // The log's lines are the journals' QSOs, matched by what they say.
+  std::unordered_map<std::string, std::vector<OriginKey>> by_content;
+  std::vector<std::pair<size_t, OriginKey>> in_order;
+  for (const auto& [key, f] : folded) {
+    if (!f.Deleted) in_order.emplace_back(f.Order, key);
+  }
+  std::sort(in_order.begin(), in_order.end());
+  for (auto it = in_order.rbegin(); it != in_order.rend(); ++it) {
+    by_content[ContentKey(folded[it->second].Entry)].push_back(it->second);
+  }
+  ContestState& c = p.contest;
+  std::vector<size_t> unjournalled;
+  for (size_t i = 0; i < c.QsoSummaryList.size(); ++i) {
+    auto found = by_content.find(ContentKey(c.QsoSummaryList[i]));
+    if (found == by_content.end() || found->second.empty()) {
+      unjournalled.push_back(i);
+      continue;
+    }
+    Qso q = c.QsoSummaryList[i];
+    q.Origin = folded[found->second.back()].Entry.Origin;
+    found->second.pop_back();
+    folded[{q.Origin.Station, q.Origin.Id}].Order = SIZE_MAX;  // in the log
+    ReplaceListedQso(c, i, q);
+  }
+  // Our QSOs logged while the journal was not kept (before the station was
+  // set up) are shared from now on.
+  for (size_t i : unjournalled) {
+    Qso q = c.QsoSummaryList[i];
+    q.Origin = {s.Name, s.NextSeq};
+    ReplaceListedQso(c, i, q);
+    StationEvent e;
+    e.Kind = EventKind::kQsoAdded;
+    e.Entry = q;
+    Journal(p, e);
+  }
+  // QSOs of the journals the log lacks (it crashed between the two, or lost lines).
+  for (const auto& [order, key] : in_order) {
+    const Folded& f = folded[key];
+    if (f.Order != SIZE_MAX) LogOthersQso(p, f.Entry);
+  }
+  s.CatchingUp = s.Journal.empty() && c.QsoSummaryList.empty();
+}
+
+bool SharedLogWantsCatchUp(const Program& p) { return p.shared.Active && p.shared.CatchingUp; }
+
+bool SharedLogCaughtUp(Program& p) {
+  StationLink* link = Link(p);
+  if (!link || !p.shared.CatchingUp) return true;
+  const StationLinkState state = link->State();
+  if (state.connects > 0 && state.caught_up && !p.shared.MoreWaiting) p.shared.CatchingUp = false;
+  return !p.shared.CatchingUp;
+}
+
+void SkipCatchUp(Program& p) {
+  SharedLogState& s = p.shared;
+  s.CatchingUp = false;
+  // Seconds since 2020 times a thousand: above any number an earlier run
+  // used unless it journalled a thousand events a second.
+  const DateTime t = p.platform.clock.NowUtc();
+  const int64_t days = DaysFromCivil(t.year, t.month, t.day) - DaysFromCivil(2020, 1, 1);
+  const int64_t seconds = days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+  if (seconds > 0) s.NextSeq = std::max(s.NextSeq, static_cast<uint64_t>(seconds) * 1000);
+}
+
+QsoOrigin NextOwnOrigin(const Program& p) {
+  if (!p.shared.Active) return {};
+  return {p.shared.Name, p.shared.NextSeq};
+}
+
+void JournalQsoLogged(Program& p, const Qso& qso) {
+  StationEvent e;
+  e.Kind = EventKind::kQsoAdded;
+  e.Entry = qso;
+  Journal(p, e);
+}
+
+void JournalQsoEdited(Program& p, const Qso& qso) {
+  if (qso.Origin.Station != p.shared.Name) return;
+  StationEvent e;
+  e.Kind = EventKind::kQsoEdited;
+  e.Target = qso.Origin.Id;
+  e.Entry = qso;
+  Journal(p, e);
+}
+
+void JournalQsoDeleted(Program& p, const Qso& qso) {
+  if (qso.Origin.Station != p.shared.Name) return;
+  StationEvent e;
+  e.Kind = EventKind::kQsoDeleted;
+  e.Target = qso.Origin.Id;
+  Journal(p, e);
+}
+
+std::string RefuseChangeOfOthersQso(const Program& p, const Qso& qso) {
+  if (!p.shared.Active || qso.Origin.Station.empty() || qso.Origin.Station == p.shared.Name) return {};
+  return "a QSO of PC " + qso.Origin.Station + ": change it there";
+}
+
+bool ApplyStationEvents(Program& p, const std::vector<StationDelivery>& deliveries) {
+  SharedLogState& s = p.shared;
+  std::vector<StationEvent> fresh;
+  std::string copy_lines;
+  std::string own_lines;
+  for (const StationDelivery& d : deliveries) {
+    DecodedEvent decoded = DecodeEvent(d.text);
+    if (!decoded.Event) {
+      Skip(p, "an event of PC " + d.station.substr(0, kMaxStationName), decoded.Problem);
+      continue;
+    }
+    StationEvent& e = *decoded.Event;
+    if (e.Station != d.station) {
+      Skip(p, "event " + e.Id(), "came from PC " + d.station.substr(0, kMaxStationName));
+      continue;
+    }
+    if (const std::string why = Foreign(s, e); !why.empty()) {
+      Skip(p, "event " + e.Id(), why);
+      continue;
+    }
+    if (s.Applied.contains(e.Id())) continue;
+    std::string line = EncodeEvent(e);
+    if (e.Station == s.Name) {
+      // Ours from an earlier run whose journal is gone: ours again.
+      own_lines += line + "\n";
+      KeepInJournal(s, e, std::move(line));
+    } else {
+      copy_lines += line + "\n";
+      s.Applied.insert(e.Id());
+    }
+    fresh.push_back(std::move(e));
+  }
+  // On disk before the log changes: a crash between the two is mended at the
+  // next start, which logs what the log lacks.
+  if (!own_lines.empty()) AppendDurably(s.JournalPath, own_lines);
+  if (!copy_lines.empty()) AppendDurably(s.CopyPath, copy_lines);
+
+  ContestState& c = p.contest;
+  bool changed = false;
+  bool rewrite = false;
+  // QSOs in the file only (the list was full) would be lost by a rewrite from the list.
+  const bool rewritable = QsosOutsideSummaryList(c) == 0;
+  for (const StationEvent& e : fresh) {
+    if (e.Kind == EventKind::kQsoAdded) {
+      Qso q = e.Entry;
+      q.Origin = {e.Station, e.Seq};
+      LogOthersQso(p, std::move(q));
+      changed = true;
+      continue;
+    }
+    if (e.Kind != EventKind::kQsoEdited && e.Kind != EventKind::kQsoDeleted) continue;
+    const std::optional<size_t> at = ListedIndex(c, e.Station, e.Target);
+    if (!at) {
+      Skip(p, "event " + e.Id(), "changes a QSO this log does not list");
+      continue;
+    }
+    if (!rewritable) {
+      Skip(p, "event " + e.Id(), "changes a QSO, but the log is too long to be rewritten");
+      continue;
+    }
+    if (e.Kind == EventKind::kQsoEdited) {
+      Qso q = e.Entry;
+      q.Origin = c.QsoSummaryList[*at].Origin;
+      ReplaceListedQso(c, *at, q);
+    } else {
+      EraseListedQso(c, *at);
+    }
+    rewrite = true;
+  }
+  if (rewrite) {
+    ReplaceLogFiles(p, RewriteLogContent(p));
+    changed = true;
+  }
+  return changed;
+}
+
+SharedLogNews ServeSharedLog(Program& p, size_t most) {
+  SharedLogNews news;
+  StationLink* link = Link(p);
+  if (!link) return news;
+  SharedLogState& s = p.shared;
+  const uint32_t serial = link->Serial();
+  if (serial != s.LinkSerial) {
+    s.LinkSerial = serial;
+    const StationLinkState state = link->State();
+    if (state.own_known && state.connects != s.RefilledConnect) {
+      // What the stream lacks of ours is offered again, from its last one on.
+      s.RefilledConnect = state.connects;
+      std::string station;
+      uint64_t last = 0;
+      if (!SplitEventId(state.own_last_id, station, last) || station != s.Name) last = 0;
+      size_t from = 0;
+      while (from < s.JournalSeqs.size() && s.JournalSeqs[from] <= last) ++from;
+      s.PublishFrom = std::min(s.PublishFrom, from);
+      if (last > 0 && from == s.JournalSeqs.size() && (s.JournalSeqs.empty() || last > s.JournalSeqs.back())) {
+        s.NextSeq = std::max(s.NextSeq, last + 1);
+      }
+    }
+    const std::string text = SharedLogStateText(p);
+    if (text != s.ShownState) {
+      s.ShownState = text;
+      news.StateChanged = true;
+    }
+  }
+  PumpJournal(p);
+  const std::vector<StationDelivery> deliveries = link->TakeDelivered(most);
+  s.MoreWaiting = deliveries.size() >= most;
+  if (!deliveries.empty() && ApplyStationEvents(p, deliveries)) news.LogChanged = true;
+  return news;
+}
+
+std::string SharedLogStateText(const Program& p) {
+  StationLink* link = Link(p);
+  if (!link) return {};
+  const StationLinkState state = link->State();
+  const std::string& name = p.shared.Name;
+  switch (state.kind) {
+    case StationLinkState::Kind::kConnecting:
+      return "Station: connecting as " + name;
+    case StationLinkState::Kind::kOnline:
+      return "Station: sharing the log as " + name;
+    case StationLinkState::Kind::kDown:
+      return Printable("Station: no server answers (" + state.detail + "); logging on alone");
+    case StationLinkState::Kind::kRefused:
+      return Printable("Station: refused: " + state.detail + "; logging alone");
+  }
+  return {};
+}
+
+}  // namespace kolvarn
