@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "contest_log_generator.h"
 #include "logfile/export_score.h"
+#include "report/report_command.h"
 #include "report/report_figures.h"
 #include "report/report_json.h"
 #include "report/report_page.h"
@@ -173,6 +175,68 @@ TEST(ReportPage, IsOneFileWithTheLibraryAndTheLiveUrlAsAnAttribute) {
   const std::string live = LiveReportPage("data.json?x=\"><script>", 2000);
   EXPECT_NE(live.find("data-live-url=\"data.json?x=&quot;&gt;&lt;script&gt;\" data-refresh-ms=\"2000\""),
             std::string::npos);
+}
+
+struct CommandResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CommandResult RunReport(const std::vector<std::string>& args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunReportCommand(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(ReportCommand, BadCommandLinesAndUnreadableFilesFailWithAReason) {
+  testing::TempDir dir;
+  testing::WriteFileBytes("DL1ABC.log", Fixture("DL1ABC.log"));
+  testing::WriteFileBytes("notes.txt", "just some text\r\n");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{}, 2, "no log file given"},
+      {{"DL1ABC.log", "more.log"}, 2, "too many arguments"},
+      {{"--bogus", "DL1ABC.log"}, 2, "unknown option '--bogus'"},
+      {{"--codepage", "1252", "DL1ABC.log"}, 2, "unknown code page '1252'"},
+      {{"DL1ABC.log", "--dxcc"}, 2, "needs a file name"},
+      {{"none.log"}, 1, "cannot read none.log: No such file or directory"},
+      {{"notes.txt"}, 1, "not a contest log"},
+      {{"--dxcc", "none.lst", "DL1ABC.log"}, 1, "cannot read none.lst"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = RunReport(c.args);
+    EXPECT_EQ(r.status, c.status) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << c.message;
+  }
+}
+
+// The page scores with the DXCC.lst beside the log, and shows the head's text
+// in the code page kolvarn.cfg names there, as the logger showed it.
+TEST(ReportCommand, TakesDxccListAndCodePageFromTheLogsFolder) {
+  testing::TempDir dir;
+  std::string log = Fixture("DL1ABC.log");
+  const std::string name = "Name     : Hans Mueller";
+  log.replace(log.find(name), name.size(), "Name     : \x8a\x8e\x8b");  // "КОЛ" in code page 866
+  testing::WriteFileBytes("DL1ABC.log", log);
+  const CommandResult without = RunReport({"--json", "DL1ABC.log"});
+  EXPECT_EQ(without.status, 0);
+  EXPECT_NE(without.err.find("DXCC.lst not found"), std::string::npos);
+  EXPECT_NE(without.out.find("\"name\":\"\xc3\xa8\xc3\x84\xc3\xaf\""), std::string::npos);  // 437: èÄï
+
+  testing::WriteFileBytes("DXCC.lst", Fixture("DXCC.lst"));
+  testing::WriteFileBytes("kolvarn.cfg", "CODEPAGE = 866\n");
+  const CommandResult with = RunReport({"DL1ABC.log"});
+  EXPECT_EQ(with.status, 0);
+  EXPECT_TRUE(with.err.empty()) << with.err;
+  EXPECT_EQ(with.out.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(with.out.find("\"claimed\":288"), std::string::npos);
+  EXPECT_NE(with.out.find("\"name\":\"\xd0\x9a\xd0\x9e\xd0\x9b\""), std::string::npos);
 }
 
 }  // namespace

@@ -140,6 +140,8 @@ std::optional<std::string> ReadInput(const std::string& path, std::string& why) 
 
 }  // namespace
 
+CodePage CodePageOfFolder(const std::string& dir) { return SettingsOfFolder(dir).Page; }
+
 int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Arguments parsed;
   std::vector<std::string> positional;

@@ -7,11 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
+
 namespace kolvarn {
 
 inline constexpr int kExportOk = 0;
 inline constexpr int kExportFileError = 1;
 inline constexpr int kExportUsageError = 2;
+
+// The code page the logger showed for the contest folder dir: CODEPAGE of its
+// kolvarn.cfg, 437 without one.
+CodePage CodePageOfFolder(const std::string& dir);
 
 // args: the arguments after the program name.
 int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "logfile/export_command.h"
 #include "logfile/export_score.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -31,7 +32,8 @@ constexpr std::string_view kUsage =
     "  --dxcc FILE  the DXCC entity list to score with (default: DXCC.lst\n"
     "               in the log's directory)\n"
     "  --codepage 437|866\n"
-    "               the code page the log's text is in (default 437)\n"
+    "               the code page the log's text is in (default: CODEPAGE\n"
+    "               of kolvarn.cfg in the log's directory, else 437)\n"
     "  --json       write only the report's data, as JSON\n"
     "  --help       show this text and exit\n"
     "  --version    show the version and exit\n"
@@ -78,7 +80,7 @@ std::optional<std::string> ReadInput(const std::string& path, std::string& why) 
 int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> positional;
   std::optional<std::string> dxcc_path;
-  CodePage page = CodePage::k437;
+  std::optional<CodePage> page;
   bool json_only = false;
   bool options_ended = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -138,7 +140,7 @@ int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, st
         << ": not a contest log (no \"Station  :\" line in its head)\n";
     return kFileError;
   }
-  source.Page = page;
+  source.Page = page.value_or(CodePageOfFolder(DirectoryOf(log_path)));
   const std::string dxcc_file = dxcc_path.value_or(DirectoryOf(log_path) + "/DXCC.lst");
   const std::optional<std::string> dxcc = ReadInput(dxcc_file, why);
   if (!dxcc && dxcc_path) {
