@@ -1,7 +1,8 @@
 // Keystroke to echo on the real binary through a pseudo-terminal: a letter
 // written to the terminal, timed until the program has drawn it, on the
 // operating screen with a 4500-QSO log replayed; idle and while a CW message
-// goes out (the letters are typed ahead into the call field). Then the idle
+// goes out (the letters are typed ahead into the call field), and idle with
+// the live dashboard polled once a second against the figure without. Then the idle
 // program's wake-ups per second and share of a core.
 //
 // The binary is the one built beside this benchmark, or $KOLVARN_BINARY (to
@@ -9,10 +10,14 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "local_socket.h"
 #include "pty_program.h"
 
 namespace kolvarn::testing {
@@ -22,10 +27,49 @@ std::string Binary() { return BinaryUnderTest(KOLVARN_BINARY); }
 
 constexpr int kKeys = 200;
 
-// Arguments: 0 idle, 1 while F1 is being sent.
-void BM_KeystrokeToEcho(benchmark::State& state) {
-  const bool sending = state.range(0) != 0;
+// An HTTP client that fetches the live dashboard's page once and its data
+// once a second, as the page in a browser does, until it is destroyed.
+class DashboardPoller {
+ public:
+  explicit DashboardPoller(int port) : port_(port) {
+    if (port_ == 0) return;
+    thread_ = std::thread([this] {
+      (void)HttpGet(port_, "/", 2000);
+      while (!stop_) {
+        if (HttpGet(port_, "/data.json", 5000).starts_with("HTTP/1.1 200")) ++answered_;
+        for (int i = 0; i < 100 && !stop_; ++i) usleep(10'000);
+      }
+    });
+  }
+  ~DashboardPoller() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  DashboardPoller(const DashboardPoller&) = delete;
+  DashboardPoller& operator=(const DashboardPoller&) = delete;
+  int Answered() const { return answered_; }
+
+ private:
+  int port_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> answered_{0};
+  std::thread thread_;
+};
+
+// A port on 127.0.0.1 that nothing listens on now.
+int FreePort() {
+  int port = 0;
+  const int fd = ListenOnLoopback(port);
+  if (fd >= 0) close(fd);
+  return port;
+}
+
+// Keystroke to echo; `sending`: while F1 is being sent; `dashboard`: with the
+// live dashboard served and polled once a second.
+void TimeEchoes(benchmark::State& state, bool sending, bool dashboard, size_t keys) {
   ContestFolder folder(4500);
+  const int port = dashboard ? FreePort() : 0;
+  if (dashboard) std::ofstream(folder.path() + "/kolvarn.cfg", std::ios::app) << "DASHBOARD = " << port << "\n";
   PtyProgram program(Binary(), folder.path());
   if (!program.Started() || !program.ToOperatingScreen()) {
     state.SkipWithError("the program did not reach the operating screen");
@@ -33,6 +77,7 @@ void BM_KeystrokeToEcho(benchmark::State& state) {
     }
     return;
   }
+  const DashboardPoller poller(port);
   std::vector<double> us;
   for (auto _ : state) {
     uint64_t message_started = 0;
@@ -44,7 +89,7 @@ void BM_KeystrokeToEcho(benchmark::State& state) {
       program.Settle(100);
       message_started = MonotonicUs();
     };
-    if (!TimeTypedLetters(program, kKeys, us, start_message)) {
+    if (!TimeTypedLetters(program, keys, us, start_message)) {
       state.SkipWithError("a key was not echoed within a second");
       return;
     }
@@ -52,9 +97,24 @@ void BM_KeystrokeToEcho(benchmark::State& state) {
   state.counters["p50_ms"] = Percentile(us, 0.50) / 1000;
   state.counters["p99_ms"] = Percentile(us, 0.99) / 1000;
   state.counters["max_ms"] = Percentile(us, 1.0) / 1000;
+  if (dashboard) {
+    state.counters["polls_answered"] = poller.Answered();
+    if (poller.Answered() == 0) state.SkipWithError("the dashboard never answered");
+  }
 }
+
+// Arguments: 0 idle, 1 while F1 is being sent.
+void BM_KeystrokeToEcho(benchmark::State& state) { TimeEchoes(state, state.range(0) != 0, false, kKeys); }
 BENCHMARK(BM_KeystrokeToEcho)->ArgName("sending")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The same with the live dashboard polled once a second (1) against none (0),
+// over enough keys to span a dozen polls.
+void BM_KeystrokeToEchoDashboardPolled(benchmark::State& state) {
+  TimeEchoes(state, false, state.range(0) != 0, 5 * kKeys);
+}
+BENCHMARK(BM_KeystrokeToEchoDashboardPolled)->ArgName("polled")->Arg(0)->Arg(1)->Iterations(1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The operating screen left alone for ten seconds (the clock line running).
 void BM_IdleOperatingScreen(benchmark::State& state) {

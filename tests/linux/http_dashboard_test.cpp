@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "local_socket.h"
+
 namespace kolvarn::linux_platform {
 namespace {
 
@@ -39,62 +41,12 @@ class CountedView final : public DashboardView {
   std::thread::id caller_;
 };
 
-int Connect(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-void SendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
-// Everything the server sends until it closes, or until the time is up.
-std::string ReadUntilClosed(int fd, int timeout_ms) {
-  std::string got;
-  const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    if (left <= 0) break;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
-    char buf[65536];
-    const ssize_t n = recv(fd, buf, sizeof buf, 0);
-    if (n <= 0) break;
-    got.append(buf, static_cast<size_t>(n));
-  }
-  return got;
-}
-
-std::string Exchange(int port, std::string_view request, int timeout_ms = 3000) {
-  const int fd = Connect(port);
-  if (fd < 0) return "(no connection)";
-  SendAll(fd, request);
-  std::string answer = ReadUntilClosed(fd, timeout_ms);
-  close(fd);
-  return answer;
-}
-
 std::string StatusLine(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
 std::string Body(const std::string& answer) {
   const size_t at = answer.find("\r\n\r\n");
   return at == std::string::npos ? std::string() : answer.substr(at + 4);
 }
 
-std::string Get(int port, const std::string& path) {
-  return Exchange(port, "GET " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
-}
 
 long RssKb() {
   std::ifstream status("/proc/self/status");
@@ -131,7 +83,7 @@ std::unique_ptr<Served> Serve(DashboardLimits limits = {}) {
 TEST(HttpDashboard, ServesThePageAndTheDataByGetOnly) {
   const auto s = Serve();
   const int port = s->server->Port();
-  EXPECT_EQ(StatusLine(Get(port, "/data.json")), "HTTP/1.1 503 Service Unavailable") << "no view yet";
+  EXPECT_EQ(StatusLine(HttpGet(port, "/data.json")), "HTTP/1.1 503 Service Unavailable") << "no view yet";
   s->server->Publish(s->View(R"({"qsos":[1]})"));
 
   struct Case {
@@ -153,15 +105,16 @@ TEST(HttpDashboard, ServesThePageAndTheDataByGetOnly) {
       {"GET /../../etc/passwd" + end + "\r\n", "HTTP/1.1 404 Not Found", ""},
       {"GET /data.json/../kolvarn.cfg" + end + "\r\n", "HTTP/1.1 404 Not Found", ""},
       {"GET /DL1ABC.log" + end + "\r\n", "HTTP/1.1 404 Not Found", ""},
+      {"GET /favicon.ico" + end + "\r\n", "HTTP/1.1 204 No Content", ""},
       {"GET /" + end + "X-Big: " + std::string(20000, 'a') + "\r\n\r\n", "HTTP/1.1 431", ""},
       {"GET /" + std::string(20000, 'a') + end + "\r\n", "HTTP/1.1 414", ""},
   };
   for (const Case& c : cases) {
-    const std::string answer = Exchange(port, c.request);
+    const std::string answer = HttpExchange(port, c.request);
     EXPECT_EQ(StatusLine(answer).substr(0, c.status.size()), c.status) << c.request.substr(0, 80);
     EXPECT_NE(answer.find(c.in_answer), std::string::npos) << c.request.substr(0, 80) << "\n" << answer;
   }
-  EXPECT_EQ(Body(Exchange(port, "HEAD / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")), "") << "HEAD has no body";
+  EXPECT_EQ(Body(HttpExchange(port, "HEAD / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")), "") << "HEAD has no body";
 }
 
 // The JSON is built on the server's thread, once per view however often it is
@@ -171,12 +124,12 @@ TEST(HttpDashboard, BuildsEachViewOnceOnItsOwnThread) {
   const int port = s->server->Port();
   s->server->Publish(s->View(R"({"n":1})"));
   EXPECT_EQ(s->builds, 0) << "nothing is built before a browser asks";
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Body(Get(port, "/data.json")), R"({"n":1})");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Body(HttpGet(port, "/data.json")), R"({"n":1})");
   EXPECT_EQ(s->builds, 1);
   EXPECT_TRUE(s->off_caller_thread);
   s->server->Publish(s->View(R"({"n":2})"));
   s->server->Publish(s->View(R"({"n":3})"));
-  EXPECT_EQ(Body(Get(port, "/data.json")), R"({"n":3})");
+  EXPECT_EQ(Body(HttpGet(port, "/data.json")), R"({"n":3})");
   EXPECT_EQ(s->builds, 2) << "a view replaced before anyone asked is never built";
 }
 
@@ -215,26 +168,26 @@ TEST(HttpDashboard, HostileClientsNeitherBlockItNorGrowIt) {
   const auto s = Serve(limits);
   const int port = s->server->Port();
   s->server->Publish(s->View(std::string(200000, ' ') + "{}"));
-  ASSERT_EQ(StatusLine(Get(port, "/data.json")), "HTTP/1.1 200 OK");
+  ASSERT_EQ(StatusLine(HttpGet(port, "/data.json")), "HTTP/1.1 200 OK");
   const long rss_before = RssKb();
   const auto start = Clock::now();
 
   std::vector<int> idle;
   for (int i = 0; i < 200; ++i) {
-    const int fd = Connect(port);
+    const int fd = ConnectToLoopback(port);
     ASSERT_GE(fd, 0);
     idle.push_back(fd);
   }
   std::vector<int> half_sent;  // each almost a full request buffer, never finished
   for (int i = 0; i < 30; ++i) {
-    const int fd = Connect(port);
+    const int fd = ConnectToLoopback(port);
     ASSERT_GE(fd, 0);
     SendAll(fd, "GET / HTTP/1.1\r\nX-Pad: " + std::string(3500, 'p'));
     half_sent.push_back(fd);
   }
   std::atomic<bool> slowloris_cut{false};
   std::thread slowloris([&] {
-    const int fd = Connect(port);
+    const int fd = ConnectToLoopback(port);
     SendAll(fd, "GET / HTTP/1.1\r\nHost: localhost\r\n");
     for (int i = 0; i < 60; ++i) {
       SendAll(fd, "X-" + std::to_string(i) + ": " + std::string(90, 's') + "\r\n");
@@ -255,7 +208,7 @@ TEST(HttpDashboard, HostileClientsNeitherBlockItNorGrowIt) {
     worst_publish_us = std::max<long>(
         worst_publish_us, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count());
     const auto t1 = Clock::now();
-    const std::string answer = Get(port, "/data.json");
+    const std::string answer = HttpGet(port, "/data.json");
     worst_answer_ms = std::max<long>(
         worst_answer_ms, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t1).count());
     EXPECT_EQ(Body(answer), "{\"n\":" + std::to_string(i) + "}");
@@ -279,7 +232,7 @@ TEST(HttpDashboard, HostileClientsNeitherBlockItNorGrowIt) {
     if (poll(&p, 1, static_cast<int>(std::max<long>(left, 0))) > 0 && recv(fd, &c, 1, 0) <= 0) ++idle_closed;
   }
   EXPECT_EQ(idle_closed, 200);
-  EXPECT_EQ(StatusLine(Get(port, "/")), "HTTP/1.1 200 OK");
+  EXPECT_EQ(StatusLine(HttpGet(port, "/")), "HTTP/1.1 200 OK");
   for (const int fd : idle) close(fd);
   for (const int fd : half_sent) close(fd);
 }

@@ -75,6 +75,7 @@ bool HttpDashboard::Start(std::string& error) {
 
   page_response_ = FixedResponse(page_, "text/html; charset=utf-8");
   not_found_ = FixedResponse("Not found\n", "text/plain; charset=utf-8");
+  no_content_ = FixedResponse("", "image/x-icon");
   not_allowed_ = FixedResponse("Only GET is served here\n", "text/plain; charset=utf-8");
   too_large_ = FixedResponse("No request body is accepted\n", "text/plain; charset=utf-8");
   not_ready_ = FixedResponse("The logger is still starting\n", "text/plain; charset=utf-8");
@@ -113,6 +114,7 @@ void HttpDashboard::Stop() {
   Destroy(data_response_);
   Destroy(page_response_);
   Destroy(not_found_);
+  Destroy(no_content_);
   Destroy(not_allowed_);
   Destroy(too_large_);
   Destroy(not_ready_);
@@ -165,6 +167,10 @@ bool HttpDashboard::Serve(MHD_Connection* connection, const char* url, const cha
       response = not_ready_;
       status = MHD_HTTP_SERVICE_UNAVAILABLE;
     }
+  } else if (path == "/favicon.ico") {
+    // Browsers ask for it unbidden; nothing to show is no error.
+    response = no_content_;
+    status = MHD_HTTP_NO_CONTENT;
   } else {
     response = not_found_;
     status = MHD_HTTP_NOT_FOUND;

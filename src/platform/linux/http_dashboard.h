@@ -70,6 +70,7 @@ class HttpDashboard final : public Dashboard {
   MHD_Response* data_response_ = nullptr;
   MHD_Response* page_response_ = nullptr;
   MHD_Response* not_found_ = nullptr;
+  MHD_Response* no_content_ = nullptr;
   MHD_Response* not_allowed_ = nullptr;
   MHD_Response* too_large_ = nullptr;
   MHD_Response* not_ready_ = nullptr;

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The live dashboard of the real program in headless Chromium: kolvarn runs in
+# tmux with DASHBOARD set in kolvarn.cfg, the page is opened and QSOs are
+# logged with the program's keys while 200 idle connections and a slowloris
+# client hold the server; each QSO reaches the open page within its refresh
+# time and each call is echoed at once (live_dashboard.mjs). The screenshot is
+# kept in the build tree (artefacts/live-dashboard.png). Skipped when
+# Chromium, node or playwright-core (from the npm registry) is missing, except
+# under CI.
+# Usage: live_dashboard_test.sh <kolvarn binary> <source dir>
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+BUILD=$(dirname "$KOLVARN")
+NPM_DIR="$BUILD/npm"
+ARTEFACTS="$BUILD/artefacts"
+REFRESH_MS=${REFRESH_MS:-5000}
+
+unavailable() {
+  [ -z "${CI:-}" ] || fail "$1 (CI must run the dashboard test)"
+  echo "SKIP: $1"
+  exit 77
+}
+command -v chromium >/dev/null || unavailable "chromium is not installed (scripts/install-deps.sh --test)"
+command -v node >/dev/null && command -v npm >/dev/null || unavailable "node/npm are not installed"
+if [ ! -f "$NPM_DIR/node_modules/playwright-core/package.json" ]; then
+  npm install --silent --no-audit --no-fund --prefix "$NPM_DIR" playwright-core@1 >/dev/null ||
+    unavailable "cannot install playwright-core from the npm registry"
+fi
+mkdir -p "$ARTEFACTS"
+
+# A port nobody listens on now.
+PORT=$(node -e 'const s = require("net").createServer().listen(0, "127.0.0.1", () => { console.log(s.address().port); s.close(); });')
+new_contest
+echo "DASHBOARD = $PORT" >>"$CONTEST/kolvarn.cfg"
+prepare_previous_setup DL1ABC "4117 3" "001"  # 14 MHz, CW, OPERATING, NONE
+start_shell
+start_with_previous_setup DL1ABC
+
+# The node script sits beside the test, playwright-core in the build tree:
+# ES modules find packages from the script's folder only, so it runs from a copy.
+cp "$SRC/tests/e2e/live_dashboard.mjs" "$NPM_DIR/live_dashboard.mjs"
+node "$NPM_DIR/live_dashboard.mjs" "http://127.0.0.1:$PORT/" "$E2E_SOCK" "$ARTEFACTS/live-dashboard.png" "$REFRESH_MS" ||
+  fail "the live page did not follow the log"
+[ -s "$ARTEFACTS/live-dashboard.png" ] || fail "no screenshot"
+
+# The three QSOs are in the log the page showed.
+for call in UA3AAA OK1AA DL2XYZ; do grep -q "$call" "$CONTEST/DL1ABC.log" || fail "$call not logged"; done
+keys M-x
+wait_for 'Y/N' 5
+keys y
+wait_exit 0
+echo "PASS"
