@@ -67,7 +67,8 @@ TEST_F(LiveDashboard, AViewFollowsEveryChangeOfTheLogAndTheMinute) {
 TEST_F(LiveDashboard, NothingIsBuiltWithoutADashboard) {
   OperateAndWait();
   EXPECT_TRUE(fake.DashboardViews().empty());
-  EXPECT_EQ(program.dashboard_qsos, nullptr) << "no copy of the log is made";
+  EXPECT_EQ(program.dashboard.qsos, nullptr) << "no copy of the log is made";
+  EXPECT_EQ(program.dashboard.ref, nullptr);
 }
 
 }  // namespace

@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
     // Destroying the program closes any keying line, which leaves it idle.
     auto program = std::make_unique<kolvarn::Program>(platform->platform());
     program->start_notices = notices;
+    program->dashboard.page = settings.code_page;
     program->sender.TraceFile = settings.keyed_trace;
     result = kolvarn::RunProgram(*program);
   } catch (const ProgramExit& exit) {

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "model/contest_state.h"
 #include "model/reference_data.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"
 #include "model/rig_state.h"
@@ -59,9 +60,14 @@ struct Program {
   // What the platform found wrong while starting (an ignored kolvarn.cfg
   // line, a sound device that did not open): shown over the title screen.
   std::vector<std::string> start_notices;
-  // The QSOs last handed to the live dashboard, shared with the views it still
-  // holds: a view for the clock's tick reuses them instead of a new copy.
-  std::shared_ptr<const std::vector<Qso>> dashboard_qsos;
+  // What the live dashboard's views share while it does not change: the QSOs
+  // last handed over (the clock's tick reuses them instead of a new copy) and
+  // the reference tables, read once at start-up.
+  struct DashboardFeed {
+    std::shared_ptr<const std::vector<Qso>> qsos;
+    std::shared_ptr<const ReferenceTables> ref;
+    CodePage page = CodePage::k437;  // of the log's texts
+  } dashboard;
 };
 
 }  // namespace kolvarn

@@ -1,6 +1,6 @@
 // Drives the live dashboard of a running kolvarn in headless Chromium while
 // QSOs are logged through the program's own keys (tmux send-keys): each QSO
-// must reach the open page within the page's refresh time, the program must
+// must reach the open page (fetched and drawn) within the page's refresh time, the program must
 // echo each call at once although 200 idle connections and a slowloris client
 // hold the server, and the page must show no console error. Ends with a
 // screenshot of the page.
@@ -54,7 +54,7 @@ try {
 
   const qsos = [['UA3AAA', 'MA'], ['OK1AA', '123'], ['DL2XYZ', '045']];
   const delays = [];
-  for (const [call, rcvd] of qsos) {
+  for (const [index, [call, rcvd]] of qsos.entries()) {
     const typed = Date.now();
     tmux('send-keys', '-t', 'e2e', '-l', call);
     let echoed = -1;
@@ -67,9 +67,14 @@ try {
     tmux('send-keys', '-t', 'e2e', '-l', rcvd);
     tmux('send-keys', '-t', 'e2e', 'F12');
     const logged = Date.now();
+    // Fetched by the page, and drawn: its heading counts the QSOs.
     let shown = -1;
     while (Date.now() - logged < refreshMs + 3000) {
-      if (fetched.some((f) => f.at >= logged && f.body.includes(call))) { shown = Date.now() - logged; break; }
+      if (fetched.some((f) => f.at >= logged && f.body.includes(call)) &&
+          (await page.innerText('body')).includes(`${index + 1} QSOs`)) {
+        shown = Date.now() - logged;
+        break;
+      }
       await sleep(50);
     }
     if (shown < 0 || shown > refreshMs + 1000) {
