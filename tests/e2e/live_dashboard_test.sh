@@ -11,7 +11,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 BUILD=$(dirname "$KOLVARN")
-NPM_DIR="$BUILD/npm"
+NPM_DIR="$BUILD/dashboard-npm"
 ARTEFACTS="$BUILD/artefacts"
 REFRESH_MS=${REFRESH_MS:-5000}
 
@@ -22,8 +22,13 @@ unavailable() {
 }
 command -v chromium >/dev/null || unavailable "chromium is not installed (scripts/install-deps.sh --test)"
 command -v node >/dev/null && command -v npm >/dev/null || unavailable "node/npm are not installed"
-if [ ! -f "$NPM_DIR/node_modules/playwright-core/package.json" ]; then
-  npm install --silent --no-audit --no-fund --prefix "$NPM_DIR" playwright-core@1 >/dev/null ||
+# The report's browser test pins playwright-core; the same pin, in a folder of
+# this test's own, as the two may run at once.
+if ! cmp -s "$SRC/tests/report/package-lock.json" "$NPM_DIR/package-lock.json" ||
+   [ ! -f "$NPM_DIR/node_modules/playwright-core/package.json" ]; then
+  mkdir -p "$NPM_DIR"
+  cp "$SRC/tests/report/package.json" "$SRC/tests/report/package-lock.json" "$NPM_DIR/"
+  (cd "$NPM_DIR" && npm ci --silent --no-audit --no-fund --ignore-scripts >/dev/null 2>&1) ||
     unavailable "cannot install playwright-core from the npm registry"
 fi
 mkdir -p "$ARTEFACTS"
