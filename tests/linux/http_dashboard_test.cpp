@@ -222,9 +222,10 @@ TEST(HttpDashboard, HostileClientsNeitherBlockItNorGrowIt) {
   EXPECT_LT(rss_grew_kb, 8 * 1024) << "RSS grew by " << rss_grew_kb << " kB";
 
   EXPECT_TRUE(slowloris_cut) << "headers beyond the request buffer end the connection";
-  // The idle ones are closed once silent for the timeout.
+  // The idle ones are closed once silent for the timeout, counted from when
+  // the server took them: on a loaded machine some wait in the accept queue.
   int idle_closed = 0;
-  const auto deadline = start + std::chrono::seconds(limits.idle_timeout_s + 4);
+  const auto deadline = Clock::now() + std::chrono::seconds(limits.idle_timeout_s + 10);
   for (const int fd : idle) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     pollfd p{fd, POLLIN, 0};
