@@ -5,11 +5,18 @@
 #include "display/entry_fields.h"
 #include "logfile/log_format.h"
 #include "screen/line_editor.h"
+#include "station/serial_numbers.h"
 
 namespace kolvarn {
 namespace {
 
 void ChangeSentSerial(Program& p, int delta) {
+  // A shared number is never stepped back or skipped by hand: it goes to the
+  // next one held once the reserved one is logged.
+  if (SerialsShared(p)) {
+    ShowSharedSerial(p);
+    return;
+  }
   OperatingState& op = p.op;
   if (p.contest.FixedExchange) return;
   if (delta > 0 && op.SentSerial < 9999) ++op.SentSerial;
@@ -33,7 +40,10 @@ void StepSentNumber(Program& p, int delta) {
   DrawSentNumber(p);
 }
 
-void AdvanceSentSerial(Program& p) { ChangeSentSerial(p, +1); }
+void AdvanceSentSerial(Program& p) {
+  if (SerialsShared(p)) SerialLogged(p);
+  ChangeSentSerial(p, +1);
+}
 
 void ShowSentNumberForNextQso(Program& p) { StepSentNumber(p, p.op.SentSerial == 0 ? +1 : 0); }
 

@@ -28,9 +28,32 @@
 #include "platform/text.h"
 #include "rig/rig_follow.h"
 #include "screen/screen_kit.h"
+#include "station/serial_numbers.h"
 
 namespace kolvarn {
 namespace {
+
+// A shared sent number, redrawn when what it stands for changed: a block
+// arrived, the band changed sequence, the reservation was voided.
+void ShowSerialAsItStands(Program& p) {
+  const std::string before = p.setup.SentNumber;
+  ShowSharedSerial(p);
+  if (p.setup.SentNumber != before) DrawSentNumber(p);
+}
+
+// After a key: on SSB the number is given to the other station once the
+// cursor is in the exchange field, so it is reserved then; an entry line
+// emptied before the QSO was logged voids its number.
+void SettleSharedSerial(Program& p) {
+  if (!SerialsShared(p)) return;
+  const bool working = !p.entry.Call.empty() || !p.entry.Rcvd.empty();
+  if (!working) {
+    VoidSerial(p);
+  } else if (p.setup.Mode == kSsb && p.entry.ActiveField == 2) {
+    ReserveSerial(p);
+  }
+  ShowSerialAsItStands(p);
+}
 
 // The entry line's wait: asleep until a key comes, waking when the clock
 // line's second changes and for the news the entry line's table takes (the
@@ -42,6 +65,7 @@ Key WaitForEntryKey(Program& p) {
     // The radio's reading is looked at on every wake, news or not: a reading
     // that came while another mode had the keyboard is followed here.
     if (FollowRig(p)) return kNoInput;
+    if (ServeSerials(p)) ShowSerialAsItStands(p);
     const Key in = NextInputFor(p.platform.keyboard, EntryLineKeys(), NextClockChangeUs(p));
     if (in == kNoInput) continue;
     UpdateClock(p);
@@ -92,6 +116,7 @@ void DispatchKey(Program& p) {
     for (; IsNews(k); k = NextInputFor(p.platform.keyboard, EntryLineKeys())) DispatchKeyIn(EntryLineKeys(), p, k);
   }
   DispatchKeyIn(EntryLineKeys(), p, UpperKey(k));
+  SettleSharedSerial(p);
 }
 
 }  // namespace kolvarn

@@ -23,6 +23,7 @@
 #include "screen/screen_kit.h"
 #include "setup/reference_loading.h"
 #include "setup/setup_sequence.h"
+#include "station/serial_numbers.h"
 #include "station/shared_log.h"
 
 namespace kolvarn {
@@ -64,6 +65,7 @@ void BeginLogging(Program& p) {
   OpenSharedLog(p);
   WaitForStationLog(p);
   PublishLogToDashboard(p);
+  OpenSerials(p);
 }
 
 void Main(Program& p) {
@@ -88,6 +90,8 @@ void EndLoopTurn(Program& p) {
   if (p.op.LoopState == kLog && !EntryCanBeLogged(p)) p.op.LoopState = kRefresh;
   if (p.op.LoopState == kLog) {
     FollowRigForLogging(p);
+    // A number still only shown (no message gave it) is reserved as logged.
+    ReserveSerial(p);
     p.op.LastCall = p.entry.Call;
     p.op.LastSent = p.setup.SentNumber;
     LogQso(p);

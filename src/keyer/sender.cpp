@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "platform/text.h"
 #include "screen/screen_kit.h"
+#include "station/serial_numbers.h"
 
 namespace kolvarn {
 
@@ -30,6 +31,19 @@ bool EditsEntryLine(Key k) {
   }
   return k == key::kBackspace || k == key::kTab || k == ' ' || (k >= '/' && k <= '9') ||
          k == '?' || (k >= 'A' && k <= 'Z');
+}
+
+// A message that gives the QSO in progress its number ("#") reserves it
+// first, so that what goes out is what is logged. With no number left (the
+// block ran out while no server answered) the message is not sent at all: the
+// entry line shows the dashes and a beep says why nothing went out.
+bool ReserveNumberToSend(Program& p, std::string_view text) {
+  const bool working = !p.entry.Call.empty() || !p.entry.Rcvd.empty();
+  if (!SerialsShared(p) || !working || text.find('#') == std::string_view::npos) return true;
+  const bool reserved = ReserveSerial(p);
+  DrawSentNumber(p);
+  if (!reserved) Beep(p.platform, 770, 50);
+  return reserved;
 }
 
 // One key typed while a message goes out, as its table takes it then.
@@ -58,6 +72,7 @@ void SendMessage(Program& p, std::string_view text, KeyTable type_ahead) {
   st.TypeAheadKeys = type_ahead;
   // Nothing typed is served before the first sound, so the expansion holds
   // the entry line as it was when the message was asked for.
+  if (!ReserveNumberToSend(p, text)) return;
   const ExpandedMessage message = ExpandMessage(p, text);
   SetSendingSign(p, true);
   tx->Open(p);

@@ -19,6 +19,7 @@
 #include "platform/folder_lock.h"
 #include "model/rig_state.h"
 #include "model/shared_log_state.h"
+#include "model/serial_book.h"
 
 
 namespace kolvarn {
@@ -49,6 +50,7 @@ struct Program {
   SenderState sender;
   RigState rig;
   SharedLogState shared;
+  SerialBook serials;
 
   // The log as last written, held open with its size then: should the file be
   // moved away or deleted, its content is still there to be written back.

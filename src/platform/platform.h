@@ -11,6 +11,7 @@
 #include "platform/dashboard.h"
 #include "platform/keys.h"
 #include "platform/rig.h"
+#include "platform/serial_counter.h"
 #include "platform/station_link.h"
 #include "platform/text_screen.h"
 
@@ -165,6 +166,9 @@ struct Platform {
   Dashboard& dashboard;
   // The station's shared log across PCs; null for the single-PC logger.
   StationLink* station = nullptr;
+  // The station's serial counter; null when numbers are not shared with
+  // other PCs (or no server is set).
+  SerialCounter* serials = nullptr;
 };
 
 }  // namespace kolvarn

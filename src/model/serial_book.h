@@ -1,0 +1,45 @@
+// The serial numbers this PC sends when they are shared by the station: the
+// blocks it holds, the number of the QSO in progress, and what its journal
+// shows. Unused under the per-PC rule, whose number is OperatingState's.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/serial_counter.h"
+
+namespace kolvarn {
+
+struct SerialBlock {
+  uint32_t first = 0;
+  uint32_t last = 0;
+  bool operator==(const SerialBlock&) const = default;
+};
+
+struct SerialSequence {
+  // Numbers held and not yet reserved, lowest first; never overlapping.
+  std::vector<SerialBlock> held;
+  // The highest number the journal shows reserved or held: nothing at or
+  // below it is ever taken again.
+  uint32_t highest = 0;
+  bool requested = false;  // a block has been asked for and not yet granted
+  bool operator==(const SerialSequence&) const = default;
+};
+
+struct SerialBook {
+  SerialRule rule = SerialRule::kPc;
+  // The journal of reservations beside the log; empty until the log is known.
+  std::string journal;
+  std::string station;  // this PC's name in the station's events
+  uint64_t last_event = 0;
+  std::map<std::string, SerialSequence> sequences;
+  // The number reserved for the QSO in progress, 0 when none yet, and the
+  // sequence it was drawn from: the QSO is logged with exactly this number.
+  uint32_t reserved = 0;
+  std::string reserved_sequence;
+  bool operator==(const SerialBook&) const = default;
+};
+
+}  // namespace kolvarn

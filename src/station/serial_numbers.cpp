@@ -1,0 +1,244 @@
+#include "station/serial_numbers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <utility>
+
+#include "logfile/log_format.h"
+#include "platform/files.h"
+#include "station/station_event.h"
+
+namespace kolvarn {
+namespace {
+
+// The numbers fit the log's four-character Sent column.
+constexpr uint32_t kLargestSerial = 9999;
+// A block held is journalled as "held|SEQUENCE|FIRST|LAST": only this PC
+// reads it back, to hold the block again after a restart.
+constexpr std::string_view kHeldMark = "held|";
+
+std::string JournalPath(const StationSetup& setup) { return LogFileName(setup) + ".nr"; }
+
+std::string StationName(const SerialBook& book) { return book.station.empty() ? "PC" : book.station; }
+
+std::optional<uint32_t> ParseNumber(std::string_view text) {
+  uint32_t n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return n;
+}
+
+std::string SerialText(uint32_t n) { return ZeroFilledNumber(std::to_string(n)); }
+
+// "held|SEQ|FIRST|LAST".
+bool ParseHeld(std::string_view line, std::string& sequence, SerialBlock& block) {
+  line.remove_prefix(kHeldMark.size());
+  const size_t a = line.find('|');
+  if (a == std::string_view::npos) return false;
+  const size_t b = line.find('|', a + 1);
+  if (b == std::string_view::npos) return false;
+  const auto first = ParseNumber(line.substr(a + 1, b - a - 1));
+  const auto last = ParseNumber(line.substr(b + 1));
+  if (!first || !last || *first == 0 || *last < *first || *last > kLargestSerial) return false;
+  sequence = std::string(line.substr(0, a));
+  if (sequence.size() > 3) return false;
+  block = {*first, *last};
+  return true;
+}
+
+void AppendSerialEvent(Program& p, EventKind kind, const std::string& sequence, uint32_t n) {
+  SerialBook& book = p.serials;
+  StationEvent e;
+  e.Kind = kind;
+  e.Station = StationName(book);
+  e.Seq = ++book.last_event;
+  e.OwnCall = p.setup.OwnCall.substr(0, 12);
+  e.Year = p.clock.YearText;
+  e.Serial = SerialText(n);
+  e.Band = sequence;
+  AppendDurably(book.journal, EncodeEvent(e) + "\n");
+}
+
+uint32_t Unreserved(const SerialSequence& s) {
+  uint32_t n = 0;
+  for (const SerialBlock& b : s.held) n += b.last - b.first + 1;
+  return n;
+}
+
+// A block joins the held ones, cut to what lies above everything this PC has
+// reserved or held: a counter that went back must not hand a number again.
+void HoldBlock(Program& p, const std::string& sequence, SerialBlock block) {
+  SerialSequence& s = p.serials.sequences[sequence];
+  block.first = std::max(block.first, s.highest + 1);
+  block.last = std::min(block.last, kLargestSerial);
+  if (block.first > block.last) return;
+  AppendDurably(p.serials.journal, std::string(kHeldMark) + sequence + '|' + std::to_string(block.first) + '|' +
+                                       std::to_string(block.last) + "\n");
+  s.held.push_back(block);
+  s.highest = block.last;
+  if (SerialCounter* counter = p.platform.serials) counter->SetFloor(sequence, s.highest);
+}
+
+// Asks for a block when few numbers of the sequence are left. With no counter
+// this PC is the only one drawing, and takes the next block itself.
+void AskAhead(Program& p, const std::string& sequence) {
+  SerialSequence& s = p.serials.sequences[sequence];
+  if (Unreserved(s) >= kSerialLowWater || s.highest >= kLargestSerial) return;
+  SerialCounter* counter = p.platform.serials;
+  if (counter == nullptr) {
+    HoldBlock(p, sequence, {s.highest + 1, s.highest + kSerialBlockSize});
+    return;
+  }
+  if (s.requested) return;
+  s.requested = true;
+  counter->Request(sequence, kSerialBlockSize);
+}
+
+bool LogHolds(const Program& p, const std::string& sequence, uint32_t n) {
+  const std::string text = SerialText(n);
+  for (const Qso& q : p.contest.QsoSummaryList) {
+    if (!q.Origin.Station.empty()) continue;
+    if (q.Sent.substr(0, q.Sent.find(' ')) != text) continue;
+    if (sequence.empty() || sequence == std::to_string(q.Band)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SerialsShared(const Program& p) {
+  return p.serials.rule != SerialRule::kPc && !p.contest.FixedExchange && p.setup.LoggingMode == kOperating;
+}
+
+std::string SerialSequenceFor(const SerialBook& book, int band) {
+  return book.rule == SerialRule::kBand ? std::to_string(band) : std::string();
+}
+
+void OpenSerials(Program& p) {
+  SerialBook& book = p.serials;
+  if (book.rule == SerialRule::kPc) return;
+  if (book.journal.empty()) book.journal = JournalPath(p.setup);
+  book.sequences.clear();
+  book.reserved = 0;
+  const std::string me = StationName(book);
+  std::map<std::string, std::vector<SerialBlock>> held;
+  std::map<std::string, std::set<uint32_t>> open;
+  std::map<std::string, uint32_t> used;  // highest number reserved or voided
+  if (const std::optional<std::string> content = ReadWholeFile(book.journal)) {
+    for (const std::string& line : SplitLines(*content)) {
+      std::string sequence;
+      SerialBlock block;
+      if (line.starts_with(kHeldMark)) {
+        if (ParseHeld(line, sequence, block)) held[sequence].push_back(block);
+        continue;
+      }
+      // A line cut short by a crash was never used: it is flushed before its
+      // number goes out.
+      const DecodedEvent decoded = DecodeEvent(line);
+      if (!decoded.Event || decoded.Event->Station != me) continue;
+      const StationEvent& e = *decoded.Event;
+      book.last_event = std::max(book.last_event, e.Seq);
+      const auto n = ParseNumber(e.Serial);
+      if (!n) continue;
+      uint32_t& top = used[e.Band];
+      top = std::max(top, *n);
+      if (e.Kind == EventKind::kSerialReserved) open[e.Band].insert(*n);
+      if (e.Kind == EventKind::kSerialVoided) open[e.Band].erase(*n);
+    }
+  }
+  for (const auto& [sequence, top] : used) book.sequences[sequence].highest = top;
+  for (const auto& [sequence, blocks] : held) {
+    SerialSequence& s = book.sequences[sequence];
+    const uint32_t top = used[sequence];
+    for (SerialBlock b : blocks) {
+      s.highest = std::max(s.highest, b.last);
+      b.first = std::max(b.first, top + 1);
+      if (b.first <= b.last) s.held.push_back(b);
+    }
+    std::sort(s.held.begin(), s.held.end(), [](SerialBlock x, SerialBlock y) { return x.first < y.first; });
+  }
+  // Sent (or shown) and then neither logged nor voided: the PC stopped in
+  // between. The number may have gone out, so it is never used again.
+  for (const auto& [sequence, numbers] : open) {
+    for (const uint32_t n : numbers) {
+      if (!LogHolds(p, sequence, n)) AppendSerialEvent(p, EventKind::kSerialVoided, sequence, n);
+    }
+  }
+  if (SerialCounter* counter = p.platform.serials) {
+    for (const auto& [sequence, s] : book.sequences) {
+      if (s.highest > 0) counter->SetFloor(sequence, s.highest);
+    }
+  }
+  AskAhead(p, SerialSequenceFor(book, p.setup.Band));
+}
+
+bool ServeSerials(Program& p) {
+  if (!SerialsShared(p) || p.serials.journal.empty()) return false;
+  bool changed = false;
+  if (SerialCounter* counter = p.platform.serials) {
+    for (const SerialGrant& g : counter->TakeGrants()) {
+      p.serials.sequences[g.sequence].requested = false;
+      const uint32_t before = NextSerial(p);
+      HoldBlock(p, g.sequence, {g.first, g.last});
+      changed = changed || NextSerial(p) != before;
+    }
+  }
+  AskAhead(p, SerialSequenceFor(p.serials, p.setup.Band));
+  return changed;
+}
+
+uint32_t NextSerial(const Program& p) {
+  const auto it = p.serials.sequences.find(SerialSequenceFor(p.serials, p.setup.Band));
+  if (it == p.serials.sequences.end() || it->second.held.empty()) return 0;
+  return it->second.held.front().first;
+}
+
+bool ReserveSerial(Program& p) {
+  if (!SerialsShared(p)) return true;
+  SerialBook& book = p.serials;
+  const std::string sequence = SerialSequenceFor(book, p.setup.Band);
+  if (book.reserved != 0 && book.reserved_sequence == sequence) return true;
+  VoidSerial(p);  // a number of another band's sequence
+  ServeSerials(p);
+  SerialSequence& s = book.sequences[sequence];
+  if (s.held.empty()) {
+    ShowSharedSerial(p);
+    return false;
+  }
+  SerialBlock& front = s.held.front();
+  const uint32_t n = front.first;
+  if (front.first == front.last) {
+    s.held.erase(s.held.begin());
+  } else {
+    ++front.first;
+  }
+  // On the disk before it can be keyed or shown to the other station.
+  AppendSerialEvent(p, EventKind::kSerialReserved, sequence, n);
+  book.reserved = n;
+  book.reserved_sequence = sequence;
+  AskAhead(p, sequence);
+  ShowSharedSerial(p);
+  return true;
+}
+
+void SerialLogged(Program& p) { p.serials.reserved = 0; }
+
+void VoidSerial(Program& p) {
+  SerialBook& book = p.serials;
+  if (book.reserved == 0) return;
+  AppendSerialEvent(p, EventKind::kSerialVoided, book.reserved_sequence, book.reserved);
+  book.reserved = 0;
+}
+
+void ShowSharedSerial(Program& p) {
+  const SerialBook& book = p.serials;
+  uint32_t n = NextSerial(p);
+  if (book.reserved != 0 && book.reserved_sequence == SerialSequenceFor(book, p.setup.Band)) n = book.reserved;
+  p.setup.SentNumber = n == 0 ? std::string(kNoSerialText) : SerialText(n);
+}
+
+}  // namespace kolvarn
