@@ -11,7 +11,7 @@ set -euo pipefail
 # libhamlib-utils: rigctl and rigctld, for sharing a radio and for the radio's end-to-end test.
 # libmicrohttpd-dev: the HTTP server of the live dashboard; chromium (tests) loads its page.
 # nodejs, npm: the build installs the report's charting library (npm ci) and embeds it.
-packages=(build-essential cmake pkg-config libncurses-dev libasound2-dev libhamlib-dev libhamlib-utils libsndfile1-dev
+packages=(build-essential cmake pkg-config libncurses-dev libasound2-dev libhamlib-dev libhamlib-utils libsndfile1-dev libnats-dev
           libmicrohttpd-dev libgtest-dev libgmock-dev libbenchmark-dev libcw-dev tmux nodejs npm)
 case "${1:-}" in
   --test) packages+=(clang libclang-rt-14-dev dpkg-dev lintian faketime

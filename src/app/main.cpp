@@ -156,6 +156,8 @@ int main(int argc, char** argv) {
     program->start_notices = notices;
     program->dashboard.page = settings.code_page;
     program->sender.TraceFile = settings.keyed_trace;
+    program->serials.rule = settings.station.serials;
+    program->serials.station = settings.station.name;
     result = kolvarn::RunProgram(*program);
   } catch (const ProgramExit& exit) {
     result = exit;  // ended while the program was being put away

@@ -32,6 +32,10 @@ struct SerialGrant {
 class SerialCounter {
  public:
   virtual ~SerialCounter() = default;
+  // The contest whose numbers these are: the station's call and the
+  // contest's year (another contest's counter is another counter). Nothing
+  // is asked of the servers before.
+  virtual void Open(const std::string& own_call, const std::string& year) = 0;
   // The highest number of the sequence that this PC's journal shows it
   // reserved or holds. The realisation keeps it with the servers as this PC's
   // holding, and raises the counter (never lowers it) to the highest holding

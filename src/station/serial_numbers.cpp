@@ -169,6 +169,7 @@ void OpenSerials(Program& p) {
     }
   }
   if (SerialCounter* counter = p.platform.serials) {
+    counter->Open(p.setup.OwnCall, p.clock.YearText);
     for (const auto& [sequence, s] : book.sequences) {
       if (s.highest > 0) counter->SetFloor(sequence, s.highest);
     }

@@ -135,14 +135,18 @@ TEST(PlatformSettings, StationSettingsAreReadAndBadOnesRefused) {
       "STATION_SERVERS = nats://10.0.0.1:4222, tls://hub.example.org:4222\n"
       "STATION_NAME = RUN-1\n"
       "STATION_CREDENTIALS = /home/op/.kolvarn-cred\n"
-      "station_hub = yes\n",
+      "station_hub = yes\n"
+      "SERIALS = station\n",
       &problems);
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(s.station.servers, (std::vector<std::string>{"nats://10.0.0.1:4222", "tls://hub.example.org:4222"}));
   EXPECT_EQ(s.station.name, "RUN-1");
   EXPECT_EQ(s.station.credentials, "/home/op/.kolvarn-cred");
   EXPECT_TRUE(s.station.hub);
+  EXPECT_EQ(s.station.serials, SerialRule::kStation);
+  EXPECT_EQ(ParsePlatformSettings("SERIALS = Band\n").station.serials, SerialRule::kBand);
   EXPECT_FALSE(ParsePlatformSettings("").station.Enabled()) << "without servers the PC logs alone";
+  EXPECT_EQ(ParsePlatformSettings("").station.serials, SerialRule::kPc) << "each PC its own numbers, as ever";
 
   struct Case {
     const char* text;
@@ -154,6 +158,7 @@ TEST(PlatformSettings, StationSettingsAreReadAndBadOnesRefused) {
       {"STATION_NAME = RUN.1\n", "STATION_NAME must be 1 to 16 letters"},
       {"STATION_NAME = ABCDEFGHIJKLMNOPQ\n", "STATION_NAME must be 1 to 16 letters"},
       {"STATION_HUB = 1\n", "STATION_HUB must be YES or NO"},
+      {"SERIALS = SHARED\n", "SERIALS must be PC, BAND or STATION, ignored; SERIALS is PC"},
       {"STATION_NAMES = A\n", "unknown name STATION_NAMES, ignored; STATION_NAME is not set"},
   };
   for (const Case& c : cases) {

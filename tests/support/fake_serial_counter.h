@@ -35,6 +35,7 @@ class FakeSerialCounter : public SerialCounter {
  public:
   FakeSerialCounter(FakeSerialServer& server, std::string pc) : server_(server), pc_(std::move(pc)) {}
 
+  void Open(const std::string& /*own_call*/, const std::string& /*year*/) override {}
   void SetFloor(const std::string& sequence, uint32_t floor) override;
   void Request(const std::string& sequence, uint32_t count) override;
   std::vector<SerialGrant> TakeGrants() override;

@@ -1,5 +1,7 @@
 #include "platform/linux/linux_platform.h"
 
+#include <algorithm>
+
 #include "platform/linux/signals.h"
 
 namespace kolvarn::linux_platform {
@@ -21,7 +23,18 @@ LinuxPlatform::LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<T
       ports_(settings.ports),
       rig_(settings.rig, &WakeMainThread),
       dashboard_settings_(settings.dashboard),
-      platform_{*screen_, keyboard_, speaker_, timer_, clock_, memory_, ports_, rig_, dashboard_} {}
+      platform_{*screen_, keyboard_, speaker_, timer_, clock_, memory_, ports_, rig_, dashboard_} {
+  const StationSettings& station = settings.station;
+  if (station.Enabled() && station.serials != SerialRule::kPc) {
+    NatsSerialSettings s;
+    s.servers = station.servers;
+    s.credentials = station.credentials;
+    s.pc = station.name;
+    s.replicas = static_cast<int>(std::min<size_t>(station.servers.size(), 3));
+    serials_ = std::make_unique<NatsSerialCounter>(std::move(s));
+    platform_.serials = serials_.get();
+  }
+}
 
 LinuxPlatform::~LinuxPlatform() {
   RestoreTerminal();

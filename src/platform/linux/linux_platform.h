@@ -9,6 +9,7 @@
 #include "platform/linux/alsa_speaker.h"
 #include "platform/linux/hamlib_rig.h"
 #include "platform/linux/http_dashboard.h"
+#include "platform/linux/nats_serial_counter.h"
 #include "platform/linux/keying_ports.h"
 #include "platform/linux/platform_settings.h"
 #include "platform/linux/system_services.h"
@@ -48,6 +49,8 @@ class LinuxPlatform {
   LinuxKeyingPorts ports_;
   HamlibRig rig_;
   DashboardSettings dashboard_settings_;
+  // The station's serial counter, when numbers are shared and servers are set.
+  std::unique_ptr<NatsSerialCounter> serials_;
   std::unique_ptr<HttpDashboard> http_dashboard_;
   // What the system talks to: the server once started, nothing before.
   class DashboardSwitch final : public Dashboard {

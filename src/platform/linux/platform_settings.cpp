@@ -70,7 +70,7 @@ constexpr const char* kOtherNames[] = {"AUDIO",         "CODEPAGE",     "ALT8BIT
                                        "RIG_MODEL",     "RIG_DEVICE",   "RIG_SPEED",
                                        "STATION_SERVERS", "STATION_NAME", "STATION_CREDENTIALS",
                                        "STATION_HUB",   "KEYED_TRACE",  "DASHBOARD",
-                                       "DASHBOARD_ADDRESS"};
+                                       "DASHBOARD_ADDRESS", "SERIALS"};
 
 // A server list: comma separated nats:// or tls:// URLs (tls for links beyond
 // the LAN). Empty when any of them is no such URL.
@@ -118,6 +118,9 @@ std::string ValueOf(const std::string& name, const PlatformSettings& s) {
   if (name == "STATION_NAME") return s.station.name.empty() ? "not set" : s.station.name;
   if (name == "STATION_CREDENTIALS") return s.station.credentials.empty() ? "not set" : s.station.credentials;
   if (name == "STATION_HUB") return s.station.hub ? "YES" : "NO";
+  if (name == "SERIALS") {
+    return s.station.serials == SerialRule::kStation ? "STATION" : s.station.serials == SerialRule::kBand ? "BAND" : "PC";
+  }
   if (name == "KEYED_TRACE") return s.keyed_trace.empty() ? "not set" : s.keyed_trace;
   if (name == "DASHBOARD") return s.dashboard.port == 0 ? "off" : std::to_string(s.dashboard.port);
   if (name == "DASHBOARD_ADDRESS") return s.dashboard.address;
@@ -270,6 +273,17 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
         s.station.hub = *yes;
       } else {
         problem(number, "STATION_HUB must be YES or NO, ignored", name);
+      }
+    } else if (name == "SERIALS") {
+      const std::string rule = Upper(value);
+      if (rule == "PC") {
+        s.station.serials = SerialRule::kPc;
+      } else if (rule == "BAND") {
+        s.station.serials = SerialRule::kBand;
+      } else if (rule == "STATION") {
+        s.station.serials = SerialRule::kStation;
+      } else {
+        problem(number, "SERIALS must be PC, BAND or STATION, ignored", name);
       }
     } else if (name == "DASHBOARD") {
       if (const std::optional<int> port = NumberIn(value, 1, 65535)) {

@@ -13,6 +13,7 @@
 #include "platform/linux/hamlib_rig.h"
 #include "platform/linux/http_dashboard.h"
 #include "platform/linux/keying_ports.h"
+#include "platform/serial_counter.h"
 
 namespace kolvarn::linux_platform {
 
@@ -24,6 +25,9 @@ struct StationSettings {
   std::string name;                  // STATION_NAME: this PC in the station
   std::string credentials;           // STATION_CREDENTIALS: a file, owner-only
   bool hub = false;                  // STATION_HUB: this PC starts the server itself
+  // SERIALS: whose sequence a QSO's number is drawn from. BAND and STATION
+  // share it with the station's other PCs when servers are given.
+  SerialRule serials = SerialRule::kPc;
   bool Enabled() const { return !servers.empty(); }
 };
 
