@@ -1,7 +1,8 @@
 // The per-keystroke path of the entry line with a full worked table: one
 // character into the call, the partial-check list and DUPE display redrawn,
 // and the changed cells sent on to the terminal. Also the cost of making one
-// QSO line durable (append, fsync, close).
+// QSO line durable (append, fsync, close), and the live dashboard's share of
+// logging a QSO.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "core/logging.h"
 #include "actions/typed_call.h"
 #include "display/call_checks.h"
+#include "display/live_dashboard.h"
 #include "display/operating_screen.h"
 #include "fake_platform.h"
 #include "logfile/log_format.h"
@@ -151,6 +153,36 @@ void BM_LogQsoDurable(benchmark::State& state) {
   std::filesystem::remove_all(tmpl);
 }
 BENCHMARK(BM_LogQsoDurable)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What logging a QSO adds when the live dashboard is served: the listed QSOs
+// copied into the view handed over (its JSON is built on the server's thread,
+// see report_bench). Arg: QSOs listed.
+void BM_DashboardHandOver(benchmark::State& state) {
+  // Keeps the newest view only, as the server does.
+  class LatestView final : public Dashboard {
+   public:
+    bool Serving() const override { return true; }
+    void Publish(std::shared_ptr<const DashboardView> view) override { latest_ = std::move(view); }
+
+   private:
+    std::shared_ptr<const DashboardView> latest_;
+  } dashboard;
+  testing::FakePlatform fake;
+  const Platform& base = fake.platform();
+  Platform platform{base.screen, base.keyboard, base.speaker, base.timer, base.clock,
+                    base.memory, base.ports,    base.rig,     dashboard};
+  Program p(platform);
+  p.setup.OwnCall = "DL1ABC";
+  std::mt19937 rng(5);
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    Qso q;
+    q.Call = RandomCall(rng);
+    q.Call.resize(12, ' ');
+    p.contest.QsoSummaryList.push_back(q);
+  }
+  for (auto _ : state) PublishLogToDashboard(p);
+}
+BENCHMARK(BM_DashboardHandOver)->Arg(100)->Arg(4500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kolvarn
