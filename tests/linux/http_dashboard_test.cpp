@@ -106,6 +106,12 @@ TEST(HttpDashboard, ServesThePageAndTheDataByGetOnly) {
       {"GET /data.json/../kolvarn.cfg" + end + "\r\n", "HTTP/1.1 404 Not Found", ""},
       {"GET /DL1ABC.log" + end + "\r\n", "HTTP/1.1 404 Not Found", ""},
       {"GET /favicon.ico" + end + "\r\n", "HTTP/1.1 204 No Content", ""},
+      // A page of another site whose name was made to point here.
+      {"GET /data.json HTTP/1.1\r\nHost: evil.example:8073\r\n\r\n", "HTTP/1.1 403 Forbidden", ""},
+      {"GET /data.json HTTP/1.1\r\nHost: localhost.evil.example\r\n\r\n", "HTTP/1.1 403 Forbidden", ""},
+      {"GET /data.json HTTP/1.1\r\nHost: 127.0.0.1:8073\r\n\r\n", "HTTP/1.1 200 OK", "{\"qsos\":[1]}"},
+      {"GET /data.json HTTP/1.1\r\nHost: localhost\r\n\r\n", "HTTP/1.1 200 OK", "{\"qsos\":[1]}"},
+      {"GET /data.json HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK", "{\"qsos\":[1]}"},
       {"GET /" + end + "X-Big: " + std::string(20000, 'a') + "\r\n\r\n", "HTTP/1.1 431", ""},
       {"GET /" + std::string(20000, 'a') + end + "\r\n", "HTTP/1.1 414", ""},
   };
@@ -114,7 +120,7 @@ TEST(HttpDashboard, ServesThePageAndTheDataByGetOnly) {
     EXPECT_EQ(StatusLine(answer).substr(0, c.status.size()), c.status) << c.request.substr(0, 80);
     EXPECT_NE(answer.find(c.in_answer), std::string::npos) << c.request.substr(0, 80) << "\n" << answer;
   }
-  EXPECT_EQ(Body(HttpExchange(port, "HEAD / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")), "") << "HEAD has no body";
+  EXPECT_EQ(Body(HttpExchange(port, "HEAD / HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n")), "") << "HEAD has no body";
 }
 
 // The JSON is built on the server's thread, once per view however often it is

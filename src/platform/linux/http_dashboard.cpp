@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <cstring>
+#include <exception>
 #include <string_view>
 #include <utility>
 
@@ -23,6 +24,21 @@ MHD_Response* FixedResponse(std::string_view body, const char* type) {
   MHD_add_response_header(r, "X-Content-Type-Options", "nosniff");
   MHD_add_response_header(r, "Referrer-Policy", "no-referrer");
   return r;
+}
+
+// A Host header that names this machine's loopback: localhost or a 127.x or
+// ::1 literal, with or without a port. A page elsewhere that has its own name
+// resolve to 127.0.0.1 (DNS rebinding) sends that name and is refused.
+bool LoopbackHost(std::string_view host) {
+  if (host.starts_with("[")) {
+    const size_t close = host.find(']');
+    return close != std::string_view::npos && host.substr(0, close + 1) == "[::1]";
+  }
+  host = host.substr(0, host.find(':'));
+  if (host == "localhost") return true;
+  in_addr v4{};
+  const std::string text(host);
+  return inet_pton(AF_INET, text.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
 }
 
 void Destroy(MHD_Response*& r) {
@@ -63,11 +79,13 @@ bool HttpDashboard::Start(std::string& error) {
     v4.sin_family = AF_INET;
     v4.sin_port = htons(static_cast<uint16_t>(settings_.port));
     address = reinterpret_cast<const sockaddr*>(&v4);
+    loopback_only_ = (ntohl(v4.sin_addr.s_addr) >> 24) == 127;
   } else if (inet_pton(AF_INET6, name.c_str(), &v6.sin6_addr) == 1) {
     v6.sin6_family = AF_INET6;
     v6.sin6_port = htons(static_cast<uint16_t>(settings_.port));
     address = reinterpret_cast<const sockaddr*>(&v6);
     flags |= MHD_USE_IPv6;
+    loopback_only_ = IN6_IS_ADDR_LOOPBACK(&v6.sin6_addr);
   } else {
     error = "dashboard: " + settings_.address + " is not an IP address";
     return false;
@@ -75,6 +93,7 @@ bool HttpDashboard::Start(std::string& error) {
 
   page_response_ = FixedResponse(page_, "text/html; charset=utf-8");
   not_found_ = FixedResponse("Not found\n", "text/plain; charset=utf-8");
+  forbidden_ = FixedResponse("Served to this machine's own addresses only\n", "text/plain; charset=utf-8");
   no_content_ = FixedResponse("", "image/x-icon");
   not_allowed_ = FixedResponse("Only GET is served here\n", "text/plain; charset=utf-8");
   too_large_ = FixedResponse("No request body is accepted\n", "text/plain; charset=utf-8");
@@ -114,6 +133,7 @@ void HttpDashboard::Stop() {
   Destroy(data_response_);
   Destroy(page_response_);
   Destroy(not_found_);
+  Destroy(forbidden_);
   Destroy(no_content_);
   Destroy(not_allowed_);
   Destroy(too_large_);
@@ -140,7 +160,11 @@ MHD_Response* HttpDashboard::DataResponse() {
   if (view != answered_ || data_response_ == nullptr) {
     // Connections still sending the older data keep their own hold on it.
     Destroy(data_response_);
-    data_response_ = FixedResponse(view->DataJson(), "application/json");
+    try {
+      data_response_ = FixedResponse(view->DataJson(), "application/json");
+    } catch (const std::exception&) {  // out of memory: no data this time
+      return nullptr;
+    }
     answered_ = std::move(view);
   }
   return data_response_;
@@ -156,6 +180,10 @@ bool HttpDashboard::Serve(MHD_Connection* connection, const char* url, const cha
                         nullptr ||
                     (length != nullptr && std::string_view(length) != "0");
   if (body) return MHD_queue_response(connection, MHD_HTTP_CONTENT_TOO_LARGE, too_large_) == MHD_YES;
+  const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_HOST);
+  if (loopback_only_ && host != nullptr && !LoopbackHost(host)) {
+    return MHD_queue_response(connection, MHD_HTTP_FORBIDDEN, forbidden_) == MHD_YES;
+  }
   const std::string_view path = url;
   MHD_Response* response = nullptr;
   unsigned status = MHD_HTTP_OK;

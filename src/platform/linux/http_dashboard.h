@@ -3,7 +3,9 @@
 // connection slot and a small fixed buffer, never a thread, and the number of
 // slots is fixed, so no client can make the server grow or stop it answering
 // the others. Read-only: GET (and HEAD) of the page and of its data, nothing
-// else; a request with a body is refused before the body is read.
+// else; a request with a body is refused before the body is read. On a
+// loopback address only requests for the machine's own name are answered, so
+// a web page elsewhere cannot read the log through the operator's browser.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +63,8 @@ class HttpDashboard final : public Dashboard {
   std::string page_;
   MHD_Daemon* daemon_ = nullptr;
   int bound_port_ = 0;
+  // Listening on a loopback address: only requests naming it are answered.
+  bool loopback_only_ = false;
 
   std::mutex mutex_;  // held only to swap or copy the pointer below
   std::shared_ptr<const DashboardView> latest_;
@@ -70,6 +74,7 @@ class HttpDashboard final : public Dashboard {
   MHD_Response* data_response_ = nullptr;
   MHD_Response* page_response_ = nullptr;
   MHD_Response* not_found_ = nullptr;
+  MHD_Response* forbidden_ = nullptr;
   MHD_Response* no_content_ = nullptr;
   MHD_Response* not_allowed_ = nullptr;
   MHD_Response* too_large_ = nullptr;
