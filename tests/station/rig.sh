@@ -417,11 +417,15 @@ rig_pc() {
 on() {
   local pc=$1
   shift
-  local E2E_SOCK="kvrig-$RIG_ID-$pc" CONTEST="$RIG_DIR/pc-$pc" E2E_ENV=${PC_ENV[$pc]}
+  local E2E_SOCK="kvrig-$RIG_ID-$pc" CONTEST="$RIG_DIR/pc-$pc" E2E_ENV=${PC_ENV[$pc]} E2E_RUNS=${PC_RUNS[$pc]:-0}
   local -a E2E_LAUNCH=()
   [ "$RIG_MODE" != netns ] || E2E_LAUNCH=(ip netns exec "${RIG_NETNS[${PC_HOST[$pc]}]}")
-  "$@"
+  local status=0
+  "$@" || status=$?
+  PC_RUNS[$pc]=$E2E_RUNS  # each PC counts its own runs of kolvarn
+  return $status
 }
+declare -gA PC_RUNS=()
 
 # The PC's contest folder.
 pc_dir() { echo "$RIG_DIR/pc-$1"; }
@@ -630,3 +634,15 @@ pc_echo_ms() {
 }
 
 pc_shows_at() { [ "$(text_at "$1" "$2" "${#3}")" = "$3" ]; }
+
+# check_station_numbers_unique PC...: no number went out twice in the station:
+# the numbers of every PC's own QSOs, taken together, are all different.
+check_station_numbers_unique() {
+  local pc all=""
+  for pc in "$@"; do
+    all+=$(tr -d '\r' <"$(pc_dir "$pc")/DL1ABC.log" |
+      awk -v p="${PC_PREFIX[$pc]}" '/^[A-Z][A-Z][A-Z]\.[0-9][0-9]\.[0-9][0-9][0-9][0-9] / && index($5, p) == 1 { print $7 }')
+    all+=$'\n'
+  done
+  expect_eq "$(printf '%s' "$all" | grep . | sort | uniq -d | tr '\n' ' ')" "" "numbers sent twice in the station"
+}
