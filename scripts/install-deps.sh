@@ -10,6 +10,7 @@ set -euo pipefail
 # delay and jitter (vde-switch, vde-wirefilter), the servers' monitoring pages (curl).
 # libhamlib-utils: rigctl and rigctld, for sharing a radio and for the radio's end-to-end test.
 # libmicrohttpd-dev: the HTTP server of the live dashboard; chromium (tests) loads its page.
+# libnats-dev: the NATS JetStream client of the log shared by a station's PCs.
 # nodejs, npm: the build installs the report's charting library (npm ci) and embeds it.
 packages=(build-essential cmake pkg-config libncurses-dev libasound2-dev libhamlib-dev libhamlib-utils libsndfile1-dev libnats-dev
           libmicrohttpd-dev libgtest-dev libgmock-dev libbenchmark-dev libcw-dev tmux nodejs npm)

@@ -30,6 +30,11 @@ usr/share/doc/kolvarn/copyright
 usr/share/kolvarn/DXCC.lst
 usr/share/kolvarn/Stns.dta
 usr/share/kolvarn/Texts.lst
+usr/share/kolvarn/station/nats-cluster-1.conf
+usr/share/kolvarn/station/nats-cluster-2.conf
+usr/share/kolvarn/station/nats-cluster-3.conf
+usr/share/kolvarn/station/nats-hub.conf
+usr/share/kolvarn/station/station-users.conf
 usr/share/man/man1/kolvarn-export.1.gz
 usr/share/man/man1/kolvarn-report.1.gz
 usr/share/man/man1/kolvarn.1.gz"

@@ -24,6 +24,11 @@ share/doc/kolvarn/README.md
 share/kolvarn/DXCC.lst
 share/kolvarn/Stns.dta
 share/kolvarn/Texts.lst
+share/kolvarn/station/nats-cluster-1.conf
+share/kolvarn/station/nats-cluster-2.conf
+share/kolvarn/station/nats-cluster-3.conf
+share/kolvarn/station/nats-hub.conf
+share/kolvarn/station/station-users.conf
 share/man/man1/kolvarn-export.1
 share/man/man1/kolvarn-report.1
 share/man/man1/kolvarn.1"

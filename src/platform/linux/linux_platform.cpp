@@ -7,14 +7,22 @@
 namespace kolvarn::linux_platform {
 
 std::unique_ptr<LinuxPlatform> LinuxPlatform::Create(const PlatformSettings& settings, std::string& error) {
+  // Before the terminal is taken, so that a refusal reads plainly. Without
+  // servers in the settings no network code runs at all.
+  std::unique_ptr<NatsStationLink> station;
+  if (settings.station.Enabled()) {
+    station = NatsStationLink::Start(settings.station, [] { NoteNews(News::kStation); }, error);
+    if (!station) return nullptr;
+  }
   auto screen = std::make_unique<TextScreen>();
   std::unique_ptr<Terminal> terminal = Terminal::Open(*screen, KeyboardSettings{settings.code_page, settings.eight_bit_alt}, error);
   if (!terminal) return nullptr;
-  return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(settings, std::move(terminal), std::move(screen)));
+  return std::unique_ptr<LinuxPlatform>(
+      new LinuxPlatform(settings, std::move(terminal), std::move(screen), std::move(station)));
 }
 
 LinuxPlatform::LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<Terminal> terminal,
-                             std::unique_ptr<TextScreen> screen)
+                             std::unique_ptr<TextScreen> screen, std::unique_ptr<NatsStationLink> link)
     : screen_(std::move(screen)),
       terminal_(std::move(terminal)),
       keyboard_(*terminal_),
@@ -23,7 +31,9 @@ LinuxPlatform::LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<T
       ports_(settings.ports),
       rig_(settings.rig, &WakeMainThread),
       dashboard_settings_(settings.dashboard),
+      station_(std::move(link)),
       platform_{*screen_, keyboard_, speaker_, timer_, clock_, memory_, ports_, rig_, dashboard_} {
+  platform_.station = station_.get();
   const StationSettings& station = settings.station;
   if (station.Enabled() && station.serials != SerialRule::kPc) {
     NatsSerialSettings s;

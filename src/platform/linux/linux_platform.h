@@ -1,5 +1,5 @@
 // The production platform on Linux: terminal, ALSA sidetone, monotonic timer,
-// UTC clock, memory figure, keying ports and the radio.
+// UTC clock, memory figure, keying ports, the radio and the station's link.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "platform/linux/http_dashboard.h"
 #include "platform/linux/nats_serial_counter.h"
 #include "platform/linux/keying_ports.h"
+#include "platform/linux/nats_station_link.h"
 #include "platform/linux/platform_settings.h"
 #include "platform/linux/system_services.h"
 #include "platform/linux/terminal.h"
@@ -37,7 +38,7 @@ class LinuxPlatform {
 
  private:
   LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<Terminal> terminal,
-                std::unique_ptr<TextScreen> screen);
+                std::unique_ptr<TextScreen> screen, std::unique_ptr<NatsStationLink> link);
 
   std::unique_ptr<TextScreen> screen_;
   std::unique_ptr<Terminal> terminal_;
@@ -61,6 +62,8 @@ class LinuxPlatform {
     }
     Dashboard* to_ = nullptr;
   } dashboard_;
+  // The station's shared log; none for a PC that logs alone.
+  std::unique_ptr<NatsStationLink> station_;
   Platform platform_;
 };
 

@@ -1,0 +1,419 @@
+#include "platform/linux/nats_station_link.h"
+
+#include <nats/nats.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+
+#include "platform/files.h"
+
+namespace kolvarn::linux_platform {
+namespace {
+
+constexpr int64_t kConnectTimeoutMs = 2000;
+constexpr int64_t kPublishWaitMs = 2000;
+constexpr int64_t kRequestWaitMs = 700;
+// A server that stops answering is given up after about three pings.
+constexpr int64_t kPingIntervalMs = 1500;
+constexpr int kMaxPingsOut = 2;
+constexpr auto kRetryWait = std::chrono::milliseconds(1000);
+constexpr int64_t kIdleWaitMs = 5;
+// Repeats within this window are dropped by the stream itself; later ones
+// by the PCs, which apply an event id once.
+constexpr int64_t kDuplicateWindowNs = int64_t{2} * 60 * 1000 * 1000 * 1000;
+
+std::string StatusText(natsStatus s) {
+  std::string text = natsStatus_GetText(s);
+  const char* last = nats_GetLastError(nullptr);
+  if (last != nullptr && *last != '\0' && text.find(last) == std::string::npos) text += std::string(": ") + last;
+  return text;
+}
+
+// The third '|' field of an event's text: its id.
+std::string IdOfText(std::string_view text) {
+  size_t at = 0;
+  for (int i = 0; i < 2; ++i) {
+    at = text.find('|', at);
+    if (at == std::string_view::npos) return {};
+    ++at;
+  }
+  return std::string(text.substr(at, text.find('|', at) - at));
+}
+
+}  // namespace
+
+std::optional<StationCredentials> ReadStationCredentials(const std::string& path, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    error = "STATION_CREDENTIALS " + path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  if ((st.st_mode & 077) != 0) {
+    error = "STATION_CREDENTIALS " + path + " may be read by others than its owner (chmod 600 " + path + ")";
+    return std::nullopt;
+  }
+  const std::optional<std::string> text = ReadWholeFile(path);
+  const std::vector<std::string> lines = text ? SplitLines(*text) : std::vector<std::string>{};
+  std::string line = lines.empty() ? std::string() : lines.front();
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  if (line.empty()) {
+    error = "STATION_CREDENTIALS " + path + " holds no user:password or token on its first line";
+    return std::nullopt;
+  }
+  StationCredentials c;
+  if (const size_t colon = line.find(':'); colon != std::string::npos) {
+    c.user = line.substr(0, colon);
+    c.password = line.substr(colon + 1);
+  } else {
+    c.token = line;
+  }
+  return c;
+}
+
+// One connection with what hangs on it; each connect is a fresh one, so that
+// every connect asks the stream again what it holds of ours.
+struct NatsStationLink::Session {
+  natsConnection* nc = nullptr;
+  jsCtx* js = nullptr;
+  natsSubscription* events = nullptr;
+  natsSubscription* say = nullptr;
+  natsSubscription* who = nullptr;
+  Session() = default;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session() {
+    for (natsSubscription* sub : {events, say, who}) {
+      if (sub != nullptr) natsSubscription_Destroy(sub);
+    }
+    if (js != nullptr) jsCtx_Destroy(js);
+    if (nc != nullptr) {
+      natsConnection_Close(nc);
+      natsConnection_Destroy(nc);
+    }
+  }
+};
+
+std::unique_ptr<NatsStationLink> NatsStationLink::Start(const StationSettings& settings, std::function<void()> news,
+                                                        std::string& error) {
+  if (settings.name.empty()) {
+    error = "STATION_SERVERS is set but STATION_NAME is not: name this PC in kolvarn.cfg";
+    return nullptr;
+  }
+  StationCredentials credentials;
+  if (!settings.credentials.empty()) {
+    std::optional<StationCredentials> read = ReadStationCredentials(settings.credentials, error);
+    if (!read) return nullptr;
+    credentials = std::move(*read);
+  }
+  return std::unique_ptr<NatsStationLink>(new NatsStationLink(settings, std::move(credentials), std::move(news)));
+}
+
+NatsStationLink::NatsStationLink(const StationSettings& settings, StationCredentials credentials,
+                                 std::function<void()> news)
+    : servers_(settings.servers), name_(settings.name), credentials_(std::move(credentials)), news_(std::move(news)) {
+  worker_ = std::thread([this] { Run(); });
+}
+
+NatsStationLink::~NatsStationLink() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  worker_.join();
+}
+
+void NatsStationLink::Tell() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++serial_;
+  }
+  if (news_) news_();
+}
+
+void NatsStationLink::SetState(StationLinkState::Kind kind, const std::string& detail) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (state_.kind == kind && state_.detail == detail) return;
+    state_.kind = kind;
+    state_.detail = detail;
+    if (kind != StationLinkState::Kind::kOnline) state_.caught_up = false;
+  }
+  Tell();
+}
+
+StationLinkState NatsStationLink::State() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return state_;
+}
+
+uint32_t NatsStationLink::Serial() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return serial_;
+}
+
+bool NatsStationLink::Publish(const std::string& id, const std::string& text) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (to_publish_.size() >= kPublishQueue) return false;
+  to_publish_.emplace_back(id, text);
+  return true;
+}
+
+std::vector<StationDelivery> NatsStationLink::TakeDelivered(size_t most) {
+  std::vector<StationDelivery> out;
+  bool left = false;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    while (!delivered_.empty() && out.size() < most) {
+      out.push_back(std::move(delivered_.front()));
+      delivered_.pop_front();
+    }
+    left = !delivered_.empty();
+  }
+  if (left && news_) news_();
+  return out;
+}
+
+void NatsStationLink::Announce(const std::string& topic, const std::string& text) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (to_announce_.size() < kAnnouncementQueue) to_announce_.emplace_back(topic, text);
+}
+
+std::vector<StationAnnouncement> NatsStationLink::TakeAnnouncements(size_t most) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<StationAnnouncement> out;
+  while (!announcements_.empty() && out.size() < most) {
+    out.push_back(std::move(announcements_.front()));
+    announcements_.pop_front();
+  }
+  return out;
+}
+
+void NatsStationLink::Run() {
+  const std::string own_subject = "kolvarn.ev." + name_;
+  const std::string who_subject = "kolvarn.who." + name_;
+  uint64_t taken_seq = 0;  // the last stream sequence handed on
+  const auto stopping = [this] {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return stop_;
+  };
+  const auto pause = [this] {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait_for(lock, kRetryWait, [this] { return stop_; });
+  };
+  const auto refused = [&](const std::string& why) {
+    SetState(StationLinkState::Kind::kRefused, why);
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait(lock, [this] { return stop_; });
+  };
+  while (!stopping()) {
+    Session s;
+    natsOptions* opts = nullptr;
+    if (natsOptions_Create(&opts) != NATS_OK) return refused("the NATS library cannot start");
+    std::vector<const char*> urls;
+    for (const std::string& url : servers_) urls.push_back(url.c_str());
+    natsOptions_SetServers(opts, urls.data(), static_cast<int>(urls.size()));
+    natsOptions_SetName(opts, ("kolvarn " + name_).c_str());
+    if (!credentials_.token.empty()) natsOptions_SetToken(opts, credentials_.token.c_str());
+    if (!credentials_.user.empty()) natsOptions_SetUserInfo(opts, credentials_.user.c_str(), credentials_.password.c_str());
+    natsOptions_SetNoEcho(opts, true);
+    natsOptions_SetAllowReconnect(opts, false);
+    natsOptions_SetTimeout(opts, kConnectTimeoutMs);
+    natsOptions_SetPingInterval(opts, kPingIntervalMs);
+    natsOptions_SetMaxPingsOut(opts, kMaxPingsOut);
+    natsStatus st = natsConnection_Connect(&s.nc, opts);
+    natsOptions_Destroy(opts);
+    if (st == NATS_CONNECTION_AUTH_FAILED) return refused("the servers refused this PC's credentials");
+    if (st != NATS_OK) {
+      SetState(StationLinkState::Kind::kDown, StatusText(st));
+      pause();
+      continue;
+    }
+    // The name must be free: a PC online under it answers.
+    natsMsg* reply = nullptr;
+    st = natsConnection_RequestString(&reply, s.nc, who_subject.c_str(), "?", kRequestWaitMs);
+    if (st == NATS_OK) {
+      natsMsg_Destroy(reply);
+      return refused("the name " + name_ + " is online on another PC");
+    }
+    if (st == NATS_NOT_PERMITTED || st == NATS_CONNECTION_AUTH_FAILED) {
+      return refused("the servers do not let this PC use the name " + name_);
+    }
+    jsOptions jo;
+    jsOptions_Init(&jo);
+    jo.Wait = kPublishWaitMs;
+    if (natsConnection_SubscribeSync(&s.who, s.nc, who_subject.c_str()) != NATS_OK ||
+        natsConnection_JetStream(&s.js, s.nc, &jo) != NATS_OK) {
+      SetState(StationLinkState::Kind::kDown, StatusText(natsConnection_Status(s.nc) == NATS_CONN_STATUS_CONNECTED
+                                                               ? NATS_ERR
+                                                               : NATS_CONNECTION_CLOSED));
+      pause();
+      continue;
+    }
+    // The stream, made by whichever PC comes first (a server with an empty store included).
+    jsStreamInfo* si = nullptr;
+    jsErrCode jerr = static_cast<jsErrCode>(0);
+    st = js_GetStreamInfo(&si, s.js, kStationStream, nullptr, &jerr);
+    if (st == NATS_NOT_FOUND) {
+      jsStreamConfig cfg;
+      jsStreamConfig_Init(&cfg);
+      const char* subjects[] = {"kolvarn.ev.*"};
+      cfg.Name = kStationStream;
+      cfg.Subjects = subjects;
+      cfg.SubjectsLen = 1;
+      cfg.Storage = js_FileStorage;
+      cfg.Duplicates = kDuplicateWindowNs;
+      cfg.MaxMsgSize = static_cast<int32_t>(kMaxText);
+      cfg.Replicas = servers_.size() >= 3 ? 3 : 1;
+      st = js_AddStream(&si, s.js, &cfg, nullptr, &jerr);
+      if (st != NATS_OK && cfg.Replicas > 1) {
+        cfg.Replicas = 1;  // the servers are no cluster
+        st = js_AddStream(&si, s.js, &cfg, nullptr, &jerr);
+      }
+    }
+    if (st != NATS_OK) {
+      SetState(StationLinkState::Kind::kDown, "no JetStream stream: " + StatusText(st));
+      pause();
+      continue;
+    }
+    const uint64_t last_seq = si->State.LastSeq;
+    jsStreamInfo_Destroy(si);
+    // What the stream holds of ours ends with this id.
+    std::string own_last;
+    natsMsg* last = nullptr;
+    st = js_GetLastMsg(&last, s.js, kStationStream, own_subject.c_str(), nullptr, &jerr);
+    if (st == NATS_OK) {
+      own_last = IdOfText(std::string_view(natsMsg_GetData(last), static_cast<size_t>(natsMsg_GetDataLength(last))));
+      natsMsg_Destroy(last);
+    } else if (st != NATS_NOT_FOUND) {
+      SetState(StationLinkState::Kind::kDown, StatusText(st));
+      pause();
+      continue;
+    }
+    // A store that lost what we had taken starts again from its first.
+    if (last_seq < taken_seq) taken_seq = 0;
+    jsSubOptions so;
+    jsSubOptions_Init(&so);
+    so.Stream = kStationStream;
+    so.Ordered = true;
+    if (taken_seq > 0) {
+      so.Config.DeliverPolicy = js_DeliverByStartSequence;
+      so.Config.OptStartSeq = taken_seq + 1;
+    }
+    st = js_SubscribeSync(&s.events, s.js, "kolvarn.ev.*", nullptr, &so, &jerr);
+    if (st == NATS_OK) st = natsConnection_SubscribeSync(&s.say, s.nc, "kolvarn.say.>");
+    if (st != NATS_OK) {
+      SetState(StationLinkState::Kind::kDown, "cannot read the stream: " + StatusText(st));
+      pause();
+      continue;
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      state_.kind = StationLinkState::Kind::kOnline;
+      state_.detail.clear();
+      ++state_.connects;
+      state_.own_known = true;
+      state_.own_last_id = own_last;
+      state_.caught_up = taken_seq >= last_seq;
+    }
+    Tell();
+
+    while (!stopping()) {
+      if (natsConnection_Status(s.nc) != NATS_CONN_STATUS_CONNECTED) {
+        SetState(StationLinkState::Kind::kDown, "the connection to the server was lost");
+        break;
+      }
+      bool told = false;
+      bool worked = false;
+      natsMsg* m = nullptr;
+      while (natsSubscription_NextMsg(&m, s.who, 1) == NATS_OK) {
+        if (natsMsg_GetReply(m) != nullptr) natsConnection_PublishString(s.nc, natsMsg_GetReply(m), "here");
+        natsMsg_Destroy(m);
+      }
+      // Ours out, in order; one that fails is tried again.
+      bool failed = false;
+      for (int n = 0; n < 256 && !failed; ++n) {
+        std::pair<std::string, std::string> next;
+        {
+          const std::lock_guard<std::mutex> lock(mutex_);
+          if (to_publish_.empty()) break;
+          next = to_publish_.front();
+        }
+        natsMsg* msg = nullptr;
+        natsMsg_Create(&msg, own_subject.c_str(), nullptr, next.second.data(), static_cast<int>(next.second.size()));
+        jsPubOptions po;
+        jsPubOptions_Init(&po);
+        po.MsgId = next.first.c_str();
+        po.MaxWait = kPublishWaitMs;
+        jsPubAck* ack = nullptr;
+        st = js_PublishMsg(&ack, s.js, msg, &po, &jerr);
+        natsMsg_Destroy(msg);
+        if (ack != nullptr) jsPubAck_Destroy(ack);
+        if (st == NATS_OK) {
+          const std::lock_guard<std::mutex> lock(mutex_);
+          if (!to_publish_.empty() && to_publish_.front().first == next.first) to_publish_.pop_front();
+          worked = true;
+        } else {
+          failed = true;
+        }
+      }
+      for (;;) {
+        std::pair<std::string, std::string> say;
+        {
+          const std::lock_guard<std::mutex> lock(mutex_);
+          if (to_announce_.empty()) break;
+          say = std::move(to_announce_.front());
+          to_announce_.pop_front();
+        }
+        natsConnection_PublishString(s.nc, ("kolvarn.say." + name_ + "." + say.first).c_str(), say.second.c_str());
+      }
+      // Every PC's events in, as far as the queue takes them.
+      for (int n = 0; n < 512; ++n) {
+        {
+          const std::lock_guard<std::mutex> lock(mutex_);
+          if (delivered_.size() >= kDeliveredQueue) break;
+        }
+        if (natsSubscription_NextMsg(&m, s.events, worked || n > 0 ? 1 : kIdleWaitMs) != NATS_OK) break;
+        const std::string subject = natsMsg_GetSubject(m);
+        const size_t length = std::min(static_cast<size_t>(natsMsg_GetDataLength(m)), kMaxText + 1);
+        StationDelivery d{subject.substr(subject.rfind('.') + 1), std::string(natsMsg_GetData(m), length)};
+        jsMsgMetaData* meta = nullptr;
+        bool caught_up = false;
+        if (natsMsg_GetMetaData(&meta, m) == NATS_OK) {
+          taken_seq = meta->Sequence.Stream;
+          caught_up = meta->NumPending == 0 || taken_seq >= last_seq;
+          jsMsgMetaData_Destroy(meta);
+        }
+        natsMsg_Destroy(m);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        delivered_.push_back(std::move(d));
+        if (caught_up) state_.caught_up = true;
+        told = true;
+      }
+      while (natsSubscription_NextMsg(&m, s.say, 1) == NATS_OK) {
+        const std::string subject = natsMsg_GetSubject(m);  // kolvarn.say.NAME.TOPIC
+        const size_t name_at = std::strlen("kolvarn.say.");
+        const size_t dot = subject.find('.', name_at);
+        const size_t length = std::min(static_cast<size_t>(natsMsg_GetDataLength(m)), kMaxText + 1);
+        if (dot != std::string::npos) {
+          StationAnnouncement a{subject.substr(name_at, dot - name_at), subject.substr(dot + 1),
+                                std::string(natsMsg_GetData(m), length)};
+          const std::lock_guard<std::mutex> lock(mutex_);
+          if (announcements_.size() < kAnnouncementQueue) announcements_.push_back(std::move(a));
+          told = true;
+        }
+        natsMsg_Destroy(m);
+      }
+      if (told) Tell();
+      if (failed) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stop_; });
+      }
+    }
+  }
+}
+
+}  // namespace kolvarn::linux_platform

@@ -1,0 +1,164 @@
+// The NATS link against a real nats-server on a loopback port, with the
+// shipped users and permissions. Skipped where nats-server is not installed.
+#include "platform/linux/nats_station_link.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "nats_server_process.h"
+
+namespace kolvarn::linux_platform {
+namespace {
+
+using kolvarn::testing::NatsServerProcess;
+
+// Polls until `done` or five seconds have passed.
+bool Eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 500; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+class NatsLink : public ::testing::Test {
+ protected:
+  // The shipped users beside the server's configuration (an include is
+  // read relative to it).
+  void SetUp() override {
+    std::error_code ec;
+    std::filesystem::copy_file(std::string(KOLVARN_SOURCE_DIR) + "/station/station-users.conf",
+                               server.folder() + "/station-users.conf", ec);
+    if (ec || !server.Start(kUsers)) GTEST_SKIP() << "nats-server is not installed or does not start";
+  }
+  static constexpr const char* kUsers = "include \"station-users.conf\"";
+
+  // A link named `name` logging in as `user` with `password`.
+  std::unique_ptr<NatsStationLink> Link(const std::string& name, const std::string& user, const std::string& password) {
+    const std::string path = server.folder() + "/cred-" + name + "-" + user;
+    std::ofstream(path) << user << ":" << password << "\n";
+    ::chmod(path.c_str(), 0600);
+    StationSettings s;
+    s.servers = {server.Url()};
+    s.name = name;
+    s.credentials = path;
+    std::string error;
+    auto link = NatsStationLink::Start(s, [this] { ++news; }, error);
+    EXPECT_TRUE(link) << error;
+    return link;
+  }
+  static std::unique_ptr<NatsStationLink> Link(NatsLink& t, const std::string& name) {
+    return t.Link(name, name, "change-me-" + name);
+  }
+  static bool Online(NatsStationLink& l) { return l.State().kind == StationLinkState::Kind::kOnline; }
+  static std::string Event(const std::string& id) { return "kolvarn 1|QSO+|" + id + "|DL1ABC|2027"; }
+
+  NatsServerProcess server;
+  std::atomic<int> news{0};
+};
+
+TEST_F(NatsLink, EventsReachEveryPcInOrderAndARepeatIsDropped) {
+  auto a = Link(*this, "PC1");
+  auto b = Link(*this, "PC2");
+  ASSERT_TRUE(Eventually([&] { return Online(*a) && Online(*b); })) << a->State().detail;
+  EXPECT_TRUE(a->State().own_known);
+  EXPECT_EQ(a->State().own_last_id, "");
+  for (const char* id : {"PC1-1", "PC1-2", "PC1-2"}) EXPECT_TRUE(a->Publish(id, Event(id)));
+  std::vector<StationDelivery> got;
+  ASSERT_TRUE(Eventually([&] {
+    for (StationDelivery& d : b->TakeDelivered(100)) got.push_back(std::move(d));
+    return got.size() >= 2;
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (StationDelivery& d : b->TakeDelivered(100)) got.push_back(std::move(d));
+  ASSERT_EQ(got.size(), 2u) << "the stream dropped the repeat";
+  EXPECT_EQ(got[0].station, "PC1");
+  EXPECT_EQ(got[0].text, Event("PC1-1"));
+  EXPECT_EQ(got[1].text, Event("PC1-2"));
+  EXPECT_GT(news.load(), 0) << "the main thread was told";
+  // A PC that connects later is told its own last event, and catches up.
+  a.reset();
+  auto again = Link(*this, "PC1");
+  ASSERT_TRUE(Eventually([&] { return Online(*again); }));
+  EXPECT_EQ(again->State().own_last_id, "PC1-2");
+  size_t delivered = 0;
+  EXPECT_TRUE(Eventually([&] {
+    delivered += again->TakeDelivered(100).size();
+    return again->State().caught_up;
+  }));
+  EXPECT_TRUE(Eventually([&] {
+    delivered += again->TakeDelivered(100).size();
+    return delivered == 2;
+  }));
+}
+
+TEST_F(NatsLink, AServerBackWithAnEmptyStoreIsSeenAsANewConnect) {
+  auto a = Link(*this, "PC1");
+  ASSERT_TRUE(Eventually([&] { return Online(*a); }));
+  a->Publish("PC1-1", Event("PC1-1"));
+  ASSERT_TRUE(Eventually([&] { return a->TakeDelivered(10).size() == 1; }));
+  const uint32_t connects = a->State().connects;
+  server.Kill();
+  ASSERT_TRUE(Eventually([&] { return a->State().kind == StationLinkState::Kind::kDown; }));
+  EXPECT_FALSE(a->State().detail.empty());
+  ASSERT_TRUE(server.Start(kUsers, true));
+  ASSERT_TRUE(Eventually([&] { return Online(*a) && a->State().connects > connects; }));
+  EXPECT_EQ(a->State().own_last_id, "") << "the store is empty: everything is to be sent again";
+  a->Publish("PC1-1", Event("PC1-1"));
+  EXPECT_TRUE(Eventually([&] { return a->TakeDelivered(10).size() == 1; })) << "read from its first again";
+}
+
+TEST_F(NatsLink, RefusalsSayWhy) {
+  auto a = Link(*this, "PC1");
+  ASSERT_TRUE(Eventually([&] { return Online(*a); }));
+  struct Case {
+    std::string name, user, password, why;
+  };
+  const Case cases[] = {
+      {"PC2", "PC2", "wrong", "refused this PC's credentials"},
+      {"PC1", "PC1", "change-me-PC1", "the name PC1 is online on another PC"},
+  };
+  for (const Case& c : cases) {
+    auto other = Link(c.name, c.user, c.password);
+    ASSERT_TRUE(Eventually([&] { return other->State().kind == StationLinkState::Kind::kRefused; })) << c.why;
+    EXPECT_NE(other->State().detail.find(c.why), std::string::npos) << other->State().detail;
+  }
+  // PC3 logged in as PC2 cannot publish on its own subject: nothing arrives.
+  auto impostor = Link("PC3", "PC2", "change-me-PC2");
+  ASSERT_TRUE(Eventually([&] { return Online(*impostor); })) << impostor->State().detail;
+  impostor->Publish("PC3-1", Event("PC3-1"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(a->TakeDelivered(10).empty());
+}
+
+TEST(StationCredentialsFile, OwnerOnlyAndNotEmpty) {
+  const std::string path = std::filesystem::temp_directory_path() / "kolvarn-cred-test";
+  std::string error;
+  std::ofstream(path) << "PC1:secret:with:colons\n";
+  ::chmod(path.c_str(), 0644);
+  EXPECT_FALSE(ReadStationCredentials(path, error));
+  EXPECT_NE(error.find("chmod 600"), std::string::npos) << error;
+  ::chmod(path.c_str(), 0600);
+  std::optional<StationCredentials> c = ReadStationCredentials(path, error);
+  ASSERT_TRUE(c) << error;
+  EXPECT_EQ(c->user, "PC1");
+  EXPECT_EQ(c->password, "secret:with:colons");
+  std::ofstream(path) << "s3cr3t-token\n";
+  c = ReadStationCredentials(path, error);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->token, "s3cr3t-token");
+  std::ofstream(path) << "\n";
+  EXPECT_FALSE(ReadStationCredentials(path, error));
+  std::filesystem::remove(path);
+  EXPECT_FALSE(ReadStationCredentials(path, error));
+}
+
+}  // namespace
+}  // namespace kolvarn::linux_platform
