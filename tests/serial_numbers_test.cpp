@@ -16,6 +16,8 @@
 #include "platform/keys.h"
 #include "scenario.h"
 #include "station/serial_numbers.h"
+#include "station/shared_log.h"
+#include "station/station_event.h"
 
 namespace kolvarn::testing {
 namespace {
@@ -256,6 +258,43 @@ TEST(SharedSerials, VoidedNumbersLeaveAGapAndBandsCountApart) {
   EXPECT_EQ(pc.LogOne(), 3u);
   const std::string journal = ReadFileOrEmpty("PC1.nr");
   EXPECT_NE(journal.find("|NR-|PC1-"), std::string::npos);
+}
+
+// With a shared log, reservations travel in its journal, and another PC's
+// reservation of a number this PC holds (a server that lost writes handed the
+// block out twice) drops it from what this PC holds.
+TEST(SharedSerials, OtherPcsReservationsSeenInTheSharedLogAreNeverDrawn) {
+  TempDir dir;
+  FakeSerialServer server;
+  Pc pc(server, "PC2");
+  SharedLogState& shared = pc.program.shared;
+  shared.Active = true;
+  shared.Name = "PC2";
+  shared.OwnCall = "DL1ABC";
+  shared.Year = "2001";
+  shared.JournalPath = OwnJournalPath("PC2");
+  shared.CopyPath = kStationCopyPath;
+  pc.Start();
+  pc.counter.Work();
+  ServeSerials(pc.program);
+  EXPECT_EQ(NextSerial(pc.program), 1u);
+
+  StationEvent other;
+  other.Kind = EventKind::kSerialReserved;
+  other.Station = "PC1";
+  other.Seq = 7;
+  other.OwnCall = "DL1ABC";
+  other.Year = "2001";
+  other.Serial = "004";
+  ApplyStationEvents(pc.program, {{"PC1", EncodeEvent(other)}});
+  EXPECT_TRUE(ServeSerials(pc.program));
+  EXPECT_EQ(NextSerial(pc.program), 5u);
+  EXPECT_GE(server.store.held[""]["PC2"], 10u);
+
+  EXPECT_EQ(pc.LogOne(), 5u);
+  const std::string journal = ReadFileOrEmpty(OwnJournalPath("PC2"));
+  EXPECT_NE(journal.find("|NR+|PC2-1|DL1ABC|2001|005|"), std::string::npos) << journal;
+  EXPECT_EQ(ReadFileOrEmpty("PC2.nr").find("NR+"), std::string::npos) << "only the blocks held stay apart";
 }
 
 // The whole program on one PC of a station whose other PCs have used numbers

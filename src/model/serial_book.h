@@ -25,6 +25,7 @@ struct SerialSequence {
   // below it is ever taken again.
   uint32_t highest = 0;
   bool requested = false;  // a block has been asked for and not yet granted
+  uint32_t told = 0;       // the floor last given to the counter
   bool operator==(const SerialSequence&) const = default;
 };
 

@@ -10,6 +10,7 @@
 
 #include "logfile/log_format.h"
 #include "platform/files.h"
+#include "station/shared_log.h"
 #include "station/station_event.h"
 
 namespace kolvarn {
@@ -23,7 +24,28 @@ constexpr std::string_view kHeldMark = "held|";
 
 std::string JournalPath(const StationSetup& setup) { return LogFileName(setup) + ".nr"; }
 
-std::string StationName(const SerialBook& book) { return book.station.empty() ? "PC" : book.station; }
+std::string StationName(const Program& p) {
+  if (p.shared.Active) return p.shared.Name;
+  return p.serials.station.empty() ? "PC" : p.serials.station;
+}
+
+// The highest number of the sequence that any PC's journal shows, as far as
+// the shared log has seen them (0 without one).
+uint32_t StationSeen(const Program& p, const std::string& sequence) {
+  const auto it = p.shared.SerialsSeen.find(sequence);
+  return it == p.shared.SerialsSeen.end() ? 0 : it->second;
+}
+
+// Tells the counter the floor when it rose: what this PC holds, or any PC's
+// journal shows.
+void TellFloor(Program& p, const std::string& sequence) {
+  SerialSequence& s = p.serials.sequences[sequence];
+  const uint32_t floor = std::max(s.highest, StationSeen(p, sequence));
+  SerialCounter* counter = p.platform.serials;
+  if (counter == nullptr || floor <= s.told) return;
+  s.told = floor;
+  counter->SetFloor(sequence, floor);
+}
 
 std::optional<uint32_t> ParseNumber(std::string_view text) {
   uint32_t n = 0;
@@ -50,11 +72,17 @@ bool ParseHeld(std::string_view line, std::string& sequence, SerialBlock& block)
   return true;
 }
 
+// Into the shared log's journal (and so to the other PCs) when there is one,
+// else into the file of our own.
 void AppendSerialEvent(Program& p, EventKind kind, const std::string& sequence, uint32_t n) {
+  if (p.shared.Active) {
+    JournalSerial(p, kind, SerialText(n), sequence);
+    return;
+  }
   SerialBook& book = p.serials;
   StationEvent e;
   e.Kind = kind;
-  e.Station = StationName(book);
+  e.Station = StationName(p);
   e.Seq = ++book.last_event;
   e.OwnCall = p.setup.OwnCall.substr(0, 12);
   e.Year = p.clock.YearText;
@@ -73,14 +101,27 @@ uint32_t Unreserved(const SerialSequence& s) {
 // reserved or held: a counter that went back must not hand a number again.
 void HoldBlock(Program& p, const std::string& sequence, SerialBlock block) {
   SerialSequence& s = p.serials.sequences[sequence];
-  block.first = std::max(block.first, s.highest + 1);
+  block.first = std::max({block.first, s.highest + 1, StationSeen(p, sequence) + 1});
   block.last = std::min(block.last, kLargestSerial);
   if (block.first > block.last) return;
   AppendDurably(p.serials.journal, std::string(kHeldMark) + sequence + '|' + std::to_string(block.first) + '|' +
                                        std::to_string(block.last) + "\n");
   s.held.push_back(block);
   s.highest = block.last;
-  if (SerialCounter* counter = p.platform.serials) counter->SetFloor(sequence, s.highest);
+  TellFloor(p, sequence);
+}
+
+// Held numbers that another PC's journal shows used are dropped: the
+// servers lost writes and handed them out twice; whatever is left is ours.
+void DropSeenByOthers(Program& p, SerialSequence& s, const std::string& sequence) {
+  const uint32_t seen = StationSeen(p, sequence);
+  while (!s.held.empty() && s.held.front().first <= seen) {
+    if (s.held.front().last <= seen) {
+      s.held.erase(s.held.begin());
+    } else {
+      s.held.front().first = seen + 1;
+    }
+  }
 }
 
 // Asks for a block when few numbers of the sequence are left. With no counter
@@ -124,31 +165,33 @@ void OpenSerials(Program& p) {
   if (book.journal.empty()) book.journal = JournalPath(p.setup);
   book.sequences.clear();
   book.reserved = 0;
-  const std::string me = StationName(book);
+  const std::string me = StationName(p);
   std::map<std::string, std::vector<SerialBlock>> held;
   std::map<std::string, std::set<uint32_t>> open;
   std::map<std::string, uint32_t> used;  // highest number reserved or voided
-  if (const std::optional<std::string> content = ReadWholeFile(book.journal)) {
-    for (const std::string& line : SplitLines(*content)) {
-      std::string sequence;
-      SerialBlock block;
-      if (line.starts_with(kHeldMark)) {
-        if (ParseHeld(line, sequence, block)) held[sequence].push_back(block);
-        continue;
-      }
-      // A line cut short by a crash was never used: it is flushed before its
-      // number goes out.
-      const DecodedEvent decoded = DecodeEvent(line);
-      if (!decoded.Event || decoded.Event->Station != me) continue;
-      const StationEvent& e = *decoded.Event;
-      book.last_event = std::max(book.last_event, e.Seq);
-      const auto n = ParseNumber(e.Serial);
-      if (!n) continue;
-      uint32_t& top = used[e.Band];
-      top = std::max(top, *n);
-      if (e.Kind == EventKind::kSerialReserved) open[e.Band].insert(*n);
-      if (e.Kind == EventKind::kSerialVoided) open[e.Band].erase(*n);
+  std::vector<std::string> lines;
+  if (const std::optional<std::string> content = ReadWholeFile(book.journal)) lines = SplitLines(*content);
+  // With a shared log our reservations are in its journal.
+  if (p.shared.Active) lines.insert(lines.end(), p.shared.Journal.begin(), p.shared.Journal.end());
+  for (const std::string& line : lines) {
+    std::string sequence;
+    SerialBlock block;
+    if (line.starts_with(kHeldMark)) {
+      if (ParseHeld(line, sequence, block)) held[sequence].push_back(block);
+      continue;
     }
+    // A line cut short by a crash was never used: it is flushed before its
+    // number goes out.
+    const DecodedEvent decoded = DecodeEvent(line);
+    if (!decoded.Event || decoded.Event->Station != me) continue;
+    const StationEvent& e = *decoded.Event;
+    book.last_event = std::max(book.last_event, e.Seq);
+    const auto n = ParseNumber(e.Serial);
+    if (!n) continue;
+    uint32_t& top = used[e.Band];
+    top = std::max(top, *n);
+    if (e.Kind == EventKind::kSerialReserved) open[e.Band].insert(*n);
+    if (e.Kind == EventKind::kSerialVoided) open[e.Band].erase(*n);
   }
   for (const auto& [sequence, top] : used) book.sequences[sequence].highest = top;
   for (const auto& [sequence, blocks] : held) {
@@ -170,8 +213,10 @@ void OpenSerials(Program& p) {
   }
   if (SerialCounter* counter = p.platform.serials) {
     counter->Open(p.setup.OwnCall, p.clock.YearText);
-    for (const auto& [sequence, s] : book.sequences) {
-      if (s.highest > 0) counter->SetFloor(sequence, s.highest);
+    for (const auto& [sequence, seen] : p.shared.SerialsSeen) book.sequences[sequence];
+    for (auto& [sequence, s] : book.sequences) {
+      DropSeenByOthers(p, s, sequence);
+      TellFloor(p, sequence);
     }
   }
   AskAhead(p, SerialSequenceFor(book, p.setup.Band));
@@ -187,6 +232,13 @@ bool ServeSerials(Program& p) {
       HoldBlock(p, g.sequence, {g.first, g.last});
       changed = changed || NextSerial(p) != before;
     }
+  }
+  for (const auto& [sequence, seen] : p.shared.SerialsSeen) {
+    SerialSequence& s = p.serials.sequences[sequence];
+    const uint32_t before = NextSerial(p);
+    DropSeenByOthers(p, s, sequence);
+    TellFloor(p, sequence);
+    changed = changed || NextSerial(p) != before;
   }
   AskAhead(p, SerialSequenceFor(p.serials, p.setup.Band));
   return changed;

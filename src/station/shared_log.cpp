@@ -59,6 +59,14 @@ void KeepInJournal(SharedLogState& s, const StationEvent& e, std::string line) {
   s.Applied.insert(e.Id());
 }
 
+void NoteSerial(SharedLogState& s, const StationEvent& e) {
+  if (e.Kind != EventKind::kSerialReserved && e.Kind != EventKind::kSerialVoided) return;
+  uint32_t n = 0;
+  for (const char c : e.Serial) n = n * 10 + static_cast<uint32_t>(c - '0');
+  uint32_t& seen = s.SerialsSeen[e.Band];
+  seen = std::max(seen, n);
+}
+
 void Journal(Program& p, StationEvent e) {
   SharedLogState& s = p.shared;
   if (!s.Active) return;
@@ -181,12 +189,14 @@ void OpenSharedLog(Program& p) {
       Skip(p, "journal event " + e.Id(), why);
     } else if (!s.Applied.contains(e.Id())) {
       KeepInJournal(s, e, EncodeEvent(e));
+      NoteSerial(s, e);
       Fold(folded, e);
     }
   }
   for (const StationEvent& e : ReadJournal(p, s.CopyPath)) {
     if (e.Station == s.Name || !Foreign(s, e).empty() || s.Applied.contains(e.Id())) continue;
     s.Applied.insert(e.Id());
+    NoteSerial(s, e);
     Fold(folded, e);
   }
   // Only what the link says is missing is offered again, at its connect.
@@ -268,6 +278,15 @@ void JournalQsoLogged(Program& p, const Qso& qso) {
   Journal(p, e);
 }
 
+void JournalSerial(Program& p, EventKind kind, const std::string& serial, const std::string& sequence) {
+  StationEvent e;
+  e.Kind = kind;
+  e.Serial = serial;
+  e.Band = sequence;
+  NoteSerial(p.shared, e);
+  Journal(p, e);
+}
+
 void JournalQsoEdited(Program& p, const Qso& qso) {
   if (qso.Origin.Station != p.shared.Name) return;
   StationEvent e;
@@ -311,6 +330,7 @@ bool ApplyStationEvents(Program& p, const std::vector<StationDelivery>& deliveri
       continue;
     }
     if (s.Applied.contains(e.Id())) continue;
+    NoteSerial(s, e);
     std::string line = EncodeEvent(e);
     if (e.Station == s.Name) {
       // Ours from an earlier run whose journal is gone: ours again.

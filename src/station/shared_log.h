@@ -52,6 +52,9 @@ QsoOrigin NextOwnOrigin(const Program& p);
 void JournalQsoLogged(Program& p, const Qso& qso);
 void JournalQsoEdited(Program& p, const Qso& qso);
 void JournalQsoDeleted(Program& p, const Qso& qso);
+// A serial number of the sequence reserved or voided (kSerialReserved,
+// kSerialVoided): journalled and published like a QSO.
+void JournalSerial(Program& p, EventKind kind, const std::string& serial, const std::string& sequence);
 // Why this PC may not change the QSO (it is another PC's), empty when it may.
 std::string RefuseChangeOfOthersQso(const Program& p, const Qso& qso);
 
