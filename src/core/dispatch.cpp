@@ -82,9 +82,9 @@ void ServeQueuedCommands(Program& p) {
     const uint8_t c = p.keyer.PendingCommand;
     p.keyer.PendingCommand = 0;
     if ((c >= msg::kF1 && c <= msg::kF10) || (c >= msg::kMinus && c <= msg::kIns)) {
-      SendTypingAhead(p, " " + p.messages.Slot[c]);
+      SendTypingAhead(p, " " + p.messages.Slot[c], c);
     } else if (c == msg::kPlus) {
-      SendMessageBeforeLogging(p, " " + p.messages.Slot[msg::kPlus], SendingKeys());
+      SendMessageBeforeLogging(p, " " + p.messages.Slot[msg::kPlus], SendingKeys(), msg::kPlus);
       QueuedPlusRule(p);
     } else if (c == msg::kQueuedEnter) {
       HandleEnterKey(p);

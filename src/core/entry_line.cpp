@@ -39,7 +39,7 @@ bool InsertInField(EntryLine& e, const LineField& field, std::string& text, char
   return taken;
 }
 
-void SendStoredMessage(Program& p, int slot) { SendTypingAhead(p, p.messages.Slot[slot]); }
+void SendStoredMessage(Program& p, int slot) { SendTypingAhead(p, p.messages.Slot[slot], slot); }
 
 }  // namespace
 
@@ -295,7 +295,7 @@ bool CompleteAndLog(Program& p, bool fill_only_while_autofill) {
 }  // namespace
 
 void PlusAction(Program& p, int message, bool search_and_pounce_after_logging) {
-  if (HasTransmitter(p)) SendMessageBeforeLogging(p, p.messages.Slot[message], SendingKeys());
+  if (HasTransmitter(p)) SendMessageBeforeLogging(p, p.messages.Slot[message], SendingKeys(), message);
   if (CompleteAndLog(p, true) && search_and_pounce_after_logging) SetCqMode(p, false);
 }
 

@@ -26,6 +26,7 @@
 #include "keyer/morse.h"
 #include "keyer/sender.h"
 #include "platform/input.h"
+#include "keyer/transmitter.h"
 #include "platform/keys.h"
 #include "rig/rig_follow.h"
 #include "screen/screen_kit.h"
@@ -53,10 +54,13 @@ bool IsCwOperating(const Program& p) { return IsCw(p) && p.setup.LoggingMode == 
 bool IsWritelog(const Program& p) { return p.setup.LoggingMode == kWritelog; }
 bool IsOperating(const Program& p) { return p.setup.LoggingMode == kOperating; }
 bool IsCwZota(const Program& p) { return IsCw(p) && p.keyer.EnterStyle == kZota; }
+// The mode has a back end: CW always, SSB with recorded messages.
+bool Sends(const Program& p) { return HasTransmitter(p); }
+bool SendsOperating(const Program& p) { return Sends(p) && p.setup.LoggingMode == kOperating; }
 bool HelpShown(const Program& p) { return p.help.HelpVisible; }
 bool HasQsos(const Program& p) { return !p.contest.QsoSummaryList.empty(); }
 
-void Send(Program& p, int slot) { SendTypingAhead(p, p.messages.Slot[slot]); }
+void Send(Program& p, int slot) { SendTypingAhead(p, p.messages.Slot[slot], slot); }
 
 void Queue(Program& p, uint8_t command) { p.keyer.PendingCommand = command; }
 
@@ -378,11 +382,11 @@ void SendStoredKey(Program& p, KeyPress k) {
   int slot = msg::kBackslash;
   if (k.key == '-' || k.key == '_') slot = msg::kMinus;
   if (IsExtended(k.key)) slot = k.key - Ext(key::kF1) + msg::kF1;
-  SendMessage(p, p.messages.Slot[slot], {});
+  SendMessage(p, p.messages.Slot[slot], {}, slot);
 }
 
 void SendTuAndLog(Program& p) {
-  SendMessage(p, p.messages.Slot[msg::kPlus], {});
+  SendMessage(p, p.messages.Slot[msg::kPlus], {}, msg::kPlus);
   const int code = EntryFillCode(p);
   if ((code == kFillBoth || code == kFillCqBoth) && !p.keyer.StopSending) {
     p.op.LoopState = kLog;
@@ -465,10 +469,10 @@ constexpr std::array kEntryLine = {
     Bind('=', nullptr, &PlusKey, help::kPlus),
     Bind('-', nullptr, &MinusKey, help::kMinus),
     Bind('_', nullptr, &MinusKey, help::kMinus),
-    Bind('\\', &IsCw, &BackslashKey, help::kBackslash),
-    Bind('|', &IsCw, &BackslashKey),
-    Bind('`', &IsCw, &TildeKey),
-    Bind('~', &IsCw, &TildeKey),
+    Bind('\\', &Sends, &BackslashKey, help::kBackslash),
+    Bind('|', &Sends, &BackslashKey),
+    Bind('`', &Sends, &TildeKey),
+    Bind('~', &Sends, &TildeKey),
     BindRun('/', '9', nullptr, &CharacterKey, {}, kChecksFollow),
     Bind('?', nullptr, &CharacterKey, {}, kChecksFollow),
     BindRun('A', 'Z', nullptr, &CharacterKey, {}, kChecksFollow),
@@ -486,7 +490,7 @@ constexpr std::array kEntryLine = {
     Bind(Ext(kAltU), nullptr, &Run<RestoreDeletedQso>, help::kAltU),
     Bind(Ext(kAltI), nullptr, &Run<IncrementReceivedNumber>, help::kAltI),
     Bind(Ext(kAltO), nullptr, &Run<ToggleOblastWindow>, help::kAltO),
-    Bind(Ext(kAltA), &IsCwOperating, &Run<AutoCqPause>, help::kAltA),
+    Bind(Ext(kAltA), &SendsOperating, &Run<AutoCqPause>, help::kAltA),
     Bind(Ext(kAltS), &IsCwOperating, &Run<EditSpeed>, help::kAltS),
     Bind(Ext(kAltD), nullptr, &Run<CheckCallKey>, help::kAltD),
     Bind(Ext(kAltH), nullptr, &Run<ToggleHelpPanel>, help::kAltH),
@@ -503,8 +507,8 @@ constexpr std::array kEntryLine = {
     Bind(Ext(kAltM), nullptr, &Run<SwitchMode>, help::kAltM),
     Bind(Ext(kCtrlF1), nullptr, &Run<SwitchMode>, help::kCtrlF1F2),
     Bind(Ext(kCtrlF2), nullptr, &Run<SwitchMode>, help::kCtrlF1F2),
-    BindRun(Ext(kF1), Ext(kF9), &IsCw, &FunctionKey, help::kF1F10),
-    Bind(Ext(kF10), &IsCwOperating, &FunctionKey, help::kF10),
+    BindRun(Ext(kF1), Ext(kF9), &Sends, &FunctionKey, help::kF1F10),
+    Bind(Ext(kF10), &SendsOperating, &FunctionKey, help::kF10),
     Bind(Ext(kHome), nullptr, &CursorKey),
     Bind(Ext(kUp), &IsCwOperating, &SpeedKey, help::kUpDown),
     Bind(Ext(kAltF10), &IsCwOperating, &SpeedKey, help::kAltF9F10),
@@ -625,6 +629,6 @@ KeyTable SendingKeys() { return kSending; }
 KeyTable AutoCqPauseKeys() { return kAutoCqPause; }
 KeyTable KeyboardSenderKeys() { return kKeyboardSender; }
 
-void SendTypingAhead(Program& p, std::string_view text) { SendMessage(p, text, SendingKeys()); }
+void SendTypingAhead(Program& p, std::string_view text, int slot) { SendMessage(p, text, SendingKeys(), slot); }
 
 }  // namespace kolvarn

@@ -19,6 +19,6 @@ KeyTable AutoCqPauseKeys();
 KeyTable KeyboardSenderKeys();
 
 // A message with type-ahead: the keys typed meanwhile are served by SendingKeys.
-void SendTypingAhead(Program& p, std::string_view text);
+void SendTypingAhead(Program& p, std::string_view text, int slot = msg::kNoSlot);
 
 }  // namespace kolvarn

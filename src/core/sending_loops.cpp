@@ -38,12 +38,15 @@ void MoveToRcvd(Program& p) {
   e.Cursor = static_cast<uint8_t>(e.Rcvd.size() + 1);
 }
 
-void Send(Program& p, int slot) { SendTypingAhead(p, p.messages.Slot[slot]); }
+// The Enter style's message, when it sends in this mode at all.
+void Send(Program& p, int slot) {
+  if (EnterStyleSends(p)) SendTypingAhead(p, p.messages.Slot[slot], slot);
+}
 
 // The exchange again when it went out before (the QSO logs after it), or the first time.
 void SendBeforeLoggingIf(Program& p, bool logs, int logging_slot, int slot) {
   if (logs) {
-    SendMessageBeforeLogging(p, p.messages.Slot[logging_slot], SendingKeys());
+    SendMessageBeforeLogging(p, p.messages.Slot[logging_slot], SendingKeys(), logging_slot);
   } else {
     Send(p, slot);
   }
@@ -54,7 +57,7 @@ void SendBeforeLoggingIf(Program& p, bool logs, int logging_slot, int slot) {
 void HandleEnterKey(Program& p) {
   EntryLine& e = p.entry;
   const bool zota = p.keyer.EnterStyle == kZota;
-  const bool cw_zota = zota && HasTransmitter(p);
+  const bool cw_zota = zota && EnterStyleSends(p);
   const int code = EntryFillCode(p);
   switch (code) {
     case kFillNone:
@@ -140,7 +143,7 @@ void RunAutoCq(Program& p) {
   ShowAutoLabel(p, true);
   if (k.EnterStyle == kZota) SetCqMode(p, true);
   do {
-    SendTypingAhead(p, p.messages.Slot[msg::kF10]);
+    SendTypingAhead(p, p.messages.Slot[msg::kF10], msg::kF10);
     uint64_t deadline = timer.NowUs();
     for (int i = 0; i < 100 && !k.StopSending; ++i) {
       deadline += uint64_t{k.AutoCqPause} * 1000;

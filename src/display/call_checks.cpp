@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "display/entry_fields.h"
 #include "logfile/log_format.h"
@@ -159,6 +160,19 @@ void ShowNeededMults(TextScreen& s, const ContestState& contest) {
     s.Write("  ");
   }
   NormalColours(s);
+}
+
+// One column short of the area: writing its last cell would scroll it.
+void ShowBriefNotice(Program& p, const std::string& text) {
+  constexpr Rect kNotice = area::kNeededMults;
+  TextScreen& s = p.screen;
+  KeepScreenState keep(s);
+  ClearWindow(s, kNotice, role::kNoticeBackground, role::kNotice);
+  const std::vector<std::string> lines = WrapWords(text, static_cast<size_t>(kNotice.Width() - 1));
+  for (size_t row = 0; row < lines.size() && row < static_cast<size_t>(kNotice.Height()); ++row) {
+    s.GotoXY(1, static_cast<int>(row) + 1);
+    s.Write(lines[row]);
+  }
 }
 
 }  // namespace kolvarn

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "model/program.h"
@@ -29,5 +30,9 @@ void DrawCallChecks(const Program& p, const CallMatches& matches);
 // Alt+D: the logged QSOs whose call starts with the typed call's first eight characters.
 void CheckCall(const Program& p);
 void ShowNeededMults(TextScreen& s, const ContestState& contest);
+// A brief notice in the rows of the needed multipliers (the radio's, the voice
+// keyer's), broken at blanks so that an address or a file name stays whole;
+// the next check of a typed call clears it.
+void ShowBriefNotice(Program& p, const std::string& text);
 
 }  // namespace kolvarn

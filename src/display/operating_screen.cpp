@@ -184,6 +184,11 @@ void DrawMode(const Program& p) {
     DrawSenderLabel(p);
     NormalColours(s);
     if (p.setup.LoggingMode == kOperating) DrawSpeed(p);
+  } else if (p.platform.voice.player != nullptr) {
+    // Recorded messages: the same keys send them, and the sign shows it.
+    DrawFunctionKeyBar(s, true);
+    DrawSenderLabel(p);
+    NormalColours(s);
   }
   s.TextBackground(role::kEntryBackground);
 }

@@ -54,7 +54,7 @@ void ServeKey(Program& p, KeyTable keys, Key k) {
 
 }  // namespace
 
-void SendMessage(Program& p, std::string_view text, KeyTable type_ahead) {
+void SendMessage(Program& p, std::string_view text, KeyTable type_ahead, int slot) {
   text = text.substr(0, kSentTextMax);
   const Transmitter* tx = TransmitterFor(p);
   if (tx == nullptr || p.setup.LoggingMode != kOperating || text.empty()) return;
@@ -73,7 +73,7 @@ void SendMessage(Program& p, std::string_view text, KeyTable type_ahead) {
   // Nothing typed is served before the first sound, so the expansion holds
   // the entry line as it was when the message was asked for.
   if (!ReserveNumberToSend(p, text)) return;
-  const ExpandedMessage message = ExpandMessage(p, text);
+  const ExpandedMessage message = ExpandMessage(p, text, slot);
   SetSendingSign(p, true);
   tx->Open(p);
 
@@ -91,18 +91,19 @@ void SendMessage(Program& p, std::string_view text, KeyTable type_ahead) {
   tx->Send(p, message);
 
   // A queued message goes out next on the same PTT, except an Enter that the
-  // BRIK style turns into no message at all.
+  // BRIK style (or SSB without sending Enter) turns into no message at all.
   const uint8_t queued = p.keyer.PendingCommand;
-  tx->Close(p, queued != 0 && !(queued == msg::kQueuedEnter && p.keyer.EnterStyle == kBrik));
+  const bool enter_sends = p.keyer.EnterStyle != kBrik && EnterStyleSends(p);
+  tx->Close(p, queued != 0 && !(queued == msg::kQueuedEnter && !enter_sends));
   ClearKeyed(p);
   SetSendingSign(p, false);
 }
 
-void SendMessageBeforeLogging(Program& p, std::string_view text, KeyTable type_ahead) {
+void SendMessageBeforeLogging(Program& p, std::string_view text, KeyTable type_ahead, int slot) {
   SenderState& st = p.sender;
   // Nothing to log without a call: keys typed meanwhile edit this line as usual.
   if (p.entry.Call.empty() || st.Active) {
-    SendMessage(p, text, type_ahead);
+    SendMessage(p, text, type_ahead, slot);
     return;
   }
   struct HoldGuard {
@@ -110,7 +111,7 @@ void SendMessageBeforeLogging(Program& p, std::string_view text, KeyTable type_a
     ~HoldGuard() { st.HoldEntryKeys = false; }
   } guard{st};
   st.HoldEntryKeys = true;
-  SendMessage(p, text, type_ahead);
+  SendMessage(p, text, type_ahead, slot);
 }
 
 void ServeHeldEntryKeys(Program& p, KeyTable keys) {

@@ -12,12 +12,13 @@ namespace kolvarn {
 
 // Sends text through the mode's transmitter, in OPERATING only. The keys typed
 // meanwhile are served as they come by the type_ahead table, which the caller
-// gives; with none they wait for the end of the message.
-void SendMessage(Program& p, std::string_view text, KeyTable type_ahead);
+// gives; with none they wait for the end of the message. `slot` is the stored
+// message the text is (its recording in SSB).
+void SendMessage(Program& p, std::string_view text, KeyTable type_ahead, int slot = msg::kNoSlot);
 // The message that precedes logging the QSO on the entry line (TU): the keys
 // typed meanwhile that would edit the entry line are held for the line after
 // it, so the QSO logged is the one the operator sent TU to.
-void SendMessageBeforeLogging(Program& p, std::string_view text, KeyTable type_ahead);
+void SendMessageBeforeLogging(Program& p, std::string_view text, KeyTable type_ahead, int slot = msg::kNoSlot);
 // Serves the held keys into the entry line as it stands: the next one once the
 // QSO is logged, or the same one when it was not.
 void ServeHeldEntryKeys(Program& p, KeyTable keys);

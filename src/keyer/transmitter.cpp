@@ -2,6 +2,7 @@
 
 #include "keyer/cw_keyer.h"
 #include "keyer/rig_keyer.h"
+#include "keyer/voice_keyer.h"
 
 namespace kolvarn {
 
@@ -41,9 +42,10 @@ class Expansion {
 
 }  // namespace
 
-ExpandedMessage ExpandMessage(const Program& p, std::string_view text) {
+ExpandedMessage ExpandMessage(const Program& p, std::string_view text, int slot) {
   text = text.substr(0, kSentTextMax);
   ExpandedMessage m;
+  m.slot = slot;
   if (text.find("TEST") != std::string_view::npos) {
     m.cue = ModeCue::kCq;
   } else if (text.find("DE") != std::string_view::npos) {
@@ -78,10 +80,16 @@ const Transmitter* TransmitterFor(const Program& p) {
   // Stateless: what it keys with lives in the Program.
   static const CwKeyer cw;
   static const RigCwKeyer radio;
+  static const VoiceKeyer voice;
+  if (p.setup.Mode == kSsb) return p.platform.voice.player != nullptr ? &voice : nullptr;
   if (p.setup.Mode != kCw) return nullptr;
   return p.platform.rig.KeysCw() ? static_cast<const Transmitter*>(&radio) : &cw;
 }
 
 bool HasTransmitter(const Program& p) { return TransmitterFor(p) != nullptr; }
+
+bool EnterStyleSends(const Program& p) {
+  return HasTransmitter(p) && (p.setup.Mode == kCw || p.platform.voice.enter_sends);
+}
 
 }  // namespace kolvarn

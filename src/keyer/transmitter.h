@@ -37,13 +37,14 @@ enum class ModeCue : uint8_t { kNone, kCq, kSearchAndPounce };
 
 struct ExpandedMessage {
   ModeCue cue = ModeCue::kNone;
+  int slot = msg::kNoSlot;  // the stored message it came from (its recording)
   std::vector<MessagePart> parts;
 };
 
 // Expands a stored text for the entry line as it stands now. The sent number is
 // the one of the QSO being worked, or the last logged one once both fields are
 // empty.
-ExpandedMessage ExpandMessage(const Program& p, std::string_view text);
+ExpandedMessage ExpandMessage(const Program& p, std::string_view text, int slot = msg::kNoSlot);
 
 // A back end that puts a message on the air. SendMessage drives it: Open, then
 // Send, then Close, and Silence whenever Esc is pressed meanwhile.
@@ -76,5 +77,8 @@ std::string CutDigits(const Program& p, std::string number);
 // The back end of the current mode, or none (nothing is sent in that mode).
 const Transmitter* TransmitterFor(const Program& p);
 bool HasTransmitter(const Program& p);
+// Whether the ZOTA Enter style sends its messages in the current mode: always
+// in CW, in SSB only when the settings ask for it.
+bool EnterStyleSends(const Program& p);
 
 }  // namespace kolvarn

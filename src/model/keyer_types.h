@@ -26,6 +26,7 @@ struct MorseTable {
 // keys, then the keys of the entry line. A queued PendingCommand names the slot
 // it sends, or is kQueuedEnter.
 namespace msg {
+inline constexpr int kNoSlot = 0;  // a text built or typed, not a stored message
 inline constexpr int kF1 = 1, kF2 = 2, kF3 = 3, kF4 = 4, kF5 = 5;
 inline constexpr int kF6 = 6, kF7 = 7, kF8 = 8, kF9 = 9, kF10 = 10;
 inline constexpr int kPlus = 11;       // "+" and "=": TU and log
@@ -86,6 +87,8 @@ struct SenderState {
   // the entry line wait here: they belong to the next entry line.
   bool HoldEntryKeys = false;
   std::vector<Key> HeldEntryKeys;
+  // The voice keyer holds PTT (through the next queued message too).
+  bool VoicePttOn = false;
 
   // The type-ahead table is the same when it is the same table.
   bool operator==(const SenderState& o) const {

@@ -25,6 +25,7 @@ namespace kolvarn {
 enum class News : uint8_t {
   kRadio,    // the radio's reading changed (rig.h: Rig::Latest)
   kStation,  // the station's link has events or a new state (station_link.h)
+  kVoice,    // a recorded message has been played out or stopped (voice.h)
   kCount
 };
 

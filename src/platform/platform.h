@@ -14,6 +14,7 @@
 #include "platform/serial_counter.h"
 #include "platform/station_link.h"
 #include "platform/text_screen.h"
+#include "platform/voice.h"
 
 namespace kolvarn {
 
@@ -154,6 +155,15 @@ class KeyingPorts {
   virtual std::unique_ptr<KeyingLine> Open(int choice, std::string& error) = 0;
 };
 
+// Recorded messages for SSB. Without a player nothing is sent in SSB.
+struct VoiceKeying {
+  VoicePlayer* player = nullptr;
+  VoiceRecorder* recorder = nullptr;  // null: messages cannot be recorded here
+  // The ZOTA Enter style plays its messages in SSB too; off, Enter moves
+  // between the fields and logs without sending, as it always has in SSB.
+  bool enter_sends = false;
+};
+
 struct Platform {
   TextScreen& screen;
   Keyboard& keyboard;
@@ -169,6 +179,7 @@ struct Platform {
   // The station's serial counter; null when numbers are not shared with
   // other PCs (or no server is set).
   SerialCounter* serials = nullptr;
+  VoiceKeying voice{};
 };
 
 }  // namespace kolvarn

@@ -50,6 +50,10 @@ class Rig {
     (void)wpm;
   }
   virtual void StopMorse() {}
+  // The radio's PTT over CAT is to key the voice messages (as the settings ask).
+  virtual bool KeysPtt() { return false; }
+  // Asks the radio to transmit or receive; never waits for it.
+  virtual void SetPtt(bool on) { (void)on; }
   // Waits until a reading asked for at or after `since_us` has come, or the
   // deadline; true when it has. Without a radio there is nothing to wait for.
   virtual bool AwaitReadingAskedSince(uint64_t since_us, uint64_t deadline_us) {

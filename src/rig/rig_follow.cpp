@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "actions/band_mode.h"
+#include "display/call_checks.h"
 #include "display/operating_screen.h"
 #include "rules/band_limits.h"
 #include "rules/bands.h"
@@ -11,9 +12,6 @@
 
 namespace kolvarn {
 namespace {
-
-// Radio notices share the rows of the needed multipliers.
-constexpr Rect kNotice = area::kNeededMults;
 
 // "7025.3 kHz": tenths of a kHz, cut (not rounded) as the radio's display does.
 std::string Khz(uint64_t hz) { return std::to_string(hz / 1000) + "." + std::to_string(hz % 1000 / 100) + " kHz"; }
@@ -23,20 +21,6 @@ std::string Mhz(uint64_t hz) {
   std::string khz = std::to_string(hz % 1000000 / 1000);
   khz.insert(0, 3 - khz.size(), '0');
   return std::to_string(hz / 1000000) + "." + khz + " MHz";
-}
-
-// A brief notice in the call-check area, broken at blanks so that an address
-// or a device name stays whole (one column short of the area: writing its
-// last cell would scroll it); the next check of a typed call clears it.
-void Notice(Program& p, const std::string& text) {
-  TextScreen& s = p.screen;
-  KeepScreenState keep(s);
-  ClearWindow(s, kNotice, role::kNoticeBackground, role::kNotice);
-  const std::vector<std::string> lines = WrapWords(text, static_cast<size_t>(kNotice.Width() - 1));
-  for (size_t row = 0; row < lines.size() && row < static_cast<size_t>(kNotice.Height()); ++row) {
-    s.GotoXY(1, static_cast<int>(row) + 1);
-    s.Write(lines[row]);
-  }
 }
 
 void SetStatus(RigState& rig, std::string text, int colour) {
@@ -95,21 +79,21 @@ bool FollowRig(Program& p) {
         rig.FollowedMode = 0;
         if (!rig.FaultShown) {
           rig.FaultShown = true;
-          Notice(p, "Radio: " + now.fault);
+          ShowBriefNotice(p, "Radio: " + now.fault);
         }
         break;
       case RigReading::State::kOk: {
         rig.FaultShown = false;
         if (now.keyer_fault != rig.KeyerFaultShown) {
           rig.KeyerFaultShown = now.keyer_fault;
-          if (!now.keyer_fault.empty()) Notice(p, "Radio: " + now.keyer_fault);
+          if (!now.keyer_fault.empty()) ShowBriefNotice(p, "Radio: " + now.keyer_fault);
         }
         const int band = ContestBandOf(now.frequency_hz);
         if (band == 0) {
           SetStatus(rig, "RIG " + Khz(now.frequency_hz), role::kRigOutsideBands);
           if (rig.FollowedBand != -1) {
             rig.FollowedBand = -1;
-            Notice(p, Mhz(now.frequency_hz) + " is no contest band: band stays " +
+            ShowBriefNotice(p, Mhz(now.frequency_hz) + " is no contest band: band stays " +
                           std::string(ShortBandLabel(p.setup.Band)));
           }
         } else {

@@ -38,6 +38,9 @@ TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
       "KEYED_TRACE = /tmp/keyed.txt\n"
       "dashboard = 8073\n"
       "DASHBOARD_ADDRESS = ::1\n"
+      "RIG_PTT = yes\n"
+      "VOICE_AUDIO = plughw:CODEC\n"
+      "voice_enter = YES\n"
       "OPERATORS = DL1ABC DL2XYZ\n",  // for kolvarn-export, no problem here
       &problems);
   EXPECT_EQ(s.ports[0], "/dev/ttyUSB0");
@@ -55,6 +58,9 @@ TEST(PlatformSettings, ReadsEveryNameAndKeepsDefaultsForTheRest) {
   EXPECT_EQ(s.keyed_trace, "/tmp/keyed.txt");
   EXPECT_EQ(s.dashboard.port, 8073);
   EXPECT_EQ(s.dashboard.address, "::1");
+  EXPECT_TRUE(s.rig.ptt);
+  EXPECT_EQ(s.voice_audio, "plughw:CODEC");
+  EXPECT_TRUE(s.voice_enter_sends);
   EXPECT_TRUE(problems.empty());
 }
 
@@ -71,6 +77,9 @@ TEST(PlatformSettings, BadLinesAreIgnoredAndReported) {
       {"ALT8BIT = 1\n", "ALT8BIT must be YES or NO"},
       {"REALTIME = OFF\n", "REALTIME must be YES or NO"},
       {"RIG_KEYER = ON\n", "RIG_KEYER must be YES or NO"},
+      {"RIG_PTT = CAT\n", "RIG_PTT must be YES or NO"},
+      {"VOICE_ENTER = 1\n", "VOICE_ENTER must be YES or NO"},
+      {"VOICE_AUDO = hw:1\n", "unknown name VOICE_AUDO, ignored; VOICE_AUDIO is none"},
       {"COM1 /dev/ttyUSB0\n", "not NAME = value"},
       // Quoted names are shown escaped: this one would set the terminal's title.
       {"\x1b]0;t\x07 = 1\n", "unknown name \\x1B]0;T\\x07, ignored"},

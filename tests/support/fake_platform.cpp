@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <fstream>
 
 namespace kolvarn::testing {
 
@@ -195,6 +196,8 @@ class FakePlatform::FakeRig final : public Rig {
     return latest;
   }
   void RequestReading() override { f_.rig_asked_us_ = f_.now_us_; }
+  bool KeysPtt() override { return f_.rig_keys_ptt_; }
+  void SetPtt(bool on) override { f_.rig_ptt_.emplace_back(f_.now_us_, on); }
   bool AwaitReadingAskedSince(uint64_t since_us, uint64_t deadline_us) override {
     if (f_.rig_script_.empty()) return false;
     if (f_.rig_poll_us_ == 0) return true;  // every change is seen at once
@@ -207,6 +210,75 @@ class FakePlatform::FakeRig final : public Rig {
  private:
   FakePlatform& f_;
 };
+
+class FakePlatform::FakeVoicePlayer final : public VoicePlayer {
+ public:
+  explicit FakeVoicePlayer(FakePlatform& f) : f_(f) {}
+  std::string Check(const std::vector<std::string>& files) override {
+    if (!f_.voice_device_error_.empty()) return f_.voice_device_error_;
+    for (const std::string& file : files) {
+      if (!f_.voice_files_.contains(file)) return "cannot read " + file + ": No such file or directory";
+    }
+    return {};
+  }
+  bool Play(const std::vector<std::string>& files, std::string& why) override {
+    why = Check(files);
+    if (!why.empty()) return false;
+    Stop();
+    uint64_t length = 0;
+    for (const std::string& file : files) length += f_.voice_files_[file];
+    f_.voice_plays_.push_back({files, f_.now_us_, f_.now_us_ + length, false});
+    return true;
+  }
+  bool Playing() override { return f_.VoiceEndUs() > f_.now_us_; }
+  void Stop() override {
+    if (!Playing()) return;
+    f_.voice_plays_.back().end_us = f_.now_us_;
+    f_.voice_plays_.back().stopped = true;
+  }
+  std::string Problem() override { return {}; }
+
+ private:
+  FakePlatform& f_;
+};
+
+class FakePlatform::FakeVoiceRecorder final : public VoiceRecorder {
+ public:
+  explicit FakeVoiceRecorder(FakePlatform& f) : f_(f) {}
+  bool Start(std::string& why) override {
+    if (!f_.voice_device_error_.empty()) {
+      why = f_.voice_device_error_;
+      return false;
+    }
+    f_.recording_ = true;
+    return true;
+  }
+  int Level() override { return f_.voice_level_; }
+  bool Keep(const std::string& path, std::string& why) override {
+    f_.recording_ = false;
+    std::ofstream out(path, std::ios::binary);
+    out << f_.recorded_bytes_;
+    if (!out.flush()) {
+      why = "cannot write " + path;
+      return false;
+    }
+    f_.voice_files_[path] = 1000 * 1000;
+    return true;
+  }
+  void Cancel() override { f_.recording_ = false; }
+
+ private:
+  FakePlatform& f_;
+};
+
+uint64_t FakePlatform::VoiceEndUs() const {
+  if (voice_plays_.empty()) return 0;
+  return voice_plays_.back().end_us;
+}
+
+void FakePlatform::EnableVoice(bool enter_sends) {
+  platform_.voice = VoiceKeying{voice_player_.get(), voice_recorder_.get(), enter_sends};
+}
 
 uint64_t FakePlatform::RigVisibleUs(uint64_t due_us) const {
   if (rig_poll_us_ == 0) return due_us;
@@ -222,6 +294,12 @@ uint64_t FakePlatform::NextNewsUs(NewsSet of, uint64_t from) const {
   }
   for (const auto& [at_us, kind] : news_script_) {
     if ((of & NewsBit(kind)) != 0 && at_us >= from) next = std::min(next, at_us);
+  }
+  // The player's word that a message ended, played out or stopped.
+  if ((of & NewsBit(News::kVoice)) != 0) {
+    for (const VoicePlay& play : voice_plays_) {
+      if (play.end_us >= from) next = std::min(next, play.end_us);
+    }
   }
   return next;
 }
@@ -261,6 +339,8 @@ FakePlatform::FakePlatform()
       ports_(std::make_unique<FakePorts>(*this)),
       rig_(std::make_unique<FakeRig>(*this)),
       dashboard_(std::make_unique<FakeDashboard>(*this)),
+      voice_player_(std::make_unique<FakeVoicePlayer>(*this)),
+      voice_recorder_(std::make_unique<FakeVoiceRecorder>(*this)),
       platform_{screen_, *keyboard_, *speaker_, *timer_, *clock_, *memory_, *ports_, *rig_, *dashboard_} {}
 
 FakePlatform::~FakePlatform() = default;

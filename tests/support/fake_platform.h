@@ -35,6 +35,15 @@ struct PortWrite {
   bool timing_critical = false;  // written while the timer was told the keying is timed
 };
 
+// One message given to the voice player: its files, when it started, and when
+// it ended (played out or stopped).
+struct VoicePlay {
+  std::vector<std::string> files;
+  uint64_t start_us = 0;
+  uint64_t end_us = 0;
+  bool stopped = false;
+};
+
 // One typed key: a character, or 0 and an extended code.
 struct Key {
   uint8_t code;
@@ -95,6 +104,22 @@ class FakePlatform {
   }
   // How often the program asked for a reading.
   size_t RigPolls() const { return rig_polls_; }
+  // The radio's CAT PTT keys the voice messages; its switches with their times.
+  void RigKeysPtt() { rig_keys_ptt_ = true; }
+  const std::vector<std::pair<uint64_t, bool>>& RigPtt() const { return rig_ptt_; }
+
+  // --- the voice keyer: a player of files of known length, a recorder ---
+  // Gives the program a voice player (as VOICE_AUDIO does); `enter_sends` as VOICE_ENTER.
+  void EnableVoice(bool enter_sends = false);
+  // A recording the player can play, lasting ms; any other file cannot be read.
+  void VoiceFile(const std::string& path, unsigned ms) { voice_files_[path] = uint64_t{ms} * 1000; }
+  // The device refuses to play (Check and Play fail with this reason).
+  void FailVoiceDevice(std::string why) { voice_device_error_ = std::move(why); }
+  const std::vector<VoicePlay>& VoicePlays() const { return voice_plays_; }
+  // The recorder's level meter reads this; Keep writes `bytes` to the file.
+  void SetVoiceLevel(int level) { voice_level_ = level; }
+  void SetRecordedBytes(std::string bytes) { recorded_bytes_ = std::move(bytes); }
+  bool Recording() const { return recording_; }
 
   // --- news (platform/input.h): the radio's is each reading as it becomes
   // visible; other kinds are noted at the instants scripted here ---
@@ -128,6 +153,8 @@ class FakePlatform {
   class FakeLine;
   class FakeRig;
   class FakeDashboard;
+  class FakeVoicePlayer;
+  class FakeVoiceRecorder;
   friend class FakeKeyboard;
   friend class FakeTimer;
   friend class FakeLine;
@@ -152,6 +179,8 @@ class FakePlatform {
   std::unique_ptr<FakePorts> ports_;
   std::unique_ptr<FakeRig> rig_;
   std::unique_ptr<FakeDashboard> dashboard_;
+  std::unique_ptr<FakeVoicePlayer> voice_player_;
+  std::unique_ptr<FakeVoiceRecorder> voice_recorder_;
   Platform platform_;
 
   std::deque<Scripted> keys_;
@@ -174,6 +203,16 @@ class FakePlatform {
   uint64_t rig_poll_us_ = 0;  // 0: every change is seen the moment it happens
   uint64_t rig_answer_us_ = 0;
   uint64_t rig_asked_us_ = UINT64_MAX;  // when a reading was last asked for
+  bool rig_keys_ptt_ = false;
+  std::vector<std::pair<uint64_t, bool>> rig_ptt_;
+  std::map<std::string, uint64_t> voice_files_;
+  std::string voice_device_error_;
+  std::vector<VoicePlay> voice_plays_;
+  int voice_level_ = 0;
+  std::string recorded_bytes_ = "RIFF";
+  bool recording_ = false;
+  // The end of the message playing now, when one plays (news for the key wait).
+  uint64_t VoiceEndUs() const;
 
   // When the program can first see a change of the radio at due_us.
   uint64_t RigVisibleUs(uint64_t due_us) const;

@@ -17,6 +17,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <optional>
 #include <utility>
 
 #include "platform/linux/monotonic_clock.h"
@@ -33,6 +34,8 @@ struct HamlibRig::Shared {
   // drops them and stops what the radio is sending.
   std::deque<std::pair<std::string, int>> morse;
   bool stop_morse = false;
+  // The PTT asked for and not yet set; the latest wins.
+  std::optional<bool> ptt;
   bool stop = false;
   bool finished = false;
 };
@@ -212,6 +215,15 @@ class Connection {
     return "the radio does not key CW: " + (flooded_ ? std::string(kFloodFault) : HamlibError(rc));
   }
 
+  // Empty when the radio took it, otherwise why not.
+  std::string SetPtt(bool on) {
+    watch_.Begin(rig_);
+    const int rc = rig_set_ptt(rig_, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF);
+    flooded_ = watch_.End();
+    if (rc == RIG_OK && !flooded_) return {};
+    return "the radio does not switch PTT: " + (flooded_ ? std::string(kFloodFault) : HamlibError(rc));
+  }
+
   // Not every radio can stop its keyer; then the text runs out on its own.
   void StopMorse() {
     watch_.Begin(rig_);
@@ -273,6 +285,7 @@ void Run(const std::shared_ptr<HamlibRig::Shared>& shared, const RigSettings& se
   FloodWatch watch(pthread_self());
   Connection radio(watch);
   bool connected = false;
+  bool ptt_on = false;  // left on, it would keep the radio transmitting
   std::string keyer_fault;
   for (;;) {
     {
@@ -289,12 +302,18 @@ void Run(const std::shared_ptr<HamlibRig::Shared>& shared, const RigSettings& se
     // CW first: it is on the air, the reading can wait a moment.
     bool stop_morse = false;
     std::deque<std::pair<std::string, int>> morse;
+    std::optional<bool> ptt;
     {
       std::lock_guard lock(shared->mutex);
       stop_morse = std::exchange(shared->stop_morse, false);
       morse.swap(shared->morse);
+      ptt = std::exchange(shared->ptt, std::nullopt);
     }
     if (connected) {
+      if (ptt) {
+        keyer_fault = radio.SetPtt(*ptt);
+        ptt_on = *ptt && keyer_fault.empty();
+      }
       if (stop_morse) radio.StopMorse();
       for (const auto& [text, wpm] : morse) {
         keyer_fault = radio.SendMorse(text, wpm);
@@ -325,6 +344,7 @@ void Run(const std::shared_ptr<HamlibRig::Shared>& shared, const RigSettings& se
     const unsigned pause = connected ? timing.poll_ms : radio.Flooded() ? 10 * timing.retry_ms : timing.retry_ms;
     if (Pause(*shared, pause)) break;
   }
+  if (connected && ptt_on) (void)radio.SetPtt(false);
   radio.Close();
   std::lock_guard lock(shared->mutex);
   shared->finished = true;
@@ -357,6 +377,7 @@ HamlibRig::HamlibRig(const RigSettings& settings, std::function<void()> news, Ri
     : shared_(std::make_shared<Shared>()) {
   if (settings.model <= 0) return;
   keys_cw_ = settings.keyer;
+  keys_ptt_ = settings.ptt;
   if (settings.model != kRigctldModel) {
     if (std::string problem = TerminalDeviceProblem(settings.device); !problem.empty()) {
       shared_->reading.state = RigReading::State::kFault;
@@ -395,6 +416,14 @@ void HamlibRig::StopMorse() {
   std::lock_guard lock(shared_->mutex);
   shared_->morse.clear();
   shared_->stop_morse = true;
+  shared_->asked = true;
+  shared_->changed.notify_all();
+}
+
+void HamlibRig::SetPtt(bool on) {
+  if (!keys_ptt_) return;
+  std::lock_guard lock(shared_->mutex);
+  shared_->ptt = on;
   shared_->asked = true;
   shared_->changed.notify_all();
 }

@@ -18,6 +18,7 @@ struct RigSettings {
   std::string device;  // serial path, or host:port of a rigctld for model 2
   int speed = 0;       // serial speed in baud; 0 = the model's default
   bool keyer = false;  // CW goes out through the radio's own keyer (send_morse)
+  bool ptt = false;    // voice messages key the radio by CAT PTT (set_ptt)
 };
 
 struct RigTiming {
@@ -49,6 +50,8 @@ class HamlibRig final : public Rig {
   bool KeysCw() override { return keys_cw_; }
   void SendMorse(const std::string& text, int wpm) override;
   void StopMorse() override;
+  bool KeysPtt() override { return keys_ptt_; }
+  void SetPtt(bool on) override;
   bool AwaitReadingAskedSince(uint64_t since_us, uint64_t deadline_us) override;
 
   struct Shared;
@@ -56,6 +59,7 @@ class HamlibRig final : public Rig {
  private:
   std::shared_ptr<Shared> shared_;
   bool keys_cw_ = false;
+  bool keys_ptt_ = false;
 };
 
 }  // namespace kolvarn::linux_platform

@@ -44,6 +44,12 @@ LinuxPlatform::LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<T
     serials_ = std::make_unique<NatsSerialCounter>(std::move(s));
     platform_.serials = serials_.get();
   }
+  if (settings.voice_audio != "none") {
+    // The end of a message wakes the main thread's wait, as radio news does.
+    voice_player_ = std::make_unique<AlsaVoicePlayer>(settings.voice_audio, [] { NoteNews(News::kVoice); });
+    voice_recorder_ = std::make_unique<AlsaVoiceRecorder>(settings.voice_audio);
+    platform_.voice = VoiceKeying{voice_player_.get(), voice_recorder_.get(), settings.voice_enter_sends};
+  }
 }
 
 LinuxPlatform::~LinuxPlatform() {

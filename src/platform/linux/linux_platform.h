@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "platform/linux/alsa_speaker.h"
+#include "platform/linux/alsa_voice_player.h"
+#include "platform/linux/alsa_voice_recorder.h"
 #include "platform/linux/hamlib_rig.h"
 #include "platform/linux/http_dashboard.h"
 #include "platform/linux/nats_serial_counter.h"
@@ -64,6 +66,9 @@ class LinuxPlatform {
   } dashboard_;
   // The station's shared log; none for a PC that logs alone.
   std::unique_ptr<NatsStationLink> station_;
+  // Present only when VOICE_AUDIO names a device.
+  std::unique_ptr<AlsaVoicePlayer> voice_player_;
+  std::unique_ptr<AlsaVoiceRecorder> voice_recorder_;
   Platform platform_;
 };
 

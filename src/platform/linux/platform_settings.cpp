@@ -70,7 +70,8 @@ constexpr const char* kOtherNames[] = {"AUDIO",         "CODEPAGE",     "ALT8BIT
                                        "RIG_MODEL",     "RIG_DEVICE",   "RIG_SPEED",
                                        "STATION_SERVERS", "STATION_NAME", "STATION_CREDENTIALS",
                                        "STATION_HUB",   "KEYED_TRACE",  "DASHBOARD",
-                                       "DASHBOARD_ADDRESS", "SERIALS"};
+                                       "DASHBOARD_ADDRESS", "SERIALS",      "VOICE_AUDIO",
+                                       "VOICE_ENTER",   "RIG_PTT"};
 
 // A server list: comma separated nats:// or tls:// URLs (tls for links beyond
 // the LAN). Empty when any of them is no such URL.
@@ -124,6 +125,9 @@ std::string ValueOf(const std::string& name, const PlatformSettings& s) {
   if (name == "KEYED_TRACE") return s.keyed_trace.empty() ? "not set" : s.keyed_trace;
   if (name == "DASHBOARD") return s.dashboard.port == 0 ? "off" : std::to_string(s.dashboard.port);
   if (name == "DASHBOARD_ADDRESS") return s.dashboard.address;
+  if (name == "VOICE_AUDIO") return s.voice_audio;
+  if (name == "VOICE_ENTER") return s.voice_enter_sends ? "YES" : "NO";
+  if (name == "RIG_PTT") return s.rig.ptt ? "YES" : "NO";
   return {};
 }
 
@@ -247,6 +251,20 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
       }
     } else if (name == "KEYED_TRACE") {
       s.keyed_trace = std::string(value);
+    } else if (name == "RIG_PTT") {
+      if (const std::optional<bool> yes = YesOrNo(value)) {
+        s.rig.ptt = *yes;
+      } else {
+        problem(number, "RIG_PTT must be YES or NO, ignored", name);
+      }
+    } else if (name == "VOICE_AUDIO") {
+      s.voice_audio = std::string(value);
+    } else if (name == "VOICE_ENTER") {
+      if (const std::optional<bool> yes = YesOrNo(value)) {
+        s.voice_enter_sends = *yes;
+      } else {
+        problem(number, "VOICE_ENTER must be YES or NO, ignored", name);
+      }
     } else if (name == "RIG_DEVICE") {
       s.rig.device = std::string(value);
     } else if (name == "RIG_SPEED") {

@@ -49,6 +49,11 @@ struct PlatformSettings {
   // DASHBOARD = port serves the live dashboard; DASHBOARD_ADDRESS = the
   // address it listens on, 127.0.0.1 unless the operator names another.
   DashboardSettings dashboard;
+  // VOICE_AUDIO: the ALSA PCM that plays and records the SSB messages (the
+  // radio's sound card, say plughw:CODEC); "none" sends nothing in SSB.
+  std::string voice_audio = "none";
+  // VOICE_ENTER: the ZOTA Enter style plays its messages in SSB too.
+  bool voice_enter_sends = false;
 };
 
 // Parses the file's text; `problems` (when given) gets one line per ignored entry.
