@@ -27,6 +27,7 @@
 #include "keyer/sender.h"
 #include "platform/input.h"
 #include "keyer/transmitter.h"
+#include "keyer/voice_recording.h"
 #include "platform/keys.h"
 #include "rig/rig_follow.h"
 #include "screen/screen_kit.h"
@@ -284,6 +285,9 @@ void AltT(Program& p) {
   } else if (IsCw(p)) {
     DropHelpPanelForEditor(p);
     EditCwMessages(p);
+  } else if (CanRecordVoice(p)) {
+    // The SSB messages are recordings: they are made here.
+    RecordVoiceMessages(p);
   }
 }
 
@@ -413,7 +417,7 @@ constexpr std::string_view kAltM = "Alt+M   Change Mode";
 constexpr std::string_view kAltN = "Alt+N   New Date";
 constexpr std::string_view kAltO = "Alt+O   Oblasts list";
 constexpr std::string_view kAltS = "Alt+S   Edit CW speed";
-constexpr std::string_view kAltT = "Alt+T   Edit CW MSGs";
+constexpr std::string_view kAltT = "Alt+T   Edit CW/SSB MSGs";
 constexpr std::string_view kAltW = "Alt+W   Clear QSO";
 constexpr std::string_view kAltX = "Alt+X/Q Exit program";
 constexpr std::string_view kAltY = "Alt+Y   Delete last QSO";
@@ -566,10 +570,10 @@ constexpr std::array kSending = {
     Bind(Ext(kLeft), nullptr, &CursorKey, {}, kS),
     Bind(Ext(kRight), nullptr, &CursorKey, {}, kS),
     Bind(Ext(kEnd), nullptr, &CursorKey, {}, kS),
-    Bind(Ext(kUp), nullptr, &SpeedKey, help::kUpDown, kS),
-    Bind(Ext(kAltF10), nullptr, &SpeedKey, help::kAltF9F10, kS),
-    Bind(Ext(kDown), nullptr, &SpeedKey, help::kUpDown, kS),
-    Bind(Ext(kAltF9), nullptr, &SpeedKey, help::kAltF9F10, kS),
+    Bind(Ext(kUp), &IsCw, &SpeedKey, help::kUpDown, kS),
+    Bind(Ext(kAltF10), &IsCw, &SpeedKey, help::kAltF9F10, kS),
+    Bind(Ext(kDown), &IsCw, &SpeedKey, help::kUpDown, kS),
+    Bind(Ext(kAltF9), &IsCw, &SpeedKey, help::kAltF9F10, kS),
     Bind(Ext(kDel), nullptr, &DelKey, {}, kS),
 };
 

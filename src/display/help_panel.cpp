@@ -18,7 +18,7 @@ const std::array<std::string_view, kHelpEntryCount> kHelpEntries = {
     "Alt+N   New Date",
     "Alt+O   Oblasts list",
     "Alt+S   Edit CW speed",
-    "Alt+T   Edit CW MSGs",
+    "Alt+T   Edit CW/SSB MSGs",
     "Alt+W   Clear QSO",
     "Alt+X/Q Exit program",
     "Alt+Y   Delete last QSO",

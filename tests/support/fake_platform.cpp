@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 
 namespace kolvarn::testing {
@@ -256,6 +257,8 @@ class FakePlatform::FakeVoiceRecorder final : public VoiceRecorder {
   int Level() override { return f_.voice_level_; }
   bool Keep(const std::string& path, std::string& why) override {
     f_.recording_ = false;
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     std::ofstream out(path, std::ios::binary);
     out << f_.recorded_bytes_;
     if (!out.flush()) {

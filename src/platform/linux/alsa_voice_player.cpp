@@ -37,6 +37,21 @@ struct SoundFile {
   }
 };
 
+// Whether the device takes the file as it is (16-bit samples at the file's
+// rate and channels), asked of the device before anything is keyed; empty
+// when it does, or when the device cannot say while it is set up.
+std::string Refused(snd_pcm_t* pcm, const std::string& device, const std::string& path, const SF_INFO& info) {
+  snd_pcm_hw_params_t* hw = nullptr;
+  snd_pcm_hw_params_alloca(&hw);
+  if (snd_pcm_hw_params_any(pcm, hw) < 0) return {};
+  const bool takes = snd_pcm_hw_params_test_format(pcm, hw, SND_PCM_FORMAT_S16_LE) == 0 &&
+                     snd_pcm_hw_params_test_channels(pcm, hw, static_cast<unsigned>(info.channels)) == 0 &&
+                     snd_pcm_hw_params_test_rate(pcm, hw, static_cast<unsigned>(info.samplerate), 0) == 0;
+  if (takes) return {};
+  return "voice device " + device + " does not play " + path + " (" + std::to_string(info.samplerate) + " Hz, " +
+         std::to_string(info.channels) + " channels): use a plughw: or plug device";
+}
+
 uint64_t UsOf(uint64_t frames, int rate) { return frames * 1'000'000ull / static_cast<uint64_t>(rate); }
 
 }  // namespace
@@ -66,9 +81,16 @@ AlsaVoicePlayer::~AlsaVoicePlayer() {
 
 std::string AlsaVoicePlayer::Check(const std::vector<std::string>& files) {
   if (!open_error_.empty()) return open_error_;
+  std::unique_lock lock(mutex_);
+  // While a message plays the device is the player thread's; it was asked then.
+  const bool idle = !playing_;
+  if (!idle) lock.unlock();
   for (const std::string& path : files) {
     const SoundFile f(path);
     if (std::string why = f.Problem(path); !why.empty()) return why;
+    if (idle) {
+      if (std::string why = Refused(static_cast<snd_pcm_t*>(pcm_), device_, path, f.info); !why.empty()) return why;
+    }
   }
   return {};
 }

@@ -1,9 +1,11 @@
 #include "platform/linux/alsa_voice_recorder.h"
 
 #include <alsa/asoundlib.h>
+#include <sys/stat.h>
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -147,6 +149,13 @@ bool AlsaVoiceRecorder::Keep(const std::string& path, std::string& why) {
   if (bytes.empty()) {
     why = "the recording could not be made into a WAV file";
     return false;
+  }
+  // The messages' folder is made with the first recording kept in it.
+  if (const size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0) {
+    if (::mkdir(path.substr(0, slash).c_str(), 0777) != 0 && errno != EEXIST) {
+      why = "cannot make the folder of " + path + ": " + std::strerror(errno);
+      return false;
+    }
   }
   if (const ReplaceFailure f = ReplaceFileAt(path, bytes); f.error != 0) {
     why = "cannot " + std::string(f.what) + " " + path + ": " + std::strerror(f.error);
