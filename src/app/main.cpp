@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
   if (!platform->StartDashboard(kolvarn::LiveDashboardPage(), error)) notices.push_back(error);
   const std::string sound_at_start = platform->SoundProblem();
   if (!sound_at_start.empty()) notices.push_back(sound_at_start);
+  if (std::string voice = platform->VoiceProblem(); !voice.empty()) notices.push_back(std::move(voice));
   ProgramExit result;
   try {
     // Destroying the program closes any keying line, which leaves it idle.

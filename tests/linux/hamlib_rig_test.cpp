@@ -71,7 +71,8 @@ class Rigctld {
   ~Rigctld() { Stop(); }
   void Start() {
     const std::string p = std::to_string(port_);
-    const char* argv[] = {"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", p.c_str(), nullptr};
+    // PTT by CAT, as a radio that takes set_ptt has it.
+    const char* argv[] = {"rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", p.c_str(), nullptr};
     posix_spawnp(&pid_, "rigctld", nullptr, nullptr, const_cast<char**>(argv), environ);
     // Ready once it accepts a command.
     for (int i = 0; i < 200 && !CommandOnce("f\n"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -91,9 +92,15 @@ class Rigctld {
     }
     return false;
   }
+  // The first line of the answer to one command.
+  std::string Answer(const std::string& line) {
+    std::string answer;
+    CommandOnce(line, &answer);
+    return answer.substr(0, answer.find('\n'));
+  }
 
  private:
-  bool CommandOnce(const std::string& lines) {
+  bool CommandOnce(const std::string& lines, std::string* answer = nullptr) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -105,7 +112,9 @@ class Rigctld {
       timeval tv{1, 0};
       setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
       char buf[256];
-      ok = read(fd, buf, sizeof buf) > 0;
+      const ssize_t n = read(fd, buf, sizeof buf);
+      ok = n > 0;
+      if (ok && answer != nullptr) answer->assign(buf, static_cast<size_t>(n));
       std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the rest of the answers
     }
     close(fd);
@@ -288,6 +297,39 @@ TEST(HamlibRig, AReadingAskedForIsFreshAndComesBeforeThePoll) {
   }
   EXPECT_FALSE(rig.AwaitReadingAskedSince(MonotonicUs() + 10'000'000, MonotonicUs() + 20'000))
       << "nothing asked: the wait ends at its deadline";
+}
+
+// Voice messages key the radio by CAT: PTT on while asked, off after, and off
+// when the program ends with it on.
+TEST(HamlibRig, CatPttFollowsWhatIsAskedAndIsLeftOff) {
+  if (!HaveRigctld()) GTEST_SKIP() << "rigctld not installed";
+  const int port = FreePort();
+  Rigctld daemon(port);
+  ASSERT_TRUE(daemon.Command("f\n"));
+  const auto ptt_becomes = [&daemon](const std::string& want) {
+    std::string got;
+    for (int i = 0; i < 60 && (got = daemon.Answer("t\n")) != want; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return got == want;
+  };
+  {
+    RigSettings settings{2, "127.0.0.1:" + std::to_string(port), 0};
+    settings.ptt = true;
+    HamlibRig rig(settings, {}, RigTiming{100, 100, 500});
+    ASSERT_TRUE(rig.KeysPtt());
+    ASSERT_EQ(WaitFor(rig, [](const RigReading& r) { return r.state == State::kOk; }).state, State::kOk);
+    rig.SetPtt(true);
+    EXPECT_TRUE(ptt_becomes("1")) << "on while a message plays";
+    rig.SetPtt(false);
+    EXPECT_TRUE(ptt_becomes("0")) << "off after it";
+    rig.SetPtt(true);
+    EXPECT_TRUE(ptt_becomes("1"));
+  }
+  EXPECT_TRUE(ptt_becomes("0")) << "a radio left transmitting when the program ends";
+  RigSettings without{2, "127.0.0.1:" + std::to_string(port), 0};
+  HamlibRig plain(without, {}, RigTiming{100, 100, 500});
+  EXPECT_FALSE(plain.KeysPtt()) << "CAT PTT only when the settings ask for it";
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ class LinuxPlatform {
   void RestoreTerminal();
   // Why the sidetone and beeps are silent, empty when they sound (or AUDIO = none).
   std::string SoundProblem() const { return speaker_.Problem(); }
+  // Why the voice messages cannot play (VOICE_AUDIO does not open), or empty.
+  std::string VoiceProblem() const { return voice_player_ ? voice_player_->Check({}) : std::string(); }
   // Serves the live dashboard (when the settings give it a port) with this
   // page; false and why when it cannot listen. Without a port: true, nothing served.
   bool StartDashboard(std::string page, std::string& error);
