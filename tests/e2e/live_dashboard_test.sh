@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The live dashboard of the real program in headless Chromium: kolvarn runs in
-# tmux with DASHBOARD set in kolvarn.cfg, the page is opened and QSOs are
+# The live dashboard of the real program in headless Chromium. Without
+# DASHBOARD in kolvarn.cfg the program has one thread and one socket fewer than
+# with it (the server's). kolvarn runs in tmux, the page is opened and QSOs are
 # logged with the program's keys while 200 idle connections and a slowloris
 # client hold the server; each QSO reaches the open page within its refresh
 # time and each call is echoed at once (live_dashboard.mjs). The screenshot is
@@ -33,13 +34,33 @@ if ! cmp -s "$SRC/tests/report/package-lock.json" "$NPM_DIR/package-lock.json" |
 fi
 mkdir -p "$ARTEFACTS"
 
-# A port nobody listens on now.
-PORT=$(node -e 'const s = require("net").createServer().listen(0, "127.0.0.1", () => { console.log(s.address().port); s.close(); });')
+# The program's threads, and whether it holds a socket.
+threads() { ls "/proc/$(kolvarn_pid)/task" | wc -l; }
+sockets() { find "/proc/$(kolvarn_pid)/fd" -lname 'socket:*' 2>/dev/null | wc -l; }
+quit() {
+  keys M-x
+  wait_for 'Y/N' 5
+  keys y
+  wait_exit 0
+}
+
 new_contest
-echo "DASHBOARD = $PORT" >>"$CONTEST/kolvarn.cfg"
 prepare_previous_setup DL1ABC "4117 3" "001"  # 14 MHz, CW, OPERATING, NONE
 start_shell
+# Without the setting no thread is started for it and nothing listens: the
+# run with it has one thread and one socket more (libraries hold a socket or
+# two of their own either way).
 start_with_previous_setup DL1ABC
+THREADS_WITHOUT=$(threads)
+SOCKETS_WITHOUT=$(sockets)
+quit
+
+# A port nobody listens on now.
+PORT=$(node -e 'const s = require("net").createServer().listen(0, "127.0.0.1", () => { console.log(s.address().port); s.close(); });')
+echo "DASHBOARD = $PORT" >>"$CONTEST/kolvarn.cfg"
+start_with_previous_setup DL1ABC
+expect_eq "$(threads)" $((THREADS_WITHOUT + 1)) "threads with DASHBOARD (the server's one)"
+expect_eq "$(sockets)" $((SOCKETS_WITHOUT + 1)) "sockets with DASHBOARD (the listening one)"
 
 # The node script sits beside the test, playwright-core in the build tree:
 # ES modules find packages from the script's folder only, so it runs from a copy.
@@ -50,8 +71,5 @@ node "$NPM_DIR/live_dashboard.mjs" "http://127.0.0.1:$PORT/" "$E2E_SOCK" "$ARTEF
 
 # The three QSOs are in the log the page showed.
 for call in UA3AAA OK1AA DL2XYZ; do grep -q "$call" "$CONTEST/DL1ABC.log" || fail "$call not logged"; done
-keys M-x
-wait_for 'Y/N' 5
-keys y
-wait_exit 0
+quit
 echo "PASS"
