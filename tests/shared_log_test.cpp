@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,8 +131,10 @@ class SharedLog : public ::testing::Test {
     std::filesystem::current_path(cwd_);
     for (auto& pc : pcs_) pc->Remove();
   }
-  Pc& AddPc(const std::string& name, const std::string& folder = {}) {
-    pcs_.push_back(std::make_unique<Pc>(server, name, folder));
+  // `before` runs before its start: keys to press while it starts, say.
+  Pc& AddPc(const std::string& name, const std::function<void(Pc&)>& before = {}) {
+    pcs_.push_back(std::make_unique<Pc>(server, name));
+    if (before) before(*pcs_.back());
     pcs_.back()->Start();
     return *pcs_.back();
   }
@@ -233,6 +236,26 @@ TEST_F(SharedLog, AReplacedPcWithAnEmptyFolderTakesTheLogBeforeItLogs) {
   EXPECT_EQ(SplitLines(ReadFileOrEmpty(OwnJournalPath("RUN"))).size(), 3u);
   ServeAll();
   EXPECT_EQ(mult.Calls().size(), 4u);
+}
+
+TEST_F(SharedLog, EscLogsAtOnceWhenNoServerAnswersAndNoEarlierNumberIsUsedAgain) {
+  Pc& run = AddPc("RUN");
+  run.Log("UA3AAA");
+  ServeAll();
+  server.Down();
+  // RUN replaced while the server is down: the operator does not wait.
+  Pc& again = AddPc("RUN", [](Pc& pc) {
+    pc.fake().Press('x');  // refused: nothing is typed before the log is in
+    pc.fake().Press(key::kEsc);
+  });
+  EXPECT_TRUE(again.Calls().empty());
+  EXPECT_TRUE(again.program().entry.Call.empty());
+  again.Log("DL0XX");
+  EXPECT_GT(again.program().contest.QsoSummaryList.back().Origin.Id, 1000u);
+  server.Up();
+  ServeAll();
+  EXPECT_EQ(again.Calls(), (Calls{"DL0XX", "UA3AAA"}));
+  EXPECT_EQ(server.StreamCount("RUN"), 2u) << "two events, two ids";
 }
 
 TEST_F(SharedLog, ARestartKnowsWhoseEachLogLineIsAndMendsACrashBetweenCopyAndLog) {
