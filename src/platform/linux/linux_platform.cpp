@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/linux/installed_data.h"
 #include "platform/linux/signals.h"
 
 namespace kolvarn::linux_platform {
@@ -9,6 +10,9 @@ namespace kolvarn::linux_platform {
 std::unique_ptr<LinuxPlatform> LinuxPlatform::Create(const PlatformSettings& settings, std::string& error) {
   // Before the terminal is taken, so that a refusal reads plainly. Without
   // servers in the settings no network code runs at all.
+  std::unique_ptr<StationHub> hub;
+  std::string hub_problem;
+  if (settings.station.Enabled() && settings.station.hub) hub = StationHub::Start(InstalledDataDir(), hub_problem);
   std::unique_ptr<NatsStationLink> station;
   if (settings.station.Enabled()) {
     station = NatsStationLink::Start(settings.station, [] { NoteNews(News::kStation); }, error);
@@ -17,8 +21,11 @@ std::unique_ptr<LinuxPlatform> LinuxPlatform::Create(const PlatformSettings& set
   auto screen = std::make_unique<TextScreen>();
   std::unique_ptr<Terminal> terminal = Terminal::Open(*screen, KeyboardSettings{settings.code_page, settings.eight_bit_alt}, error);
   if (!terminal) return nullptr;
-  return std::unique_ptr<LinuxPlatform>(
+  std::unique_ptr<LinuxPlatform> platform(
       new LinuxPlatform(settings, std::move(terminal), std::move(screen), std::move(station)));
+  platform->hub_ = std::move(hub);
+  platform->hub_problem_ = std::move(hub_problem);
+  return platform;
 }
 
 LinuxPlatform::LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<Terminal> terminal,

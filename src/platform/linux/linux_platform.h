@@ -15,6 +15,7 @@
 #include "platform/linux/keying_ports.h"
 #include "platform/linux/nats_station_link.h"
 #include "platform/linux/platform_settings.h"
+#include "platform/linux/station_hub.h"
 #include "platform/linux/system_services.h"
 #include "platform/linux/terminal.h"
 #include "platform/platform.h"
@@ -36,6 +37,8 @@ class LinuxPlatform {
   std::string SoundProblem() const { return speaker_.Problem(); }
   // Why the voice messages cannot play (VOICE_AUDIO does not open), or empty.
   std::string VoiceProblem() const { return voice_player_ ? voice_player_->Check({}) : std::string(); }
+  // Why STATION_HUB's server did not start, empty when it did (or is not asked for).
+  const std::string& HubProblem() const { return hub_problem_; }
   // Serves the live dashboard (when the settings give it a port) with this
   // page; false and why when it cannot listen. Without a port: true, nothing served.
   bool StartDashboard(std::string page, std::string& error);
@@ -66,6 +69,9 @@ class LinuxPlatform {
     }
     Dashboard* to_ = nullptr;
   } dashboard_;
+  // The station's server when this PC is its hub, ended after the link.
+  std::unique_ptr<StationHub> hub_;
+  std::string hub_problem_;
   // The station's shared log; none for a PC that logs alone.
   std::unique_ptr<NatsStationLink> station_;
   // Present only when VOICE_AUDIO names a device.
