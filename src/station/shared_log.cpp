@@ -272,6 +272,16 @@ QsoOrigin NextOwnOrigin(const Program& p) {
 }
 
 void JournalQsoLogged(Program& p, const Qso& qso) {
+  SharedLogState& s = p.shared;
+  // Another event journalled since the QSO got its origin (a serial number
+  // reserved as it was logged) took that number: the QSO takes the next.
+  if (qso.Origin.Station == s.Name && qso.Origin.Id != s.NextSeq) {
+    if (const std::optional<size_t> at = ListedIndex(p.contest, s.Name, qso.Origin.Id)) {
+      Qso moved = p.contest.QsoSummaryList[*at];
+      moved.Origin.Id = s.NextSeq;
+      ReplaceListedQso(p.contest, *at, moved);
+    }
+  }
   StationEvent e;
   e.Kind = EventKind::kQsoAdded;
   e.Entry = qso;
