@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <string_view>
@@ -109,11 +110,11 @@ bool HttpDashboard::Start(std::string& error) {
   pthread_sigmask(SIG_SETMASK, &all, &old);
   daemon_ = MHD_start_daemon(
       flags, static_cast<uint16_t>(settings_.port), nullptr, nullptr, &HttpDashboardAccess::Answer, this,
-      MHD_OPTION_SOCK_ADDR, address,                                                                 //
-      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(limits_.connections),                      //
-      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(limits_.idle_timeout_s),                 //
-      MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(limits_.request_bytes),                //
-      MHD_OPTION_LISTEN_BACKLOG_SIZE, static_cast<unsigned>(limits_.listen_backlog),                 //
+      MHD_OPTION_SOCK_ADDR, address,
+      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(limits_.connections),
+      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(limits_.idle_timeout_s),
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(limits_.request_bytes),
+      MHD_OPTION_LISTEN_BACKLOG_SIZE, static_cast<unsigned>(limits_.listen_backlog),
       MHD_OPTION_END);
   const int start_errno = errno;
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
