@@ -20,10 +20,18 @@ constexpr int64_t kRequestWaitMs = 700;
 constexpr int64_t kPingIntervalMs = 1500;
 constexpr int kMaxPingsOut = 2;
 constexpr auto kRetryWait = std::chrono::milliseconds(1000);
-constexpr int64_t kIdleWaitMs = 5;
+constexpr int64_t kIdleWaitMs = 2;
 // Repeats within this window are dropped by the stream itself; later ones
 // by the PCs, which apply an event id once.
 constexpr int64_t kDuplicateWindowNs = int64_t{2} * 60 * 1000 * 1000 * 1000;
+
+// Whether a subscription holds a message now: the rare subjects are looked
+// at without a wait, so that the loop waits only on the stream.
+bool Waiting(natsSubscription* sub) {
+  int msgs = 0;
+  int bytes = 0;
+  return natsSubscription_GetPending(sub, &msgs, &bytes) == NATS_OK && msgs > 0;
+}
 
 std::string StatusText(natsStatus s) {
   std::string text = natsStatus_GetText(s);
@@ -329,7 +337,7 @@ void NatsStationLink::Run() {
       bool told = false;
       bool worked = false;
       natsMsg* m = nullptr;
-      while (natsSubscription_NextMsg(&m, s.who, 1) == NATS_OK) {
+      while (Waiting(s.who) && natsSubscription_NextMsg(&m, s.who, 1) == NATS_OK) {
         if (natsMsg_GetReply(m) != nullptr) natsConnection_PublishString(s.nc, natsMsg_GetReply(m), "here");
         natsMsg_Destroy(m);
       }
@@ -393,7 +401,7 @@ void NatsStationLink::Run() {
         if (caught_up) state_.caught_up = true;
         told = true;
       }
-      while (natsSubscription_NextMsg(&m, s.say, 1) == NATS_OK) {
+      while (Waiting(s.say) && natsSubscription_NextMsg(&m, s.say, 1) == NATS_OK) {
         const std::string subject = natsMsg_GetSubject(m);  // kolvarn.say.NAME.TOPIC
         const size_t name_at = std::strlen("kolvarn.say.");
         const size_t dot = subject.find('.', name_at);
