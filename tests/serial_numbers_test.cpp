@@ -335,5 +335,44 @@ TEST_F(SharedSerialScenario, TheNumberKeyedIsTheNumberLogged) {
   EXPECT_NE(journal.find("held|"), std::string::npos);
 }
 
+// On SSB the number is given when the cursor enters the exchange field: it is
+// reserved then, and an entry line wiped afterwards voids it (a gap).
+TEST_F(SharedSerialScenario, OnSsbTheExchangeFieldReservesAndAWipeVoids) {
+  program.setup.Mode = kSsb;
+  Type("ok1abc 12");
+  Press(key::kEnter);
+  Type("ok2xyz 3");
+  PressExt(key::kAltW);
+  Type("ok3abc 45");
+  Press(key::kEnter);
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  const std::string log = ReadFileOrEmpty("DL1ABC.log");
+  EXPECT_NE(log.find("OK1ABC       59  058   59  012"), std::string::npos) << log;
+  EXPECT_NE(log.find("OK3ABC       59  060   59  045"), std::string::npos) << log;
+  EXPECT_EQ(log.find("OK2XYZ"), std::string::npos);
+  const std::string journal = ReadFileOrEmpty("DL1ABC.nr");
+  EXPECT_NE(journal.find("|NR+|PC2-2|DL1ABC|2001|059|"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("|NR-|PC2-3|DL1ABC|2001|059|"), std::string::npos) << journal;
+}
+
+// Cut off with no number held: the message with "#" is not sent at all, the
+// entry line shows the dashes, and the QSO is logged with them.
+TEST_F(SharedSerialScenario, WithNoNumberLeftNothingIsSentAsANumber) {
+  counter.reachable = false;
+  WriteFileBytes("Texts.lst", "F1: CQ TEST $\r\nF2: 5NN #\r\n");
+  Type("ok1abc");
+  PressExt(key::kF2);
+  fake.Pause(3000);
+  Type(" 12");
+  Press(key::kEnter);
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  EXPECT_EQ(DecodeMorse(fake, 37'000), "");
+  const std::string log = ReadFileOrEmpty("DL1ABC.log");
+  EXPECT_NE(log.find("OK1ABC       599 ----  599 012"), std::string::npos) << log;
+  EXPECT_EQ(program.setup.SentNumber, kNoSerialText);
+}
+
 }  // namespace
 }  // namespace kolvarn::testing
