@@ -285,15 +285,20 @@ TEST(SharedSerials, OtherPcsReservationsSeenInTheSharedLogAreNeverDrawn) {
   other.Seq = 7;
   other.OwnCall = "DL1ABC";
   other.Year = "2001";
-  other.Serial = "004";
+  other.Serial = "025";  // from a block of its own: nothing of ours
+  ApplyStationEvents(pc.program, {{"PC1", EncodeEvent(other)}});
+  EXPECT_FALSE(ServeSerials(pc.program));
+  EXPECT_EQ(NextSerial(pc.program), 1u);
+  EXPECT_GE(server.store.held[""]["PC2"], 25u) << "the counter is told what the journals show";
+  other.Seq = 8;
+  other.Serial = "001";  // one we hold
   ApplyStationEvents(pc.program, {{"PC1", EncodeEvent(other)}});
   EXPECT_TRUE(ServeSerials(pc.program));
-  EXPECT_EQ(NextSerial(pc.program), 5u);
-  EXPECT_GE(server.store.held[""]["PC2"], 10u);
+  EXPECT_EQ(NextSerial(pc.program), 2u);
 
-  EXPECT_EQ(pc.LogOne(), 5u);
+  EXPECT_EQ(pc.LogOne(), 2u);
   const std::string journal = ReadFileOrEmpty(OwnJournalPath("PC2"));
-  EXPECT_NE(journal.find("|NR+|PC2-1|DL1ABC|2001|005|"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("|NR+|PC2-1|DL1ABC|2001|002|"), std::string::npos) << journal;
   EXPECT_EQ(ReadFileOrEmpty("PC2.nr").find("NR+"), std::string::npos) << "only the blocks held stay apart";
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -37,10 +38,9 @@ struct SharedLogState {
   bool MoreWaiting = false;
   // The link's state as last told on screen (kind and detail).
   std::string ShownState;
-  // The highest serial number any PC's event shows reserved or voided, per
-  // sequence ("" the station's, else the band's): shared numbers are never
-  // drawn at or below it.
-  std::map<std::string, uint32_t> SerialsSeen;
+  // The serial numbers any PC's events show reserved or voided, per sequence
+  // ("" the station's, else the band's): none of them is ever drawn again.
+  std::map<std::string, std::set<uint32_t>> SerialsSeen;
   // Events skipped as malformed or foreign, for the operator to see.
   int Skipped = 0;
   std::string LastSkipped;

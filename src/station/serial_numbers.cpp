@@ -33,7 +33,7 @@ std::string StationName(const Program& p) {
 // the shared log has seen them (0 without one).
 uint32_t StationSeen(const Program& p, const std::string& sequence) {
   const auto it = p.shared.SerialsSeen.find(sequence);
-  return it == p.shared.SerialsSeen.end() ? 0 : it->second;
+  return it == p.shared.SerialsSeen.end() || it->second.empty() ? 0 : *it->second.rbegin();
 }
 
 // Tells the counter the floor when it rose: what this PC holds, or any PC's
@@ -97,32 +97,39 @@ uint32_t Unreserved(const SerialSequence& s) {
   return n;
 }
 
+// Held numbers that another PC's journal shows used are dropped: the
+// servers lost writes and handed them out twice; whatever is left is ours.
+void DropSeenByOthers(Program& p, SerialSequence& s, const std::string& sequence) {
+  const auto it = p.shared.SerialsSeen.find(sequence);
+  if (it == p.shared.SerialsSeen.end()) return;
+  const std::set<uint32_t>& used = it->second;
+  std::vector<SerialBlock> kept;
+  for (const SerialBlock& b : s.held) {
+    uint32_t from = b.first;
+    for (auto n = used.lower_bound(b.first); n != used.end() && *n <= b.last; ++n) {
+      if (*n > from) kept.push_back({from, *n - 1});
+      from = *n + 1;
+    }
+    if (from <= b.last) kept.push_back({from, b.last});
+  }
+  s.held = std::move(kept);
+}
+
 // A block joins the held ones, cut to what lies above everything this PC has
 // reserved or held: a counter that went back must not hand a number again.
 void HoldBlock(Program& p, const std::string& sequence, SerialBlock block) {
   SerialSequence& s = p.serials.sequences[sequence];
-  block.first = std::max({block.first, s.highest + 1, StationSeen(p, sequence) + 1});
+  block.first = std::max(block.first, s.highest + 1);
   block.last = std::min(block.last, kLargestSerial);
   if (block.first > block.last) return;
   AppendDurably(p.serials.journal, std::string(kHeldMark) + sequence + '|' + std::to_string(block.first) + '|' +
                                        std::to_string(block.last) + "\n");
   s.held.push_back(block);
   s.highest = block.last;
+  DropSeenByOthers(p, s, sequence);
   TellFloor(p, sequence);
 }
 
-// Held numbers that another PC's journal shows used are dropped: the
-// servers lost writes and handed them out twice; whatever is left is ours.
-void DropSeenByOthers(Program& p, SerialSequence& s, const std::string& sequence) {
-  const uint32_t seen = StationSeen(p, sequence);
-  while (!s.held.empty() && s.held.front().first <= seen) {
-    if (s.held.front().last <= seen) {
-      s.held.erase(s.held.begin());
-    } else {
-      s.held.front().first = seen + 1;
-    }
-  }
-}
 
 // Asks for a block when few numbers of the sequence are left. With no counter
 // this PC is the only one drawing, and takes the next block itself.

@@ -63,8 +63,7 @@ void NoteSerial(SharedLogState& s, const StationEvent& e) {
   if (e.Kind != EventKind::kSerialReserved && e.Kind != EventKind::kSerialVoided) return;
   uint32_t n = 0;
   for (const char c : e.Serial) n = n * 10 + static_cast<uint32_t>(c - '0');
-  uint32_t& seen = s.SerialsSeen[e.Band];
-  seen = std::max(seen, n);
+  s.SerialsSeen[e.Band].insert(n);
 }
 
 void Journal(Program& p, StationEvent e) {
