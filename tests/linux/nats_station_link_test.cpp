@@ -73,11 +73,11 @@ TEST_F(NatsLink, EventsReachEveryPcInOrderAndARepeatIsDropped) {
   for (const char* id : {"PC1-1", "PC1-2", "PC1-2"}) EXPECT_TRUE(a->Publish(id, Event(id)));
   std::vector<StationDelivery> got;
   ASSERT_TRUE(Eventually([&] {
-    for (StationDelivery& d : b->TakeDelivered(100)) got.push_back(std::move(d));
+    for (const StationDelivery& d : b->TakeDelivered(100)) got.push_back(d);
     return got.size() >= 2;
   }));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  for (StationDelivery& d : b->TakeDelivered(100)) got.push_back(std::move(d));
+  for (const StationDelivery& d : b->TakeDelivered(100)) got.push_back(d);
   ASSERT_EQ(got.size(), 2u) << "the stream dropped the repeat";
   EXPECT_EQ(got[0].station, "PC1");
   EXPECT_EQ(got[0].text, Event("PC1-1"));
