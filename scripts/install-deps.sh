@@ -13,7 +13,7 @@ set -euo pipefail
 # libnats-dev: the NATS JetStream client of the log shared by a station's PCs.
 # nodejs, npm: the build installs the report's charting library (npm ci) and embeds it.
 packages=(build-essential cmake pkg-config libncurses-dev libasound2-dev libhamlib-dev libhamlib-utils libsndfile1-dev libnats-dev
-          libmicrohttpd-dev libgtest-dev libgmock-dev libbenchmark-dev libcw-dev tmux nodejs npm)
+          libmicrohttpd-dev libtinyxml2-dev libgtest-dev libgmock-dev libbenchmark-dev libcw-dev tmux nodejs npm)
 case "${1:-}" in
   --test) packages+=(clang libclang-rt-14-dev dpkg-dev lintian faketime
                     nats-server iproute2 nftables vde-switch vde-wirefilter curl chromium) ;;

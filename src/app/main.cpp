@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
   const std::string sound_at_start = platform->SoundProblem();
   if (!sound_at_start.empty()) notices.push_back(sound_at_start);
   if (std::string voice = platform->VoiceProblem(); !voice.empty()) notices.push_back(std::move(voice));
+  if (!platform->BroadcastProblem().empty()) notices.push_back(platform->BroadcastProblem());
   ProgramExit result;
   try {
     // Destroying the program closes any keying line, which leaves it idle.

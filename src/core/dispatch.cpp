@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "actions/band_mode.h"
+#include "actions/broadcasts.h"
 #include "actions/clock_tick.h"
 #include "actions/entry_actions.h"
 #include "actions/keyer_actions.h"
@@ -66,6 +67,7 @@ Key WaitForEntryKey(Program& p) {
     // that came while another mode had the keyboard is followed here.
     if (FollowRig(p)) return kNoInput;
     if (ServeSerials(p)) ShowSerialAsItStands(p);
+    BroadcastRadio(p);
     const Key in = NextInputFor(p.platform.keyboard, EntryLineKeys(), NextClockChangeUs(p));
     if (in == kNoInput) continue;
     UpdateClock(p);

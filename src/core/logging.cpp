@@ -1,5 +1,6 @@
 #include "core/logging.h"
 
+#include "actions/broadcasts.h"
 #include "actions/typed_call.h"
 #include "display/call_checks.h"
 #include "display/entry_fields.h"
@@ -71,6 +72,8 @@ void LogQso(Program& p) {
   // Journalled once the log holds it, as the log holds it.
   if (p.shared.Active) JournalQsoLogged(p, c.RecentQsos.back());
   PublishLogToDashboard(p);
+  // As the log holds it, scored; after it is on disk.
+  BroadcastQsoLogged(p, c.RecentQsos.back());
   ShowWorkedTableFullOnce(p.platform, c);
 }
 

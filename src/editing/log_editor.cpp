@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "actions/band_mode.h"
+#include "actions/broadcasts.h"
 #include "actions/entry_actions.h"
 #include "display/entry_fields.h"
 #include "display/operating_screen.h"
@@ -48,6 +50,8 @@ struct Editor {
   bool LineModified = false;
   bool MovedUp = false;
   bool Changed = false;
+  // Broadcast ids of the QSOs edited, told once the log is rewritten.
+  std::vector<std::string> EditedIds;
   bool LastDeleted = false;
   bool Closing = false;
   bool DeleteAsked = false;  // Alt+Y blanked the open line
@@ -153,6 +157,7 @@ struct Editor {
     if (!entry) {
       if (OpenIndex == Count()) LastDeleted = true;
       SharedChanges.push_back({true, old});
+      BroadcastQsoDeleted(p, old);
       EraseListedQso(p.contest, at);
       --Top;
       if (MovedUp) ++Row;
@@ -163,6 +168,7 @@ struct Editor {
       edited.FrequencyHz = old.FrequencyHz;
       edited.Origin = old.Origin;
       SharedChanges.push_back({false, edited});
+      NoteQsoEdited(p, old, edited, EditedIds);
       ReplaceListedQso(p.contest, at, edited);
     }
     Changed = true;
@@ -274,6 +280,7 @@ struct Editor {
           JournalQsoEdited(p, qso);
         }
       }
+      BroadcastEditedQsos(p, EditedIds);
       if (p.setup.LoggingMode == kOperating) {
         p.clock.ShownHour = 24;
         p.clock.ShownMinute = 60;
@@ -548,6 +555,7 @@ void DeleteLastQso(Program& p) {
   DeletedQso kept;
   kept.Kept = list[last];
   kept.SerialBefore = p.op.SentSerial;
+  BroadcastQsoDeleted(p, kept.Kept);
   EraseListedQso(p.contest, last);
   AfterLastQsoChanged(p);
   JournalQsoDeleted(p, kept.Kept);
@@ -579,6 +587,7 @@ void RestoreDeletedQso(Program& p) {
   ListQso(c, back);
   AfterLastQsoChanged(p);
   if (p.shared.Active) JournalQsoLogged(p, back);
+  BroadcastQsoLogged(p, c.QsoSummaryList.back());
   // The serial the deletion gave back, unless the operator has set another since.
   if (p.op.SentSerial == kept.SerialAfter && kept.SerialBefore != kept.SerialAfter) {
     StepSentNumber(p, +1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/broadcast_state.h"
 #include "model/records.h"
 #include "model/keyer_types.h"
 #include "platform/platform.h"
@@ -51,6 +52,7 @@ struct Program {
   RigState rig;
   SharedLogState shared;
   SerialBook serials;
+  BroadcastState broadcast;
 
   // The log as last written, held open with its size then: should the file be
   // moved away or deleted, its content is still there to be written back.

@@ -34,6 +34,9 @@ struct Qso {
   std::string Oblast = "  ";    // code of a new oblast multiplier
   uint64_t FrequencyHz = 0;     // the radio's, 0 when unknown
   QsoOrigin Origin;
+  // Its id in the broadcasts for other tools once it was edited (the id of the
+  // QSO as logged); empty: drawn from the QSO itself. Not in the log file.
+  std::string BroadcastId;
 
   std::string Day() const;     // "MAR.17"
   std::string Hour() const;    // "HH"

@@ -9,6 +9,8 @@
 
 #include "platform/input.h"
 #include "platform/dashboard.h"
+#include "platform/codepage.h"
+#include "platform/datagrams.h"
 #include "platform/keys.h"
 #include "platform/rig.h"
 #include "platform/serial_counter.h"
@@ -180,6 +182,14 @@ struct Platform {
   // other PCs (or no server is set).
   SerialCounter* serials = nullptr;
   VoiceKeying voice{};
+  // Broadcasts of QSOs and the radio for other tools; null when none are asked for.
+  Datagrams* datagrams = nullptr;
+  // Who this PC is to the station's other tools and PCs.
+  struct Identity {
+    std::string host_name;      // the machine's name on the network
+    std::string operator_call;  // as kolvarn.cfg names it; empty: the log's own call
+    CodePage code_page = CodePage::k437;  // of the log's texts
+  } identity{};
 };
 
 }  // namespace kolvarn

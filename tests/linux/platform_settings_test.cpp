@@ -179,5 +179,36 @@ TEST(PlatformSettings, StationSettingsAreReadAndBadOnesRefused) {
   }
 }
 
+TEST(PlatformSettings, BroadcastDestinationsAndTheOperatorAreReadAndBadOnesRefused) {
+  std::vector<std::string> problems;
+  const PlatformSettings s =
+      ParsePlatformSettings("UDP_BROADCAST = 192.168.1.255:12061, 127.0.0.1 10.0.0.7:9\nOPERATOR = ua3abc\n", &problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(s.udp_broadcast, (std::vector<std::string>{"192.168.1.255:12061", "127.0.0.1", "10.0.0.7:9"}));
+  EXPECT_EQ(s.operator_call, "UA3ABC");
+  EXPECT_TRUE(ParsePlatformSettings("").udp_broadcast.empty()) << "no broadcasts unless asked for";
+
+  struct Case {
+    const char* text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"UDP_BROADCAST = scoreboard.local\n", "UDP_BROADCAST must be IPv4 addresses"},  // no name lookups
+      {"UDP_BROADCAST = 127.0.0.1, 10.0.0.300\n", "ignored; UDP_BROADCAST is none"},
+      {"UDP_BROADCAST = 127.0.0.1:70000\n", "UDP_BROADCAST must be IPv4 addresses"},
+      {"UDP_BROADCAST = 127.0.0.1:\n", "UDP_BROADCAST must be IPv4 addresses"},
+      {"OPERATOR = UA3<B>\n", "OPERATOR must be a call"},
+      {"OPERATOR = ABCDEFGHIJKLM\n", "ignored; OPERATOR is the log's own call"},
+  };
+  for (const Case& c : cases) {
+    problems.clear();
+    const PlatformSettings bad = ParsePlatformSettings(c.text, &problems);
+    ASSERT_EQ(problems.size(), 1u) << c.text;
+    EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    EXPECT_TRUE(bad.udp_broadcast.empty()) << c.text;
+    EXPECT_TRUE(bad.operator_call.empty()) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace kolvarn::linux_platform

@@ -1,11 +1,23 @@
 #include "platform/linux/linux_platform.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 
 #include "platform/linux/installed_data.h"
 #include "platform/linux/signals.h"
 
 namespace kolvarn::linux_platform {
+namespace {
+
+std::string HostName() {
+  std::array<char, 256> name{};
+  if (gethostname(name.data(), name.size() - 1) != 0) return {};
+  return name.data();
+}
+
+}  // namespace
 
 std::unique_ptr<LinuxPlatform> LinuxPlatform::Create(const PlatformSettings& settings, std::string& error) {
   // Before the terminal is taken, so that a refusal reads plainly. Without
@@ -57,6 +69,13 @@ LinuxPlatform::LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<T
     voice_recorder_ = std::make_unique<AlsaVoiceRecorder>(settings.voice_audio);
     platform_.voice = VoiceKeying{voice_player_.get(), voice_recorder_.get(), settings.voice_enter_sends};
   }
+  if (!settings.udp_broadcast.empty()) {
+    datagrams_ = std::make_unique<UdpDatagrams>(settings.udp_broadcast, broadcast_problem_);
+    platform_.datagrams = datagrams_.get();
+  }
+  platform_.identity.host_name = HostName();
+  platform_.identity.operator_call = settings.operator_call;
+  platform_.identity.code_page = settings.code_page;
 }
 
 LinuxPlatform::~LinuxPlatform() {

@@ -18,6 +18,7 @@
 #include "platform/linux/station_hub.h"
 #include "platform/linux/system_services.h"
 #include "platform/linux/terminal.h"
+#include "platform/linux/udp_datagrams.h"
 #include "platform/platform.h"
 
 namespace kolvarn::linux_platform {
@@ -42,6 +43,8 @@ class LinuxPlatform {
   // Serves the live dashboard (when the settings give it a port) with this
   // page; false and why when it cannot listen. Without a port: true, nothing served.
   bool StartDashboard(std::string page, std::string& error);
+  // Why the UDP broadcasts kolvarn.cfg asks for cannot go out; empty when they can.
+  const std::string& BroadcastProblem() const { return broadcast_problem_; }
 
  private:
   LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<Terminal> terminal,
@@ -77,6 +80,8 @@ class LinuxPlatform {
   // Present only when VOICE_AUDIO names a device.
   std::unique_ptr<AlsaVoicePlayer> voice_player_;
   std::unique_ptr<AlsaVoiceRecorder> voice_recorder_;
+  std::string broadcast_problem_;
+  std::unique_ptr<UdpDatagrams> datagrams_;
   Platform platform_;
 };
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/files.h"
+#include "platform/linux/udp_datagrams.h"
 
 namespace kolvarn::linux_platform {
 namespace {
@@ -71,7 +72,36 @@ constexpr const char* kOtherNames[] = {"AUDIO",         "CODEPAGE",     "ALT8BIT
                                        "STATION_SERVERS", "STATION_NAME", "STATION_CREDENTIALS",
                                        "STATION_HUB",   "KEYED_TRACE",  "DASHBOARD",
                                        "DASHBOARD_ADDRESS", "SERIALS",      "VOICE_AUDIO",
-                                       "VOICE_ENTER",   "RIG_PTT"};
+                                       "VOICE_ENTER",   "RIG_PTT",       "UDP_BROADCAST", "OPERATOR"};
+
+// Destinations split by commas or blanks; empty when any of them is no
+// numeric IPv4 address with an optional port.
+std::vector<std::string> BroadcastList(std::string_view value) {
+  std::vector<std::string> list;
+  std::string word;
+  for (size_t i = 0; i <= value.size(); ++i) {
+    const char c = i < value.size() ? value[i] : ',';
+    if (c == ',' || c == ' ' || c == '\t') {
+      if (word.empty()) continue;
+      if (!ParseUdpDestination(word)) return {};
+      list.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return list;
+}
+
+// A call as the log writes it: 1 to 12 letters, digits and '/'.
+bool IsCall(std::string_view call) {
+  if (call.empty() || call.size() > 12) return false;
+  for (char c : call) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/';
+    if (!ok) return false;
+  }
+  return true;
+}
 
 // A server list: comma separated nats:// or tls:// URLs (tls for links beyond
 // the LAN). Empty when any of them is no such URL.
@@ -128,6 +158,13 @@ std::string ValueOf(const std::string& name, const PlatformSettings& s) {
   if (name == "VOICE_AUDIO") return s.voice_audio;
   if (name == "VOICE_ENTER") return s.voice_enter_sends ? "YES" : "NO";
   if (name == "RIG_PTT") return s.rig.ptt ? "YES" : "NO";
+  if (name == "UDP_BROADCAST") {
+    if (s.udp_broadcast.empty()) return "none";
+    std::string list;
+    for (const std::string& to : s.udp_broadcast) list += (list.empty() ? "" : ",") + to;
+    return list;
+  }
+  if (name == "OPERATOR") return s.operator_call.empty() ? "the log's own call" : s.operator_call;
   return {};
 }
 
@@ -316,6 +353,17 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
         s.dashboard.address = std::string(value);
       } else {
         problem(number, "DASHBOARD_ADDRESS must be an IPv4 or IPv6 address, ignored", name);
+      }
+    } else if (name == "UDP_BROADCAST") {
+      s.udp_broadcast = BroadcastList(value);
+      if (s.udp_broadcast.empty()) {
+        problem(number, "UDP_BROADCAST must be IPv4 addresses, each with an optional :port, ignored", name);
+      }
+    } else if (name == "OPERATOR") {
+      if (IsCall(Upper(value))) {
+        s.operator_call = Upper(value);
+      } else {
+        problem(number, "OPERATOR must be a call of 1 to 12 letters, digits or '/', ignored", name);
       }
     } else if (name == "OPERATORS") {
       // The station's operators, for the Cabrillo file: kolvarn-export reads and checks them.

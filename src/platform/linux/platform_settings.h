@@ -54,6 +54,12 @@ struct PlatformSettings {
   std::string voice_audio = "none";
   // VOICE_ENTER: the ZOTA Enter style plays its messages in SSB too.
   bool voice_enter_sends = false;
+  // UDP_BROADCAST: where QSO and radio broadcasts go ("192.168.1.255:12060",
+  // "127.0.0.1"); none when empty.
+  std::vector<std::string> udp_broadcast;
+  // OPERATOR: who operates this PC, for the broadcasts and the station's
+  // other PCs; empty: the log's own call.
+  std::string operator_call;
 };
 
 // Parses the file's text; `problems` (when given) gets one line per ignored entry.
