@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "display/help_panel.h"
+#include "platform/input.h"
 #include "platform/keys.h"
 
 namespace kolvarn {
@@ -140,6 +141,72 @@ TEST(KeyTables, EveryHelpEntryNamesTheKeysOfItsRows) {
     if (ContinuesTheEntryBefore(entry)) continue;
     EXPECT_EQ(bound[entry], NamesIn(entry)) << "\"" << entry << "\": keys without a row";
   }
+}
+
+// Every mode's table, not only the operating screen's: a key has one row, and
+// news has a row only in the entry line's table (elsewhere the radio's reading
+// waits for the entry line, and no mode is woken for news it does not take).
+TEST(KeyTables, EveryModeHasOneRowPerKeyAndTakesOnlyItsNews) {
+  const std::vector<ModeKeyRows> all = AllModeKeyTables();
+  std::set<std::string_view> modes;
+  for (const ModeKeyRows& t : all) {
+    EXPECT_TRUE(modes.insert(t.mode).second) << t.mode << " is listed twice";
+    EXPECT_FALSE(t.rows.empty()) << t.mode;
+    std::set<Key> seen;
+    for (const KeyRowInfo& row : t.rows) {
+      ASSERT_LE(row.first, row.last) << t.mode;
+      for (unsigned k = row.first; k <= row.last; ++k) {
+        EXPECT_TRUE(seen.insert(static_cast<Key>(k)).second) << t.mode << ": key " << k << " has a second row";
+      }
+    }
+    const bool radio = seen.count(NewsKey(News::kRadio)) == 1;
+    EXPECT_EQ(radio, t.mode == "entry line") << t.mode;
+  }
+  for (const std::string_view mode :
+       {"entry line", "sending", "auto-CQ pause", "keyboard sender", "date prompt", "hour and minute entry",
+        "dialog: CW speed", "CW message editor", "log editor", "setup text field", "setup pick list",
+        "log not found prompt", "sent number prompt"}) {
+    EXPECT_EQ(modes.count(mode), 1u) << mode << " has no table";
+  }
+}
+
+// A prompt's own key line ("Y or Enter: start a new log") names exactly the
+// keys of the rows that carry it.
+TEST(KeyTables, APromptsKeyEntriesNameTheKeysOfTheirRows) {
+  const auto name = [](Key k) -> std::string {
+    if (k == key::kEnter) return "Enter";
+    if (k == key::kEsc) return "Esc";
+    return IsExtended(k) || k < ' ' ? "?" : std::string(1, static_cast<char>(k));
+  };
+  for (const ModeKeyRows& t : AllModeKeyTables()) {
+    const bool help_panel = t.mode == "entry line" || t.mode == "sending" || t.mode == "auto-CQ pause" ||
+                            t.mode == "keyboard sender";
+    if (help_panel) continue;  // checked against the help panel above
+    std::map<std::string_view, std::set<std::string>> bound;
+    for (const KeyRowInfo& row : t.rows) {
+      if (row.help.empty()) continue;
+      for (unsigned k = row.first; k <= row.last; ++k) bound[row.help].insert(name(static_cast<Key>(k)));
+    }
+    for (const auto& [entry, keys] : bound) {
+      const std::string_view names = entry.substr(0, entry.find(':'));
+      std::set<std::string> named;
+      for (size_t at = 0; at <= names.size();) {
+        const size_t next = std::min(names.find(" or ", at), names.size());
+        named.insert(std::string(names.substr(at, next - at)));
+        at = next + 4;
+      }
+      EXPECT_EQ(keys, named) << t.mode << ": \"" << entry << "\"";
+    }
+  }
+  const std::vector<ModeKeyRows> all = AllModeKeyTables();
+  const auto prompt = std::find_if(all.begin(), all.end(),
+                                   [](const ModeKeyRows& t) { return t.mode == "log not found prompt"; });
+  ASSERT_NE(prompt, all.end());
+  std::set<std::string_view> entries;
+  for (const KeyRowInfo& row : prompt->rows) {
+    if (!row.help.empty()) entries.insert(row.help);
+  }
+  EXPECT_EQ(entries, (std::set<std::string_view>{"Y or Enter: start a new log", "Esc: type the call again"}));
 }
 
 }  // namespace

@@ -359,4 +359,9 @@ void EnterTime(Program& p) {
   p.op.LastMinuteText = p.clock.MinuteText;
 }
 
+std::vector<ModeKeyRows> DateTimeKeyTables() {
+  return {RowsOf("date prompt", KeyTableOf<DateField>(kDateKeys)),
+          RowsOf("hour and minute entry", KeyTableOf<TimeField>(kTimeKeys))};
+}
+
 }  // namespace kolvarn

@@ -3,6 +3,9 @@
 
 #include <cstddef>
 
+#include <vector>
+
+#include "model/key_table.h"
 #include "model/program.h"
 
 namespace kolvarn {
@@ -22,5 +25,7 @@ void EnterMinute(Program& p, TimeEntry& t);
 // After EnterDate: clears its window (black in CW, blue in SSB) and sets the
 // background back to light grey.
 void CloseDatePrompt(Program& p);
+// The date prompt's and the time entry's key tables, for the checks of every mode's keys.
+std::vector<ModeKeyRows> DateTimeKeyTables();
 
 }  // namespace kolvarn

@@ -1,6 +1,8 @@
 #include "core/key_tables.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "actions/band_mode.h"
 #include "actions/clock_tick.h"
@@ -31,6 +33,8 @@
 #include "platform/keys.h"
 #include "rig/rig_follow.h"
 #include "screen/screen_kit.h"
+#include "setup/log_head_prompts.h"
+#include "setup/setup_screens.h"
 
 namespace kolvarn {
 namespace {
@@ -632,6 +636,17 @@ KeyTable EntryLineKeys() { return kEntryLine; }
 KeyTable SendingKeys() { return kSending; }
 KeyTable AutoCqPauseKeys() { return kAutoCqPause; }
 KeyTable KeyboardSenderKeys() { return kKeyboardSender; }
+
+std::vector<ModeKeyRows> AllModeKeyTables() {
+  std::vector<ModeKeyRows> all = {RowsOf("entry line", EntryLineKeys()), RowsOf("sending", SendingKeys()),
+                                  RowsOf("auto-CQ pause", AutoCqPauseKeys()),
+                                  RowsOf("keyboard sender", KeyboardSenderKeys()), MessageEditorKeyTable(),
+                                  LogEditorKeyTable()};
+  for (std::vector<ModeKeyRows> more : {DateTimeKeyTables(), DialogKeyTables(), SetupKeyTables(), LogHeadKeyTables()}) {
+    for (ModeKeyRows& t : more) all.push_back(std::move(t));
+  }
+  return all;
+}
 
 void SendTypingAhead(Program& p, std::string_view text, int slot) { SendMessage(p, text, SendingKeys(), slot); }
 

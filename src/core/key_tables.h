@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "model/key_table.h"
 #include "model/program.h"
@@ -17,6 +18,11 @@ KeyTable EntryLineKeys();
 KeyTable SendingKeys();
 KeyTable AutoCqPauseKeys();
 KeyTable KeyboardSenderKeys();
+
+// Every mode's key table, these four and those of the modes below them (date
+// and time entry, dialogs, the message and log editors, the setup screens and
+// prompts), for the checks that hold for all of them.
+std::vector<ModeKeyRows> AllModeKeyTables();
 
 // A message with type-ahead: the keys typed meanwhile are served by SendingKeys.
 void SendTypingAhead(Program& p, std::string_view text, int slot = msg::kNoSlot);

@@ -601,4 +601,6 @@ void ForgetDeletedQso(Program& p) {
   DrawLogHeading(p.screen);
 }
 
+ModeKeyRows LogEditorKeyTable() { return RowsOf("log editor", KeyTableOf<Editor>(kEditorKeys)); }
+
 }  // namespace kolvarn

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/key_table.h"
 #include "model/program.h"
 #include "editing/rewrite.h"
 
@@ -13,6 +14,8 @@ namespace kolvarn {
 // The seven-row editor over the recent-QSO window (Alt+E). Returns when closed;
 // after any change the log is rewritten and rescored. Does nothing without QSOs.
 void LogEditor(Program& p);
+// The log editor's key table, for the checks of every mode's keys.
+ModeKeyRows LogEditorKeyTable();
 
 // Removes the last QSO from memory, the file and every score (Alt+Y), keeps
 // it for RestoreDeletedQso and says so over the log heading.

@@ -266,4 +266,12 @@ void EditSpeed(Program& p) {
   ChangeSpeed(p, kShowSpeed);
 }
 
+std::vector<ModeKeyRows> DialogKeyTables() {
+  return {RowsOf("dialog: send 0, 1, 9 as", DialogTable(kDigitKeys)),
+          RowsOf("dialog: PTT delay", DialogTable(kPttDelayKeys)),
+          RowsOf("dialog: auto-CQ pause", DialogTable(kAutoCqPauseKeys)),
+          RowsOf("dialog: sent number", DialogTable(kSentNumberKeys)),
+          RowsOf("dialog: CW speed", DialogTable(kSpeedKeys))};
+}
+
 }  // namespace kolvarn

@@ -1,6 +1,9 @@
 // One-line keyer settings dialogs on the status line.
 #pragma once
 
+#include <vector>
+
+#include "model/key_table.h"
 #include "model/program.h"
 
 namespace kolvarn {
@@ -13,5 +16,8 @@ void AutoCqPauseDialog(Program& p, bool half_baud);
 void SentNumberDialog(Program& p);
 // Alt+S: the speed in WpM typed over its label.
 void EditSpeed(Program& p);
+
+// The dialogs' key tables, for the checks of every mode's keys.
+std::vector<ModeKeyRows> DialogKeyTables();
 
 }  // namespace kolvarn

@@ -218,4 +218,8 @@ void EditCwMessages(Program& p) {
   RestoreAfterEditor(p);
 }
 
+ModeKeyRows MessageEditorKeyTable() {
+  return RowsOf("CW message editor", KeyTableOf<MessageEdit>(kMessageEditorKeys));
+}
+
 }  // namespace kolvarn

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/key_table.h"
 #include "model/program.h"
 
 namespace kolvarn {
@@ -24,5 +25,7 @@ std::string FormatCwMessages(const CwMessages& messages);
 
 void LoadCwMessages(Program& p);
 void EditCwMessages(Program& p);
+// The message editor's key table, for the checks of every mode's keys.
+ModeKeyRows MessageEditorKeyTable();
 
 }  // namespace kolvarn

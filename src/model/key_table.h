@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/keys.h"
@@ -102,6 +103,23 @@ constexpr NewsSet NewsOf(KeyTableOf<Context> table) {
 template <class Context>
 Key NextInputFor(Keyboard& keyboard, KeyTableOf<Context> table, uint64_t deadline = kNoDeadline) {
   return keyboard.NextInput(NewsOf(table), deadline);
+}
+
+// A table's rows as a check (or a listing) sees them, whatever its context.
+struct KeyRowInfo {
+  Key first = 0;
+  Key last = 0;
+  std::string_view help = {};
+};
+struct ModeKeyRows {
+  std::string_view mode;  // "entry line", "setup field" ...
+  std::vector<KeyRowInfo> rows;
+};
+template <class Context>
+ModeKeyRows RowsOf(std::string_view mode, KeyTableOf<Context> table) {
+  ModeKeyRows out{mode, {}};
+  for (const KeyBindingOf<Context>& row : table) out.rows.push_back({row.first, row.last, row.help});
+  return out;
 }
 
 using KeyCondition = KeyConditionOf<Program>;

@@ -2,6 +2,9 @@
 // found. OK?") and the "Sent Nr:" prompt.
 #pragma once
 
+#include <vector>
+
+#include "model/key_table.h"
 #include "model/program.h"
 
 namespace kolvarn {
@@ -10,5 +13,7 @@ namespace kolvarn {
 // found. OK?": false when the operator answers Esc, to type the call again.
 bool ReadLogHeader(Program& p);
 void AskSentExchange(Program& p);
+// The two prompts' key tables, for the checks of every mode's keys.
+std::vector<ModeKeyRows> LogHeadKeyTables();
 
 }  // namespace kolvarn

@@ -71,49 +71,64 @@ void DrawField(TextScreen& s, const TextField& f, const std::string& text, size_
   s.GotoXY(static_cast<int>(lead + std::min(cursor, visible) + 1), 1);
 }
 
-// Reads one key: editing keys change text and cursor, navigation keys are
-// returned, Alt+X ends the program.
-// cursor is 0-based here: the character it stands on.
-FieldKey EditFieldKey(Program& p, const TextField& f, std::string& text, size_t& cursor) {
-  Keyboard& kb = p.platform.keyboard;
+// A setup field as its keys see it: editing keys change text and cursor,
+// navigation keys set the result, Alt+X ends the program.
+struct FieldEdit {
+  Program& p;
+  const TextField& f;
   // A full field takes a typed character at the cursor and loses its last one.
-  const LineField field{f.max_length, false};
-  size_t column = cursor + 1;
-  struct Back {
-    size_t& cursor;
-    const size_t& column;
-    ~Back() { cursor = column - 1; }
-  } back{cursor, column};
-  const Key k = kb.NextKey();
-  if (IsExtended(k)) {
-    if (EditCursorKey(field, text, column, k)) return FieldKey::kNone;
-    switch (k) {
-      case Ext(key::kUp): return FieldKey::kUp;
-      case Ext(key::kDown): return FieldKey::kDown;
-      case Ext(key::kShiftTab): return FieldKey::kBack;
-      case Ext(key::kAltX): EndFromSetup(p);
-      default: break;
-    }
-    return FieldKey::kNone;
-  }
-  uint8_t c = CharOf(k);
-  switch (c) {
-    case key::kBackspace:
-      EraseLeft(field, text, column);
-      return FieldKey::kNone;
-    case key::kTab:
-    case key::kEnter: return FieldKey::kForward;
-    case key::kCtrlEnter: return FieldKey::kPrevious;
-    case key::kEsc:
-      text.clear();
-      // The analyzer does not see back's destructor read column.
-      column = 1;  // NOLINT(clang-analyzer-deadcode.DeadStores)
-      return FieldKey::kNone;
-    default: break;
-  }
-  if (f.upper_case) c = ToUpper(c);
-  if (f.allowed(c)) InsertAtCursor(field, text, column, static_cast<char>(c));
-  return FieldKey::kNone;
+  LineField line;
+  std::string& text;
+  size_t column;  // 1-based, as the line editor has it
+  FieldKey result = FieldKey::kNone;
+};
+
+void FieldCursorKey(FieldEdit& e, KeyPress k) { EditCursorKey(e.line, e.text, e.column, k.key); }
+void FieldBackspace(FieldEdit& e, KeyPress /*k*/) { EraseLeft(e.line, e.text, e.column); }
+void FieldClear(FieldEdit& e, KeyPress /*k*/) {
+  e.text.clear();
+  e.column = 1;
+}
+void FieldTyped(FieldEdit& e, KeyPress k) {
+  uint8_t c = CharOf(k.key);
+  if (e.f.upper_case) c = ToUpper(c);
+  if (e.f.allowed(c)) InsertAtCursor(e.line, e.text, e.column, static_cast<char>(c));
+}
+template <FieldKey R>
+void FieldMove(FieldEdit& e, KeyPress /*k*/) {
+  e.result = R;
+}
+void FieldExit(FieldEdit& e, KeyPress /*k*/) { EndFromSetup(e.p); }
+
+// Every plain key but the editing ones is typed, where the field allows it.
+constexpr std::array kFieldKeys = {
+    BindRun(1, key::kBackspace - 1, nullptr, &FieldTyped),
+    Bind(key::kBackspace, nullptr, &FieldBackspace),
+    Bind(key::kTab, nullptr, &FieldMove<FieldKey::kForward>),
+    Bind(key::kCtrlEnter, nullptr, &FieldMove<FieldKey::kPrevious>),
+    BindRun(key::kCtrlEnter + 1, key::kEnter - 1, nullptr, &FieldTyped),
+    Bind(key::kEnter, nullptr, &FieldMove<FieldKey::kForward>),
+    BindRun(key::kEnter + 1, key::kEsc - 1, nullptr, &FieldTyped),
+    Bind(key::kEsc, nullptr, &FieldClear),
+    BindRun(key::kEsc + 1, 255, nullptr, &FieldTyped),
+    Bind(Ext(key::kHome), nullptr, &FieldCursorKey),
+    Bind(Ext(key::kEnd), nullptr, &FieldCursorKey),
+    Bind(Ext(key::kLeft), nullptr, &FieldCursorKey),
+    Bind(Ext(key::kRight), nullptr, &FieldCursorKey),
+    Bind(Ext(key::kDel), nullptr, &FieldCursorKey),
+    Bind(Ext(key::kUp), nullptr, &FieldMove<FieldKey::kUp>),
+    Bind(Ext(key::kDown), nullptr, &FieldMove<FieldKey::kDown>),
+    Bind(Ext(key::kShiftTab), nullptr, &FieldMove<FieldKey::kBack>),
+    Bind(Ext(key::kAltX), nullptr, &FieldExit),
+};
+
+// Reads one input into the field; cursor is 0-based here: the character it stands on.
+FieldKey EditFieldKey(Program& p, const TextField& f, std::string& text, size_t& cursor) {
+  const KeyTableOf<FieldEdit> keys(kFieldKeys);
+  FieldEdit e{p, f, LineField{f.max_length, false}, text, cursor + 1};
+  DispatchKeyIn(keys, e, NextInputFor(p.platform.keyboard, keys));
+  cursor = e.column - 1;
+  return e.result;
 }
 
 // Leaves the accepted text on the screen in white on black.
@@ -134,14 +149,6 @@ void DrawChoice(TextScreen& s, int x1, int y, int x2, std::string_view text, boo
   s.Write(text);
 }
 
-// Reads one pick-list input. Alt+X ends the program.
-template <class Context>
-Key ReadListKey(Program& p, KeyTableOf<Context> keys) {
-  const Key k = NextInputFor(p.platform.keyboard, keys);
-  if (k == Ext(key::kAltX)) EndFromSetup(p);
-  return k;
-}
-
 bool ScoreAllowsPrevious(const Program& p) { return p.progress.SetupScore > 4; }
 
 // A pick list as its keys see it: the choice, how many there are, and the
@@ -155,6 +162,7 @@ struct PickList {
   bool backspace_goes_back = false;
   bool shift_tab_goes_back = true;
   enum Move : uint8_t { kStay, kForward, kBack, kPrevious } move = kStay;
+  Program* program = nullptr;  // for Alt+X, which ends the program
 };
 
 void PickUp(PickList& l, KeyPress /*k*/) {
@@ -170,6 +178,7 @@ void PickLast(PickList& l, KeyPress /*k*/) { l.index = l.count; }
 void PickForward(PickList& l, KeyPress /*k*/) { l.move = PickList::kForward; }
 void PickBack(PickList& l, KeyPress /*k*/) { l.move = PickList::kBack; }
 void PickPrevious(PickList& l, KeyPress /*k*/) { l.move = PickList::kPrevious; }
+void PickExit(PickList& l, KeyPress /*k*/) { EndFromSetup(*l.program); }
 
 bool CtrlJumps(const PickList& l) { return l.ctrl_jumps; }
 bool BackspaceGoesBack(const PickList& l) { return l.backspace_goes_back; }
@@ -191,14 +200,16 @@ constexpr std::array kPickListKeys = {
     Bind(key::kBackspace, &BackspaceGoesBack, &PickBack),
     Bind(Ext(key::kShiftTab), &ShiftTabGoesBack, &PickBack),
     Bind(key::kCtrlEnter, nullptr, &PickPrevious),
+    Bind(Ext(key::kAltX), nullptr, &PickExit),
 };
 
 // One key on a pick list; the setup state moves to next or back as the key
 // says (Ctrl+Enter to the previous setup, where the score allows it).
 void PickKey(Program& p, PickList& l, int next, int back) {
   l.move = PickList::kStay;
+  l.program = &p;
   const KeyTableOf<PickList> keys(kPickListKeys);
-  DispatchKeyIn(keys, l, ReadListKey(p, keys));
+  DispatchKeyIn(keys, l, NextInputFor(p.platform.keyboard, keys));
   SetupProgress& g = p.progress;
   if (l.move == PickList::kForward) g.SetupState = static_cast<uint8_t>(next);
   if (l.move == PickList::kBack) g.SetupState = static_cast<uint8_t>(back);
@@ -455,6 +466,11 @@ void CwPortScreen(Program& p) {
   ClearWindow(s, setup_area::kCwPortClear, role::kScreenBackground, role::kSetupAccepted);
   ClearWindow(s, setup_area::kCwPortShown, role::kScreenBackground, role::kSetupAccepted);
   s.Write(kCwPortTexts[port - 1]);
+}
+
+std::vector<ModeKeyRows> SetupKeyTables() {
+  return {RowsOf("setup text field", KeyTableOf<FieldEdit>(kFieldKeys)),
+          RowsOf("setup pick list", KeyTableOf<PickList>(kPickListKeys))};
 }
 
 }  // namespace kolvarn

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
+#include "model/key_table.h"
 #include "model/program.h"
 
 namespace kolvarn {
@@ -32,5 +34,8 @@ void EmailScreen(Program& p);
 void AddressScreen(Program& p);
 void LoggingScreen(Program& p);
 void CwPortScreen(Program& p);
+
+// The setup screens' key tables, for the checks of every mode's keys.
+std::vector<ModeKeyRows> SetupKeyTables();
 
 }  // namespace kolvarn
