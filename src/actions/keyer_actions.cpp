@@ -33,4 +33,10 @@ void ChangeSpeed(Program& p, int direction) {
   DrawSpeed(p);
 }
 
+void ToggleEnterStyle(Program& p) {
+  p.keyer.EnterStyle = p.keyer.EnterStyle == kBrik ? kZota : kBrik;
+  ShowEnterStyle(p);
+  SetCqMode(p, false);
+}
+
 }  // namespace kolvarn

@@ -13,6 +13,8 @@ void SetSenderMode(Program& p, bool keyboard);
 // window, colours and cursor as they were: sending happens with the entry
 // line's window and cursor in use.
 void SetSendingSign(Program& p, bool on);
+// Ctrl+Ins: the other Enter style (ZOTA or BRIK), which starts in S&P.
+void ToggleEnterStyle(Program& p);
 enum SpeedStep : int { kShowSpeed = 0, kFaster = 1, kSlower = 2 };
 // One speed step faster or slower (within the table), or the speed as it is.
 void ChangeSpeed(Program& p, int direction);

@@ -351,12 +351,6 @@ void ServeTheStation(Program& p) {
   }
 }
 
-void ToggleEnterStyle(Program& p) {
-  p.keyer.EnterStyle = p.keyer.EnterStyle == kBrik ? kZota : kBrik;
-  ShowEnterStyle(p);
-  SetCqMode(p, false);
-}
-
 // --- the auto-CQ pause ---
 
 // A key typed into the pause ends the calling and is served as while sending.
