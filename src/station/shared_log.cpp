@@ -1,34 +1,19 @@
 #include "station/shared_log.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 #include "logfile/qso_log.h"
 #include "logfile/replay.h"
 #include "platform/files.h"
+#include "station/journal_match.h"
 
 namespace kolvarn {
 namespace {
 
-using OriginKey = std::pair<std::string, uint64_t>;
-
 std::string CallWord(std::string_view call) {
   return std::string(call.substr(0, std::min(call.find(' '), call.size())));
-}
-
-std::string Trimmed(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
-// What a QSO's log line says, score columns aside: how a replayed line is
-// known to be a journalled QSO.
-std::string ContentKey(const Qso& q) {
-  return q.Day() + '|' + std::to_string(q.Band) + '|' + std::to_string(q.Mode) + '|' + q.Time + '|' +
-         Trimmed(q.Call) + '|' + Trimmed(q.Sent) + '|' + Trimmed(q.Rcvd);
 }
 
 StationLink* Link(const Program& p) { return p.shared.Active ? p.platform.station : nullptr; }
@@ -106,33 +91,6 @@ std::string Foreign(const SharedLogState& s, const StationEvent& e) {
   return {};
 }
 
-// A QSO as its PC's events leave it: the latest edit, or gone.
-struct Folded {
-  Qso Entry;
-  bool Deleted = false;
-  size_t Order = 0;  // when it was logged, among all the folded QSOs
-};
-
-void Fold(std::map<OriginKey, Folded>& qsos, const StationEvent& e) {
-  if (e.Kind == EventKind::kQsoAdded) {
-    Folded f;
-    f.Entry = e.Entry;
-    f.Entry.Origin = {e.Station, e.Seq};
-    f.Order = qsos.size();
-    qsos.emplace(OriginKey{e.Station, e.Seq}, std::move(f));
-    return;
-  }
-  const auto it = qsos.find({e.Station, e.Target});
-  if (it == qsos.end()) return;
-  if (e.Kind == EventKind::kQsoEdited && !it->second.Deleted) {
-    const QsoOrigin origin = it->second.Entry.Origin;
-    it->second.Entry = e.Entry;
-    it->second.Entry.Origin = origin;
-  } else if (e.Kind == EventKind::kQsoDeleted) {
-    it->second.Deleted = true;
-  }
-}
-
 std::optional<size_t> ListedIndex(const ContestState& c, const std::string& station, uint64_t id) {
   const QsoOrigin origin{station, id};
   for (size_t i = c.QsoSummaryList.size(); i-- > 0;) {
@@ -180,7 +138,7 @@ void OpenSharedLog(Program& p) {
   s.JournalPath = OwnJournalPath(s.Name);
   s.CopyPath = kStationCopyPath;
 
-  std::map<OriginKey, Folded> folded;
+  JournalQsos folded;
   for (const StationEvent& e : ReadJournal(p, s.JournalPath)) {
     if (e.Station != s.Name) {
       Skip(p, "journal event " + e.Id(), "is not this PC's");
@@ -189,40 +147,29 @@ void OpenSharedLog(Program& p) {
     } else if (!s.Applied.contains(e.Id())) {
       KeepInJournal(s, e, EncodeEvent(e));
       NoteSerial(s, e);
-      Fold(folded, e);
+      folded.Fold(e);
     }
   }
   for (const StationEvent& e : ReadJournal(p, s.CopyPath)) {
     if (e.Station == s.Name || !Foreign(s, e).empty() || s.Applied.contains(e.Id())) continue;
     s.Applied.insert(e.Id());
     NoteSerial(s, e);
-    Fold(folded, e);
+    folded.Fold(e);
   }
   // Only what the link says is missing is offered again, at its connect.
   s.PublishFrom = s.Journal.size();
 
   // The log's lines are the journals' QSOs, matched by what they say.
-  std::unordered_map<std::string, std::vector<OriginKey>> by_content;
-  std::vector<std::pair<size_t, OriginKey>> in_order;
-  for (const auto& [key, f] : folded) {
-    if (!f.Deleted) in_order.emplace_back(f.Order, key);
-  }
-  std::sort(in_order.begin(), in_order.end());
-  for (auto it = in_order.rbegin(); it != in_order.rend(); ++it) {
-    by_content[ContentKey(folded[it->second].Entry)].push_back(it->second);
-  }
   ContestState& c = p.contest;
+  const std::vector<std::optional<QsoOrigin>> origins = folded.MatchLog(c.QsoSummaryList);
   std::vector<size_t> unjournalled;
-  for (size_t i = 0; i < c.QsoSummaryList.size(); ++i) {
-    auto found = by_content.find(ContentKey(c.QsoSummaryList[i]));
-    if (found == by_content.end() || found->second.empty()) {
+  for (size_t i = 0; i < origins.size(); ++i) {
+    if (!origins[i]) {
       unjournalled.push_back(i);
       continue;
     }
     Qso q = c.QsoSummaryList[i];
-    q.Origin = folded[found->second.back()].Entry.Origin;
-    found->second.pop_back();
-    folded[{q.Origin.Station, q.Origin.Id}].Order = SIZE_MAX;  // in the log
+    q.Origin = *origins[i];
     ReplaceListedQso(c, i, q);
   }
   // Our QSOs logged while the journal was not kept (before the station was
@@ -237,10 +184,7 @@ void OpenSharedLog(Program& p) {
     Journal(p, e);
   }
   // QSOs of the journals the log lacks (it crashed between the two, or lost lines).
-  for (const auto& [order, key] : in_order) {
-    const Folded& f = folded[key];
-    if (f.Order != SIZE_MAX) LogOthersQso(p, f.Entry);
-  }
+  for (Qso& q : folded.NotInLog()) LogOthersQso(p, std::move(q));
   s.CatchingUp = s.Journal.empty() && c.QsoSummaryList.empty();
 }
 

@@ -1,0 +1,83 @@
+#include "station/journal_match.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+namespace kolvarn {
+namespace {
+
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string ContentKey(const Qso& q) {
+  return q.Day() + '|' + std::to_string(q.Band) + '|' + std::to_string(q.Mode) + '|' + q.Time + '|' +
+         Trimmed(q.Call) + '|' + Trimmed(q.Sent) + '|' + Trimmed(q.Rcvd);
+}
+
+}  // namespace
+
+void JournalQsos::Fold(const StationEvent& e) {
+  if (e.Kind == EventKind::kQsoAdded) {
+    Folded f;
+    f.Entry = e.Entry;
+    f.Entry.Origin = {e.Station, e.Seq};
+    f.Order = qsos_.size();
+    qsos_.emplace(Key{e.Station, e.Seq}, std::move(f));
+    return;
+  }
+  if (e.Kind != EventKind::kQsoEdited && e.Kind != EventKind::kQsoDeleted) return;
+  const auto it = qsos_.find({e.Station, e.Target});
+  if (it == qsos_.end()) return;
+  if (e.Kind == EventKind::kQsoEdited && !it->second.Deleted) {
+    const QsoOrigin origin = it->second.Entry.Origin;
+    it->second.Entry = e.Entry;
+    it->second.Entry.Origin = origin;
+  } else if (e.Kind == EventKind::kQsoDeleted) {
+    it->second.Deleted = true;
+  }
+}
+
+std::vector<JournalQsos::Key> JournalQsos::InOrder() const {
+  std::vector<std::pair<size_t, Key>> ordered;
+  for (const auto& [key, f] : qsos_) {
+    if (!f.Deleted) ordered.emplace_back(f.Order, key);
+  }
+  std::sort(ordered.begin(), ordered.end());
+  std::vector<Key> keys;
+  keys.reserve(ordered.size());
+  for (auto& [order, key] : ordered) keys.push_back(std::move(key));
+  return keys;
+}
+
+std::vector<std::optional<QsoOrigin>> JournalQsos::MatchLog(const std::vector<Qso>& log) {
+  // Latest last in each list, so that equal lines take the earliest first.
+  std::unordered_map<std::string, std::vector<Key>> by_content;
+  const std::vector<Key> ordered = InOrder();
+  for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
+    by_content[ContentKey(qsos_[*it].Entry)].push_back(*it);
+  }
+  std::vector<std::optional<QsoOrigin>> origins(log.size());
+  for (size_t i = 0; i < log.size(); ++i) {
+    auto found = by_content.find(ContentKey(log[i]));
+    if (found == by_content.end() || found->second.empty()) continue;
+    Folded& f = qsos_[found->second.back()];
+    found->second.pop_back();
+    f.InLog = true;
+    origins[i] = f.Entry.Origin;
+  }
+  return origins;
+}
+
+std::vector<Qso> JournalQsos::NotInLog() const {
+  std::vector<Qso> missing;
+  for (const Key& key : InOrder()) {
+    const Folded& f = qsos_.at(key);
+    if (!f.InLog) missing.push_back(f.Entry);
+  }
+  return missing;
+}
+
+}  // namespace kolvarn

@@ -1,0 +1,42 @@
+// Which journalled QSO each line of a log file is. The log's lines carry no
+// ids, so a line is known by what it says (score columns aside); equal lines
+// are taken in the order they were logged. Used by the logger at start-up and
+// by kolvarn-export, so both see the same PC behind every line.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/qso.h"
+#include "station/station_event.h"
+
+namespace kolvarn {
+
+// The QSOs of the station's journals as their events leave them.
+class JournalQsos {
+ public:
+  // A QSO logged, edited or deleted; serial numbers are no QSOs.
+  void Fold(const StationEvent& e);
+  // For each log line, the origin of the journalled QSO it is (nullopt:
+  // none); the QSOs found are marked as in the log.
+  std::vector<std::optional<QsoOrigin>> MatchLog(const std::vector<Qso>& log);
+  // The journalled QSOs neither deleted nor found in the log, in logged order.
+  std::vector<Qso> NotInLog() const;
+
+ private:
+  using Key = std::pair<std::string, uint64_t>;
+  struct Folded {
+    Qso Entry;
+    bool Deleted = false;
+    bool InLog = false;
+    size_t Order = 0;  // when it was logged, among all the folded QSOs
+  };
+  std::vector<Key> InOrder() const;
+  std::map<Key, Folded> qsos_;
+};
+
+}  // namespace kolvarn
