@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "platform/keys.h"
@@ -84,6 +85,65 @@ TEST_F(VoiceRecording, ADeviceThatCannotRecordIsANotice) {
   EXPECT_NE(notice.find("plughw:9"), std::string::npos) << notice;
   EXPECT_FALSE(fake.Recording());
 }
+
+// Every way a recording can end unkept leaves the old one whole, for a message
+// slot and for a spoken character alike.
+struct Unkept {
+  const char* name;
+  const char* old_file;
+  void (*choose)(FakePlatform&);
+  void (*fault)(FakePlatform&);
+  uint8_t ending;      // the key that ends the recording; 0: it never starts
+  const char* screen;  // what the dialog or its notice then says
+};
+
+void PrintTo(const Unkept& c, std::ostream* os) { *os << c.name; }
+
+class UnkeptRecording : public VoiceRecording, public ::testing::WithParamInterface<Unkept> {};
+
+TEST_P(UnkeptRecording, LeavesTheOldRecordingWhole) {
+  const Unkept& c = GetParam();
+  std::filesystem::create_directories("voice/chars");
+  WriteFileBytes(c.old_file, "RIFF-old");
+  fake.SetRecordedBytes("RIFF-new");
+  c.fault(fake);
+  std::string chosen, rows;
+  PressExt(key::kAltT);
+  c.choose(fake);
+  Look(chosen);
+  Type("R");
+  Wait(300);
+  if (c.ending != 0) Press(c.ending);
+  Look(rows);
+  if (c.ending == key::kEsc) Press(key::kEsc);  // leaves the dialog
+  RunToEnd();
+  EXPECT_NE(chosen.find(c.old_file), std::string::npos) << "the screen shows the slot: " << chosen;
+  // The words of both rows, as the operator reads them across the wrap.
+  std::string words;
+  for (const char ch : rows) {
+    const char out = ch == '|' ? ' ' : ch;
+    if (out != ' ' || (!words.empty() && words.back() != ' ')) words += out;
+  }
+  EXPECT_NE(words.find(c.screen), std::string::npos) << rows;
+  EXPECT_EQ(ReadFileOrEmpty(c.old_file), "RIFF-old");
+  EXPECT_FALSE(fake.Recording());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, UnkeptRecording,
+    ::testing::Values(
+        Unkept{"EscOnALetter", "voice/chars/A.wav", [](FakePlatform& s) { s.Type("a"); }, [](FakePlatform&) {},
+               key::kEsc, "A not kept"},
+        Unkept{"FullDisk", "voice/F1.wav", [](FakePlatform& s) { s.PressExt(key::kF1); },
+               [](FakePlatform& f) { f.FailVoiceKeep("cannot write voice/F1.wav: No space left on device"); },
+               key::kEnter, "voice/F1.wav: No space"},
+        Unkept{"FolderNotWritable", "voice/chars/5.wav", [](FakePlatform& s) { s.Type("5"); },
+               [](FakePlatform& f) { f.FailVoiceKeep("voice/chars/5.wav: Read-only file system"); }, key::kEnter,
+               "voice/chars/5.wav: Read-only file system"},
+        Unkept{"DeviceCannotRecord", "voice/chars/SLASH.wav", [](FakePlatform& s) { s.Type("/"); },
+               [](FakePlatform& f) { f.FailVoiceDevice("plughw:CODEC: No such device"); }, 0,
+               "plughw:CODEC: No such device"}),
+    [](const ::testing::TestParamInfo<Unkept>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace kolvarn::testing

@@ -27,12 +27,15 @@ struct VoiceDialog {
   Program& p;
   Stage stage = Stage::kChoose;
   int slot = msg::kNoSlot;
+  char character = 0;  // a spoken character's recording instead of a slot's
   std::string said;     // the slot's first row: what happened last
   std::string problem;  // ends the dialog with a notice
 
-  std::string File() const { return VoiceFileOfSlot(slot); }
-  // "F1", "INS": the file's name without folder and ".wav".
+  std::string File() const { return character != 0 ? VoiceFileOfCharacter(character) : VoiceFileOfSlot(slot); }
+  // "F1", "INS": the file's name without folder and ".wav"; a character is
+  // named as typed ("/", not "SLASH"), which keeps its rows short.
   std::string Name() const {
+    if (character != 0) return std::string(1, character);
     const std::string file = File();
     const size_t slash = file.rfind('/');
     return file.substr(slash + 1, file.size() - slash - 5);
@@ -43,6 +46,7 @@ void Leave(VoiceDialog& d, KeyPress /*k*/) { d.stage = Stage::kDone; }
 
 void Choose(VoiceDialog& d, int slot) {
   d.slot = slot;
+  d.character = 0;
   d.said = d.Name() + ": " + d.File();
   d.stage = Stage::kSlot;
 }
@@ -53,6 +57,13 @@ void ChoosePlus(VoiceDialog& d, KeyPress /*k*/) { Choose(d, msg::kPlus); }
 void ChooseMinus(VoiceDialog& d, KeyPress /*k*/) { Choose(d, msg::kMinus); }
 void ChooseBackslash(VoiceDialog& d, KeyPress /*k*/) { Choose(d, msg::kBackslash); }
 void ChooseTilde(VoiceDialog& d, KeyPress /*k*/) { Choose(d, msg::kTilde); }
+// The letters, digits and "/" that "$", "#" and "@" are spoken from.
+void ChooseCharacter(VoiceDialog& d, KeyPress k) {
+  d.slot = msg::kNoSlot;
+  d.character = static_cast<char>(k.key);
+  d.said = d.Name() + ": " + d.File();
+  d.stage = Stage::kSlot;
+}
 
 void Fail(VoiceDialog& d, const std::string& why) {
   d.problem = why;
@@ -103,6 +114,9 @@ constexpr std::array kChooseKeys = {
     Bind('|', nullptr, &ChooseBackslash),
     Bind('~', nullptr, &ChooseTilde),
     Bind('`', nullptr, &ChooseTilde),
+    BindRun('A', 'Z', nullptr, &ChooseCharacter),
+    BindRun('0', '9', nullptr, &ChooseCharacter),
+    Bind('/', nullptr, &ChooseCharacter),
     Bind(key::kEsc, nullptr, &Leave),
 };
 
@@ -149,7 +163,7 @@ void Draw(const VoiceDialog& d) {
   switch (d.stage) {
     case Stage::kChoose:
       first = "Voice: F1-F10 Ins + - \\ ~";
-      second = "Esc leaves";
+      second = "or A-Z 0-9 /  Esc leaves";
       break;
     case Stage::kSlot:
       first = d.said;

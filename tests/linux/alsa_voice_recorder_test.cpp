@@ -130,6 +130,27 @@ TEST_F(Microphone, AKeptRecordingReplacesALinkNotWhatItNames) {
   EXPECT_EQ(Contents(path).substr(0, 4), "RIFF");
 }
 
+// The first recording of a fresh contest folder makes the folders it goes in;
+// a folder that cannot be made or written is named with the file and the reason.
+TEST_F(Microphone, AKeptRecordingMakesItsFoldersOrSaysWhyNot) {
+  AlsaVoiceRecorder recorder("kolvarn_test_mic");
+  std::string why;
+  ASSERT_TRUE(recorder.Start(why)) << why;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(recorder.Keep(dir_ + "/voice/chars/A.wav", why)) << why;
+  EXPECT_EQ(Contents(dir_ + "/voice/chars/A.wav").substr(0, 4), "RIFF");
+
+  std::ofstream(dir_ + "/blocked") << "a file where a folder should be";
+  for (const std::string& path : {dir_ + "/blocked/F1.wav", dir_ + "/blocked/chars/A.wav"}) {
+    ASSERT_TRUE(recorder.Start(why)) << why;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(recorder.Keep(path, why)) << path;
+    EXPECT_NE(why.find(path), std::string::npos) << why;
+    EXPECT_NE(why.find("Not a directory"), std::string::npos) << why;
+  }
+  EXPECT_EQ(Contents(dir_ + "/blocked"), "a file where a folder should be");
+}
+
 TEST_F(Microphone, ADeviceThatCannotRecordIsNamed) {
   AlsaVoiceRecorder recorder("hw:97,3");
   std::string why;

@@ -257,6 +257,10 @@ class FakePlatform::FakeVoiceRecorder final : public VoiceRecorder {
   int Level() override { return f_.voice_level_; }
   bool Keep(const std::string& path, std::string& why) override {
     f_.recording_ = false;
+    if (!f_.voice_keep_error_.empty()) {
+      why = f_.voice_keep_error_;
+      return false;
+    }
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     std::ofstream out(path, std::ios::binary);

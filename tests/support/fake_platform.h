@@ -120,6 +120,8 @@ class FakePlatform {
   void SetVoiceLevel(int level) { voice_level_ = level; }
   void SetRecordedBytes(std::string bytes) { recorded_bytes_ = std::move(bytes); }
   bool Recording() const { return recording_; }
+  // Keep fails with this reason and writes nothing (a full disk, say).
+  void FailVoiceKeep(std::string why) { voice_keep_error_ = std::move(why); }
 
   // --- news (platform/input.h): the radio's is each reading as it becomes
   // visible; other kinds are noted at the instants scripted here ---
@@ -211,6 +213,7 @@ class FakePlatform {
   int voice_level_ = 0;
   std::string recorded_bytes_ = "RIFF";
   bool recording_ = false;
+  std::string voice_keep_error_;
   // The end of the message playing now, when one plays (news for the key wait).
   uint64_t VoiceEndUs() const;
 

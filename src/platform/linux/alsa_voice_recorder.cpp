@@ -150,10 +150,13 @@ bool AlsaVoiceRecorder::Keep(const std::string& path, std::string& why) {
     why = "the recording could not be made into a WAV file";
     return false;
   }
-  // The messages' folder is made with the first recording kept in it.
-  if (const size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0) {
-    if (::mkdir(path.substr(0, slash).c_str(), 0777) != 0 && errno != EEXIST) {
-      why = "cannot make the folder of " + path + ": " + std::strerror(errno);
+  // The first recording kept in a fresh contest folder makes the folders on
+  // its path (voice/, then voice/chars/ for a spoken character).
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+      why = "cannot make the folder ";
+      why.append(folder).append(" of ").append(path).append(": ").append(std::strerror(errno));
       return false;
     }
   }
