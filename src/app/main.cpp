@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
   // A dashboard that cannot listen (the port taken, the address not this
   // machine's) is told; the logger runs on without it.
   if (!platform->StartDashboard(kolvarn::LiveDashboardPage(), error)) notices.push_back(error);
+  if (!platform->StationProblem().empty()) notices.push_back(platform->StationProblem());
   if (!platform->HubProblem().empty()) notices.push_back(platform->HubProblem());
   const std::string sound_at_start = platform->SoundProblem();
   if (!sound_at_start.empty()) notices.push_back(sound_at_start);

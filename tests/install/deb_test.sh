@@ -24,6 +24,7 @@ deb=$(ls "$tmp"/out/kolvarn_*.deb 2>/dev/null)
 expected="usr/bin/kolvarn
 usr/bin/kolvarn-export
 usr/bin/kolvarn-report
+usr/lib/kolvarn/kolvarn-station.so
 usr/share/doc/kolvarn/README.md.gz
 usr/share/doc/kolvarn/changelog.gz
 usr/share/doc/kolvarn/copyright

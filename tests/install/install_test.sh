@@ -20,6 +20,7 @@ fi
 expected="bin/kolvarn
 bin/kolvarn-export
 bin/kolvarn-report
+lib/kolvarn/kolvarn-station.so
 share/doc/kolvarn/README.md
 share/kolvarn/DXCC.lst
 share/kolvarn/Stns.dta
@@ -45,6 +46,12 @@ for f in "$src"/data/*; do
   cmp -s "$f" "$tmp/prefix/share/kolvarn/$(basename "$f")" || fail "share/kolvarn/$(basename "$f") differs from data/"
 done
 
+# The logger needs no NATS library; the station module, installed beside it, does.
+if command -v ldd >/dev/null; then
+  ldd "$tmp/prefix/bin/kolvarn" | grep -qi nats && fail "installed kolvarn links the NATS library"
+  ldd "$tmp/prefix/lib/kolvarn/kolvarn-station.so" | grep -q 'libnats.*=> /' ||
+    fail "the installed station module does not find libnats"
+fi
 # The installed programs run from the prefix.
 "$tmp/prefix/bin/kolvarn-export" --version | grep -q '^kolvarn-export [0-9]' || fail "installed kolvarn-export --version"
 "$tmp/prefix/bin/kolvarn-report" --version | grep -q '^kolvarn-report [0-9]' || fail "installed kolvarn-report --version"

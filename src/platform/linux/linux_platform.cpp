@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 
 #include "platform/linux/installed_data.h"
@@ -25,10 +24,16 @@ std::unique_ptr<LinuxPlatform> LinuxPlatform::Create(const PlatformSettings& set
   std::unique_ptr<StationHub> hub;
   std::string hub_problem;
   if (settings.station.Enabled() && settings.station.hub) hub = StationHub::Start(InstalledDataDir(), hub_problem);
-  std::unique_ptr<NatsStationLink> station;
+  // The shared log's code is loaded only here; a PC without it logs alone.
+  std::unique_ptr<StationModule> station;
+  std::string station_problem;
   if (settings.station.Enabled()) {
-    station = NatsStationLink::Start(settings.station, [] { NoteNews(News::kStation); }, error);
-    if (!station) return nullptr;
+    std::string refused;
+    station = StationModule::Load(settings.station, [] { NoteNews(News::kStation); }, station_problem, refused);
+    if (!station && !refused.empty()) {
+      error = refused;
+      return nullptr;
+    }
   }
   auto screen = std::make_unique<TextScreen>();
   std::unique_ptr<Terminal> terminal = Terminal::Open(*screen, KeyboardSettings{settings.code_page, settings.eight_bit_alt}, error);
@@ -37,11 +42,12 @@ std::unique_ptr<LinuxPlatform> LinuxPlatform::Create(const PlatformSettings& set
       new LinuxPlatform(settings, std::move(terminal), std::move(screen), std::move(station)));
   platform->hub_ = std::move(hub);
   platform->hub_problem_ = std::move(hub_problem);
+  platform->station_problem_ = std::move(station_problem);
   return platform;
 }
 
 LinuxPlatform::LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<Terminal> terminal,
-                             std::unique_ptr<TextScreen> screen, std::unique_ptr<NatsStationLink> link)
+                             std::unique_ptr<TextScreen> screen, std::unique_ptr<StationModule> station)
     : screen_(std::move(screen)),
       terminal_(std::move(terminal)),
       keyboard_(*terminal_),
@@ -50,18 +56,11 @@ LinuxPlatform::LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<T
       ports_(settings.ports),
       rig_(settings.rig, &WakeMainThread),
       dashboard_settings_(settings.dashboard),
-      station_(std::move(link)),
+      station_(std::move(station)),
       platform_{*screen_, keyboard_, speaker_, timer_, clock_, memory_, ports_, rig_, dashboard_} {
-  platform_.station = station_.get();
-  const StationSettings& station = settings.station;
-  if (station.Enabled() && station.serials != SerialRule::kPc) {
-    NatsSerialSettings s;
-    s.servers = station.servers;
-    s.credentials = station.credentials;
-    s.pc = station.name;
-    s.replicas = static_cast<int>(std::min<size_t>(station.servers.size(), 3));
-    serials_ = std::make_unique<NatsSerialCounter>(std::move(s));
-    platform_.serials = serials_.get();
+  if (station_) {
+    platform_.station = station_->link();
+    platform_.serials = station_->serials();
   }
   if (settings.voice_audio != "none") {
     // The end of a message wakes the main thread's wait, as radio news does.

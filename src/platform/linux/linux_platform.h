@@ -11,11 +11,10 @@
 #include "platform/linux/alsa_voice_recorder.h"
 #include "platform/linux/hamlib_rig.h"
 #include "platform/linux/http_dashboard.h"
-#include "platform/linux/nats_serial_counter.h"
 #include "platform/linux/keying_ports.h"
-#include "platform/linux/nats_station_link.h"
 #include "platform/linux/platform_settings.h"
 #include "platform/linux/station_hub.h"
+#include "platform/linux/station_module.h"
 #include "platform/linux/system_services.h"
 #include "platform/linux/terminal.h"
 #include "platform/linux/udp_datagrams.h"
@@ -38,6 +37,8 @@ class LinuxPlatform {
   std::string SoundProblem() const { return speaker_.Problem(); }
   // Why the voice messages cannot play (VOICE_AUDIO does not open), or empty.
   std::string VoiceProblem() const { return voice_player_ ? voice_player_->Check({}) : std::string(); }
+  // Why the shared log is off although kolvarn.cfg names servers, or empty.
+  const std::string& StationProblem() const { return station_problem_; }
   // Why STATION_HUB's server did not start, empty when it did (or is not asked for).
   const std::string& HubProblem() const { return hub_problem_; }
   // Serves the live dashboard (when the settings give it a port) with this
@@ -48,7 +49,7 @@ class LinuxPlatform {
 
  private:
   LinuxPlatform(const PlatformSettings& settings, std::unique_ptr<Terminal> terminal,
-                std::unique_ptr<TextScreen> screen, std::unique_ptr<NatsStationLink> link);
+                std::unique_ptr<TextScreen> screen, std::unique_ptr<StationModule> station);
 
   std::unique_ptr<TextScreen> screen_;
   std::unique_ptr<Terminal> terminal_;
@@ -60,8 +61,6 @@ class LinuxPlatform {
   LinuxKeyingPorts ports_;
   HamlibRig rig_;
   DashboardSettings dashboard_settings_;
-  // The station's serial counter, when numbers are shared and servers are set.
-  std::unique_ptr<NatsSerialCounter> serials_;
   std::unique_ptr<HttpDashboard> http_dashboard_;
   // What the system talks to: the server once started, nothing before.
   class DashboardSwitch final : public Dashboard {
@@ -75,8 +74,9 @@ class LinuxPlatform {
   // The station's server when this PC is its hub, ended after the link.
   std::unique_ptr<StationHub> hub_;
   std::string hub_problem_;
-  // The station's shared log; none for a PC that logs alone.
-  std::unique_ptr<NatsStationLink> station_;
+  // The station's shared log and serial counter; none for a PC that logs alone.
+  std::unique_ptr<StationModule> station_;
+  std::string station_problem_;
   // Present only when VOICE_AUDIO names a device.
   std::unique_ptr<AlsaVoicePlayer> voice_player_;
   std::unique_ptr<AlsaVoiceRecorder> voice_recorder_;
