@@ -142,7 +142,8 @@ std::optional<std::string> ReadInput(const std::string& path, std::string& why) 
 
 CodePage CodePageOfFolder(const std::string& dir) { return SettingsOfFolder(dir).Page; }
 
-int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     const QsoPcFinder& find_pcs) {
   Arguments parsed;
   std::vector<std::string> positional;
   bool options_ended = false;
@@ -212,6 +213,17 @@ int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   };
   warn(log.Warnings);
   warn(DateWarnings(log));
+  if (find_pcs) {
+    std::vector<Qso> qsos;
+    std::vector<int> lines;
+    for (const ExportQso& qso : log.Qsos) {
+      qsos.push_back(qso.Logged);
+      lines.push_back(qso.LineNumber);
+    }
+    QsoPcs pcs = find_pcs(DirectoryOf(parsed.LogPath), qsos, lines);
+    for (size_t i = 0; i < pcs.Pc.size() && i < log.Qsos.size(); ++i) log.Qsos[i].Pc = std::move(pcs.Pc[i]);
+    warn(pcs.Warnings);
+  }
 
   std::string text;
   if (parsed.Format == "cabrillo") {

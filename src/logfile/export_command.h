@@ -3,10 +3,12 @@
 // read or written, 2 a bad command line).
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "model/qso.h"
 #include "platform/codepage.h"
 
 namespace kolvarn {
@@ -19,7 +21,19 @@ inline constexpr int kExportUsageError = 2;
 // kolvarn.cfg, 437 without one.
 CodePage CodePageOfFolder(const std::string& dir);
 
-// args: the arguments after the program name.
-int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The PC of a station of several that logged each QSO of the log in folder
+// dir (empty for all when the folder has no journals); warnings for lines
+// whose PC had to be assumed.
+struct QsoPcs {
+  std::vector<std::string> Pc;  // by QSO, in the log's order
+  std::vector<std::string> Warnings;
+};
+using QsoPcFinder = std::function<QsoPcs(const std::string& dir, const std::vector<Qso>& log,
+                                         const std::vector<int>& line_numbers)>;
+
+// args: the arguments after the program name. find_pcs, when given, names
+// each QSO's PC for the formats.
+int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     const QsoPcFinder& find_pcs = {});
 
 }  // namespace kolvarn

@@ -1,5 +1,6 @@
 #include "logfile/export_formats.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -162,6 +163,7 @@ void AppendAdifRecord(std::string& out, const ExportQso& qso, const ExportHead& 
   // A multi-operator log does not tell who was at the key.
   if (!multi_op) AppendAdifField(out, "OPERATOR", head.Station);
   if (swl) AppendAdifField(out, "SWL", "Y");
+  if (!qso.Pc.empty()) AppendAdifField(out, "APP_KOLVARN_PC", qso.Pc);
   out += "<EOR>";
   out += kCrLf;
 }
@@ -182,6 +184,18 @@ CabrilloCategory CabrilloCategoryOf(std::string_view entry) {
   return category;
 }
 
+std::vector<std::string> CabrilloTransmitters(const ExportLog& log) {
+  if (CabrilloCategoryOf(log.Head.Entry).Operator != "MULTI-OP") return {};
+  std::vector<std::string> pcs;
+  for (const ExportQso& qso : log.Qsos) {
+    if (!qso.Pc.empty()) pcs.push_back(qso.Pc);
+  }
+  std::sort(pcs.begin(), pcs.end());
+  pcs.erase(std::unique(pcs.begin(), pcs.end()), pcs.end());
+  if (pcs.size() < 2) return {};
+  return pcs;
+}
+
 int BandEdgeKhz(int band) { return band >= 1 && band <= 6 ? kBandEdgeKhz[band] : 0; }
 
 std::string_view AdifBand(int band) {
@@ -189,7 +203,7 @@ std::string_view AdifBand(int band) {
   return band >= 1 && band <= 6 ? kAdifBands[band] : "";
 }
 
-std::string FormatCabrilloQso(const ExportQso& qso, std::string_view own_call) {
+std::string FormatCabrilloQso(const ExportQso& qso, std::string_view own_call, int transmitter) {
   // QSO: ***** ** yyyy-mm-dd nnnn ************* nnn ****** ************* nnn ******
   std::string line = "QSO: ";
   const int khz = qso.Logged.FrequencyHz != 0 ? static_cast<int>((qso.Logged.FrequencyHz + 500) / 1000) : BandEdgeKhz(qso.Logged.Band);
@@ -211,7 +225,13 @@ std::string FormatCabrilloQso(const ExportQso& qso, std::string_view own_call) {
   line += ' ';
   AppendRightAligned(line, qso.RcvdReport, 3);
   line += ' ';
-  AppendCabrilloText(line, qso.Rcvd());
+  if (transmitter >= 0) {
+    AppendCabrilloPadded(line, qso.Rcvd(), 6);
+    line += ' ';
+    line += std::to_string(transmitter);
+  } else {
+    AppendCabrilloText(line, qso.Rcvd());
+  }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
 }
@@ -263,7 +283,12 @@ std::string FormatCabrillo(const ExportLog& log, int32_t claimed_score, std::str
   if (!category.Band.empty()) AppendTag(out, "CATEGORY-BAND", category.Band);
   if (!category.Mode.empty()) AppendTag(out, "CATEGORY-MODE", category.Mode);
   if (!category.Power.empty()) AppendTag(out, "CATEGORY-POWER", category.Power);
-  if (!category.Transmitter.empty()) AppendTag(out, "CATEGORY-TRANSMITTER", category.Transmitter);
+  const std::vector<std::string> transmitters = CabrilloTransmitters(log);
+  if (transmitters.size() > 1) {
+    AppendTag(out, "CATEGORY-TRANSMITTER", transmitters.size() == 2 ? "TWO" : "UNLIMITED");
+  } else if (!category.Transmitter.empty()) {
+    AppendTag(out, "CATEGORY-TRANSMITTER", category.Transmitter);
+  }
   // A single operator is the station itself unless named otherwise; who
   // operated a multi-operator station the log does not know.
   if (!operators.empty()) {
@@ -279,7 +304,9 @@ std::string FormatCabrillo(const ExportLog& log, int32_t claimed_score, std::str
   AppendTag(out, "CREATED-BY", std::string("kolvarn ") + KOLVARN_VERSION);
   if (!head.Comments.empty()) AppendTag(out, "SOAPBOX", head.Comments);
   for (const ExportQso& qso : log.Qsos) {
-    out += FormatCabrilloQso(qso, head.Station);
+    const auto at = std::find(transmitters.begin(), transmitters.end(), qso.Pc);
+    const int transmitter = at == transmitters.end() ? -1 : static_cast<int>(at - transmitters.begin());
+    out += FormatCabrilloQso(qso, head.Station, transmitter);
     out += kCrLf;
   }
   out += "END-OF-LOG:";

@@ -30,7 +30,12 @@ int BandEdgeKhz(int band);
 // "160M" ... "10M".
 std::string_view AdifBand(int band);
 
-std::string FormatCabrilloQso(const ExportQso& qso, std::string_view own_call);
+// transmitter: the QSO line's transmitter field, none when negative.
+std::string FormatCabrilloQso(const ExportQso& qso, std::string_view own_call, int transmitter = -1);
+// A multi-operator station's log from several PCs: each PC a transmitter,
+// numbered 0, 1, ... in the order of the PCs' names (a number stays the
+// same whatever PC exports). Empty when the QSO lines carry no transmitter.
+std::vector<std::string> CabrilloTransmitters(const ExportLog& log);
 // An OPERATORS list as the operator writes it ("dl1abc, DL2XYZ @DK0XX"):
 // the calls upper-cased and blank-separated, or nothing when a word is no call.
 std::optional<std::string> ParseOperators(std::string_view list);

@@ -34,6 +34,9 @@ struct ExportQso {
   std::string SentReport;  // the report columns as the line has them, trimmed
   std::string RcvdReport;
   int LineNumber = 0;  // 1-based line of the log file
+  // The PC of a station of several that logged it (from the journals beside
+  // the log), empty for a PC that logs alone.
+  std::string Pc;
 
   // The date's parts, 0 when Logged.Date is no date.
   int Year() const;

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/files.h"
+
 namespace kolvarn {
 namespace {
 
@@ -78,6 +80,37 @@ std::vector<Qso> JournalQsos::NotInLog() const {
     if (!f.InLog) missing.push_back(f.Entry);
   }
   return missing;
+}
+
+}  // namespace kolvarn
+
+namespace kolvarn {
+
+LinePcs PcsOfLogLines(const std::string& own_name, const std::string& own_journal, const std::string& copy,
+                      const std::vector<Qso>& log, const std::vector<int>& line_numbers) {
+  LinePcs result;
+  result.Pc.resize(log.size());
+  if (own_name.empty()) return result;
+  JournalQsos journals;
+  for (const std::string* text : {&own_journal, &copy}) {
+    for (const std::string& line : SplitLines(*text)) {
+      const DecodedEvent d = DecodeEvent(line);
+      // Torn or foreign lines are the logger's to report; here they hold no QSO.
+      if (d.Event && (text == &copy) != (d.Event->Station == own_name)) journals.Fold(*d.Event);
+    }
+  }
+  const std::vector<std::optional<QsoOrigin>> origins = journals.MatchLog(log);
+  for (size_t i = 0; i < origins.size(); ++i) {
+    if (origins[i]) {
+      result.Pc[i] = origins[i]->Station;
+      continue;
+    }
+    result.Pc[i] = own_name;
+    const int line = i < line_numbers.size() ? line_numbers[i] : 0;
+    result.Warnings.push_back("line " + std::to_string(line) + ": no journal holds this QSO, taken as PC " +
+                              own_name + "'s");
+  }
+  return result;
 }
 
 }  // namespace kolvarn

@@ -40,3 +40,19 @@ class JournalQsos {
 };
 
 }  // namespace kolvarn
+
+namespace kolvarn {
+
+// The PCs behind a log's lines, for kolvarn-export: own_journal and copy are
+// the texts of this PC's journal (own_name's) and of the copy of the other
+// PCs' events. A line no journal holds was logged here before the station
+// was set up, as the logger takes it at start-up: it is own_name's, with a
+// warning. No journal at all: no PCs.
+struct LinePcs {
+  std::vector<std::string> Pc;  // by line
+  std::vector<std::string> Warnings;
+};
+LinePcs PcsOfLogLines(const std::string& own_name, const std::string& own_journal, const std::string& copy,
+                      const std::vector<Qso>& log, const std::vector<int>& line_numbers);
+
+}  // namespace kolvarn
