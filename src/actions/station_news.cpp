@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "actions/station_status_out.h"
 #include "actions/typed_call.h"
 #include "display/live_dashboard.h"
 #include "display/operating_screen.h"
 #include "platform/input.h"
 #include "platform/keys.h"
+#include "rules/bands.h"
 #include "screen/screen_kit.h"
 #include "station/shared_log.h"
 
@@ -30,6 +32,7 @@ void ShowNotice(Program& p, const std::string& text) {
 }  // namespace
 
 bool ServeStationNews(Program& p) {
+  TakeStationStatus(p);
   if (!p.shared.Active) return false;
   const SharedLogNews news = ServeSharedLog(p);
   if (news.LogChanged) {
@@ -45,6 +48,13 @@ bool ServeStationNews(Program& p) {
     p.shared.Notices.clear();
   }
   return p.shared.MoreWaiting;
+}
+
+void TellBandOccupancy(Program& p) {
+  const std::string runner = RunnerAfterSwitch(p);
+  if (runner.empty()) return;
+  ShowNotice(p, "Station: " + runner + " already runs on " + std::string(ShortBandLabel(p.setup.Band)) + " " +
+                    (p.setup.Mode == kSsb ? "SSB" : "CW"));
 }
 
 void WaitForStationLog(Program& p) {

@@ -12,6 +12,10 @@ namespace kolvarn {
 // when more is waiting: the caller should not sleep before it serves again.
 bool ServeStationNews(Program& p);
 
+// After a switch of band or mode (by key or by the radio): a notice names
+// the PC already running there. Only tells; nothing is refused.
+void TellBandOccupancy(Program& p);
+
 // Before the first entry line, when this PC has nothing of its own yet: the
 // station's events are taken first, with a notice, until the link has
 // delivered what the stream holds. Esc logs without waiting.

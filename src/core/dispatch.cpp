@@ -8,6 +8,7 @@
 #include "actions/clock_tick.h"
 #include "actions/entry_actions.h"
 #include "actions/keyer_actions.h"
+#include "actions/station_news.h"
 #include "core/date_time_entry.h"
 #include "core/entry_line.h"
 #include "core/key_tables.h"
@@ -68,6 +69,7 @@ Key WaitForEntryKey(Program& p) {
     if (FollowRig(p)) return kNoInput;
     if (ServeSerials(p)) ShowSerialAsItStands(p);
     BroadcastRadio(p);
+    TellBandOccupancy(p);
     const Key in = NextInputFor(p.platform.keyboard, EntryLineKeys(), NextClockChangeUs(p));
     if (in == kNoInput) continue;
     UpdateClock(p);

@@ -21,6 +21,7 @@
 #include "model/rig_state.h"
 #include "model/shared_log_state.h"
 #include "model/serial_book.h"
+#include "model/station_roster.h"
 
 
 namespace kolvarn {
@@ -53,6 +54,7 @@ struct Program {
   SharedLogState shared;
   SerialBook serials;
   BroadcastState broadcast;
+  StationRosterState roster;
 
   // The log as last written, held open with its size then: should the file be
   // moved away or deleted, its content is still there to be written back.

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/station_roster.h"
 #include "platform/platform.h"
 
 namespace kolvarn {
@@ -30,19 +31,6 @@ inline constexpr size_t kMaxTalkText = 60;
 inline constexpr uint64_t kGoneAfterUs = 10'000'000;
 // A clock further off than this from ours is warned of.
 inline constexpr int64_t kClockToleranceS = 2;
-
-struct PcStatus {
-  std::string Station;   // the PC's name
-  std::string Operator;  // a call
-  int Band = 0;          // 1..6, 0: outside the contest bands
-  int Mode = 0;          // 1 CW, 2 SSB
-  uint64_t FrequencyHz = 0;  // 0: no radio
-  bool Running = false;      // calling CQ
-  int Qsos10 = 0;            // QSOs in the last 10 and 60 minutes
-  int Qsos60 = 0;
-  int64_t UtcSeconds = 0;    // the sender's clock when it sent, seconds since 1970
-  bool operator==(const PcStatus&) const = default;
-};
 
 struct TalkMessage {
   std::string From;
@@ -61,14 +49,6 @@ std::optional<PcStatus> DecodeStatus(std::string_view text);
 std::string CleanTalkText(std::string_view typed);
 std::string EncodeTalk(const TalkMessage& talk);
 std::optional<TalkMessage> DecodeTalk(std::string_view text);
-
-// The station's PCs as last heard, ours left out.
-struct RosterEntry {
-  PcStatus Status;
-  uint64_t HeardUs = 0;      // our Timer's clock when its last status came
-  int64_t ClockOffsetS = 0;  // its UTC minus ours at that moment
-};
-using Roster = std::vector<RosterEntry>;  // in the order first heard
 
 // Takes a status heard at `now_us` while our clock read `our_utc`: the PC's
 // row is added or replaced. A status naming ourselves is ignored.

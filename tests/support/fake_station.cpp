@@ -120,7 +120,9 @@ void FakeStationLink::Announce(const std::string& topic, const std::string& text
   Follow();
   if (!connected_) return;
   for (FakeStationLink* other : server_.links_) {
-    if (other->connected_) other->announcements_.push_back({name_, topic, text});
+    if (!other->connected_) continue;
+    other->announcements_.push_back({name_, topic, text});
+    if (other != this) other->Notify();
   }
 }
 
