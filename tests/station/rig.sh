@@ -171,11 +171,19 @@ rig_port() {
   echo "$p"
 }
 
+# rig_station_server NAME HOST [--cluster ...]: a server of the station, with
+# the users the project ships.
+rig_station_server() {
+  local name=$1 host=$2
+  shift 2
+  rig_server "$name" "$host" --conf "$SRC/station/station-users.conf" "$@"
+}
+
 # rig_server NAME HOST [--cluster NAME,NAME,...] [--conf FILE]: a nats-server
 # with JetStream and a store folder of its own, started and answering. A
 # cluster lists every member's name (the member itself included); the
 # members must all be declared with rig_server_declare before any starts.
-# --conf FILE is included in the generated configuration (accounts, users).
+# --conf FILE is added to the generated configuration (accounts, users).
 rig_server() {
   rig_server_declare "$@"
   rig_server_start "$1"
@@ -222,7 +230,8 @@ EOF
     done
     printf 'cluster {\n  name: kvrig\n  listen: %s:%s\n  routes: [\n%s  ]\n}\n' "$ip" "${SRV_CPORT[$name]}" "$routes"
   fi
-  [ -z "$conf" ] || echo "include \"$conf\""
+  # nats-server includes only relative paths: the file goes in as it is.
+  [ -z "$conf" ] || cat "$conf"
 }
 
 # rig_server_start NAME [--empty]: (re)starts a declared server, with its store
@@ -458,21 +467,46 @@ rig_radio() {
 
 # ---- a station's PCs -------------------------------------------------------
 
-declare -gA PC_PREFIX=()
+declare -gA PC_PREFIX=() PC_NAME=()
 
-# rig_station_pc PC HOST [rig_pc options] -- [NAME=value ...]: a PC of the
-# station DL1ABC whose previous setup (14 MHz CW OPERATING, port NONE, digits
-# sent as they are, 48 WpM, no PTT delay) takes it straight to the operating
-# screen, keying into a trace (keyed.txt); the NAME=value words after "--" go
-# into its kolvarn.cfg (STATION_SERVERS = ..., say).
+# pc_credentials PC TEXT: the PC's credentials file (owner-only), holding TEXT.
+pc_credentials() {
+  local file
+  file="$(pc_dir "$1")/station.cred"
+  (umask 077 && echo "$2" >"$file")
+}
+
+# rig_station_pc PC HOST [rig_pc options] [--servers "SERVER..."] -- [NAME=value ...]:
+# a PC of the station DL1ABC whose previous setup (14 MHz CW OPERATING, port
+# NONE, digits sent as they are, 48 WpM, no PTT delay) takes it straight to
+# the operating screen, keying into a trace (keyed.txt). The n-th PC made is
+# PCn of the shipped users (station/station-users.conf); with --servers it
+# is one of the station on those servers, with its credentials file. The
+# NAME=value words after "--" go into its kolvarn.cfg too (SERIALS=STATION).
 rig_station_pc() {
-  local pc=$1 host=$2
+  local pc=$1 host=$2 servers=""
   shift 2
   local opts=()
-  while [ $# -gt 0 ] && [ "$1" != -- ]; do opts+=("$1"); shift; done
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    if [ "$1" = --servers ]; then
+      servers=$2
+      shift 2
+    else
+      opts+=("$1")
+      shift
+    fi
+  done
   [ $# -eq 0 ] || shift
   rig_pc "$pc" "$host" "${opts[@]}"
   PC_PREFIX[$pc]=DL${#RIG_PCS[@]}Q
+  PC_NAME[$pc]=PC${#RIG_PCS[@]}
+  if [ -n "$servers" ]; then
+    local urls="" srv
+    for srv in $servers; do urls+="${urls:+,}$(rig_server_url "$srv")"; done
+    pc_credentials "$pc" "${PC_NAME[$pc]}:change-me-${PC_NAME[$pc]}"
+    set -- "STATION_SERVERS=$urls" "STATION_NAME=${PC_NAME[$pc]}" \
+      "STATION_CREDENTIALS=$(pc_dir "$pc")/station.cred" "$@"
+  fi
   on "$pc" prepare_previous_setup DL1ABC "4117 3" 001
   write_crlf "$(pc_dir "$pc")/MOLV.ini" DL1ABC "4117 3" 001 "0190100"
   echo "KEYED_TRACE = keyed.txt" >>"$(pc_dir "$pc")/kolvarn.cfg"
@@ -600,14 +634,16 @@ check_numbers_unique() {
 }
 
 # pc_fresh_folder PC: the PC replaced by one with an empty folder: its
-# kolvarn.cfg and previous setup, no log, no journal.
+# kolvarn.cfg, credentials and previous setup, no log, no journal.
 pc_fresh_folder() {
   local pc=$1 dir
   dir=$(pc_dir "$pc")
-  cp "$dir/kolvarn.cfg" "$RIG_DIR/kolvarn.cfg.$pc"
+  mkdir "$RIG_DIR/keep-$pc"
+  cp -p "$dir/kolvarn.cfg" "$dir"/station.cred "$RIG_DIR/keep-$pc/" 2>/dev/null || true
   find "$dir" -mindepth 1 -delete
   on "$pc" copy_data
-  mv "$RIG_DIR/kolvarn.cfg.$pc" "$dir/kolvarn.cfg"
+  mv "$RIG_DIR/keep-$pc"/* "$dir/"
+  rmdir "$RIG_DIR/keep-$pc"
   on "$pc" prepare_previous_setup DL1ABC "4117 3" 001
   write_crlf "$dir/MOLV.ini" DL1ABC "4117 3" 001 "0190100"
 }
@@ -645,4 +681,21 @@ check_station_numbers_unique() {
     all+=$'\n'
   done
   expect_eq "$(printf '%s' "$all" | grep . | sort | uniq -d | tr '\n' ' ')" "" "numbers sent twice in the station"
+}
+
+# The right-hand column of the screen (notices, checks) as one line, its
+# rows joined by blanks: a notice wrapped over rows reads whole.
+right_text() {
+  screen 2>/dev/null | perl -CSD -ne 'chomp; next if $. < 2 || $. > 21; my $r = length($_) > 54 ? substr($_, 54) : ""; $r =~ s/^\s+|\s+$//g; push @r, $r if length $r; END { print join(" ", @r), "\n" }'
+}
+
+# wait_notice PC TEXT [timeout]: until the PC's right-hand column holds TEXT
+# (an extended regular expression).
+wait_notice() {
+  local pc=$1 pattern=$2 timeout=${3:-15}
+  local deadline=$(($(now_ms) + timeout * 1000))
+  until on "$pc" right_text | grep -Eq -- "$pattern"; do
+    [ "$(now_ms)" -lt $deadline ] || fail "$pc: timed out after ${timeout}s waiting for /$pattern/ (it reads: $(on "$pc" right_text))"
+    sleep 0.05
+  done
 }

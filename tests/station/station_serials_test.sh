@@ -10,10 +10,10 @@ source "$(dirname "$0")/rig.sh"
 rig_init "$@"
 
 rig_host hub
-rig_server hub hub
+rig_station_server hub hub
 for pc in a b c; do
   rig_host "$pc"
-  rig_station_pc "$pc" "$pc" -- "STATION_SERVERS=$(rig_server_url hub)" "STATION_NAME=PC-$pc" SERIALS=STATION
+  rig_station_pc "$pc" "$pc" --servers hub -- SERIALS=STATION
   rig_start "$pc"
 done
 
