@@ -548,9 +548,17 @@ pc_qso() {
   lines=$(pc_trace_lines "$pc")
   on "$pc" type_text "$call"
   on "$pc" keys F2
-  local deadline=$(($(now_ms) + 10000))
+  # With no number to hand (shared numbers while the counter is out of
+  # reach, the entry line showing dashes) F2 sends nothing: the operator
+  # presses it again once the number is there.
+  local deadline=$(($(now_ms) + 15000)) again=$(($(now_ms) + 3000)) size
+  size=$(stat -c %s "$(pc_dir "$pc")/keyed.txt" 2>/dev/null || echo 0)
   until [ "$(pc_trace_lines "$pc")" -gt "$lines" ]; do
     [ "$(now_ms)" -lt $deadline ] || fail "$pc: the exchange for $call was not keyed"
+    if [ "$(now_ms)" -ge $again ] && [ "$(stat -c %s "$(pc_dir "$pc")/keyed.txt" 2>/dev/null || echo 0)" = "$size" ]; then
+      on "$pc" keys F2
+      again=$(($(now_ms) + 3000))
+    fi
     sleep 0.02
   done
   on "$pc" keys Space
