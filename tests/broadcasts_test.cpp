@@ -3,7 +3,6 @@
 // by an independent XML parser.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,7 +93,8 @@ TEST_F(Broadcasts, EveryQsoLoggedEditedDeletedAndRestoredGoesOutUnderOneId) {
     EXPECT_EQ(f["timestamp"], "2001-03-17 12:00:00");
     EXPECT_EQ(f["NetBiosName"], "RUN-PC");
     EXPECT_EQ(f["StationName"], "RUN-PC");
-    EXPECT_TRUE(std::regex_match(f["ID"], std::regex("[0-9a-f]{32}"))) << f["ID"];
+    EXPECT_EQ(f["ID"].size(), 32u) << f["ID"];
+    EXPECT_EQ(f["ID"].find_first_not_of("0123456789abcdef"), std::string::npos) << f["ID"];
   }
   EXPECT_NE(got[0].fields["ID"], got[1].fields["ID"]) << "each QSO has its own id";
   for (size_t i : {2u, 3u, 4u}) EXPECT_EQ(got[i].fields["ID"], got[1].fields["ID"]) << roots[i] << " names the QSO";
