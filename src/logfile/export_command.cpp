@@ -1,9 +1,5 @@
 #include "logfile/export_command.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "logfile/export_checks.h"
@@ -12,6 +8,7 @@
 #include "logfile/export_score.h"
 #include "logfile/frequency_file.h"
 #include "platform/codepage.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -101,41 +98,9 @@ FolderSettings SettingsOfFolder(const std::string& dir) {
   return settings;
 }
 
-// Messages quote arguments, file names and file content: each goes through
-// Printable, so no control sequence from them reaches the terminal.
 int UsageError(std::ostream& err, std::string_view message) {
-  err << "kolvarn-export: " << Printable(message) << "\n"
-      << "Try 'kolvarn-export --help' for more information.\n";
+  kolvarn::UsageError(err, "kolvarn-export", message);
   return kExportUsageError;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// The whole file, or a message saying why it cannot be read.
-std::optional<std::string> ReadInput(const std::string& path, std::string& why) {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) {
-    why = std::strerror(errno);
-    return std::nullopt;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    why = std::strerror(EISDIR);
-    return std::nullopt;
-  }
-  try {
-    errno = 0;
-    std::optional<std::string> content = ReadWholeFile(path);
-    if (!content) why = std::strerror(errno != 0 ? errno : EACCES);
-    return content;
-  } catch (const FileRefused& e) {
-    why = e.reason;
-    return std::nullopt;
-  }
 }
 
 }  // namespace

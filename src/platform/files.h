@@ -92,6 +92,9 @@ void ClearAttributes(const std::string& path);
 
 bool FileExists(const std::string& path);
 
+// The folder part of a path: "." for a bare name, "/" for a file at the root.
+std::string DirectoryOf(const std::string& path);
+
 // A file held open for reading, so that its content can still be read after
 // the file has been renamed or deleted under its name.
 class HeldFile {

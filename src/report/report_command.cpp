@@ -1,13 +1,10 @@
 #include "report/report_command.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "logfile/export_command.h"
 #include "logfile/export_score.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -21,7 +18,6 @@ namespace {
 
 constexpr int kOk = 0;
 constexpr int kFileError = 1;
-constexpr int kUsageError = 2;
 
 constexpr std::string_view kUsage =
     "Usage: kolvarn-report [--dxcc FILE] [--codepage 437|866] [--json] LOGFILE\n"
@@ -42,37 +38,7 @@ constexpr std::string_view kUsage =
     "  kolvarn-report DL1ABC.log > DL1ABC.html\n";
 
 int UsageError(std::ostream& err, std::string_view message) {
-  err << "kolvarn-report: " << Printable(message) << "\n"
-      << "Try 'kolvarn-report --help' for more information.\n";
-  return kUsageError;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::optional<std::string> ReadInput(const std::string& path, std::string& why) {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) {
-    why = std::strerror(errno);
-    return std::nullopt;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    why = std::strerror(EISDIR);
-    return std::nullopt;
-  }
-  try {
-    errno = 0;
-    std::optional<std::string> content = ReadWholeFile(path);
-    if (!content) why = std::strerror(errno != 0 ? errno : EACCES);
-    return content;
-  } catch (const FileRefused& e) {
-    why = e.reason;
-    return std::nullopt;
-  }
+  return kolvarn::UsageError(err, "kolvarn-report", message);
 }
 
 }  // namespace
