@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace kolvarn {
 namespace {
 
@@ -20,11 +22,66 @@ constexpr std::array<KindName, 5> kKinds = {{
     {EventKind::kSerialVoided, "NR-"},
 }};
 
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '-' || c == '_';
+}
 
-bool IsControl(unsigned char b) { return b < 0x20 || b == 0x7F; }
+// The QSO columns an event carries, in order; the score columns are the
+// receiving log's to work out.
+constexpr size_t kQsoFields = 11;
 
-std::string Escaped(std::string_view field) {
+void AppendQso(std::string& out, const Qso& q) {
+  for (const std::string* text : {&q.Date, &q.Year}) out += '|' + EscapedField(*text);
+  out += '|' + std::to_string(q.Band) + '|' + EscapedField(q.BandLabel);
+  out += '|' + std::to_string(q.Mode) + '|' + EscapedField(q.ModeLabel);
+  for (const std::string* text : {&q.Time, &q.Call, &q.Sent, &q.Rcvd}) out += '|' + EscapedField(*text);
+  out += '|' + std::to_string(q.FrequencyHz);
+}
+
+// A text field of exactly `width` bytes (0: 1 to 11).
+std::string CheckWidth(const std::string& text, size_t width, std::string_view what) {
+  if (width == 0 ? text.empty() || text.size() > 11 : text.size() != width) {
+    return std::string(what) + " has the wrong width";
+  }
+  return {};
+}
+
+std::string ReadQso(const std::vector<std::string>& f, size_t at, Qso& q) {
+  if (f.size() != at + kQsoFields) return "a QSO event needs " + std::to_string(kQsoFields) + " QSO fields";
+  q.Date = f[at];
+  q.Year = f[at + 1];
+  const std::optional<uint64_t> band = FieldNumber(f[at + 2], 1);
+  q.BandLabel = f[at + 3];
+  const std::optional<uint64_t> mode = FieldNumber(f[at + 4], 1);
+  q.ModeLabel = f[at + 5];
+  q.Time = f[at + 6];
+  q.Call = f[at + 7];
+  q.Sent = f[at + 8];
+  q.Rcvd = f[at + 9];
+  const std::optional<uint64_t> frequency = FieldNumber(f[at + 10], 12);
+  if (!band || *band < 1 || *band > 6) return "no band 1 to 6";
+  if (!mode || *mode < 1 || *mode > 2) return "no mode 1 or 2";
+  if (!frequency) return "the frequency is no number";
+  q.Band = static_cast<int>(*band);
+  q.Mode = static_cast<int>(*mode);
+  q.FrequencyHz = *frequency;
+  if (!FieldNumber(q.Year, 4) || q.Year.size() != 4) return "the year is not four digits";
+  if (q.Time.size() != 5 || q.Time[2] != ':' || !FieldNumber(q.Time.substr(0, 2), 2) || !FieldNumber(q.Time.substr(3), 2)) {
+    return "the time is not HH:MM";
+  }
+  for (const std::string& problem :
+       {CheckWidth(q.Date, 0, "the date"), CheckWidth(q.BandLabel, 3, "the band label"),
+        CheckWidth(q.ModeLabel, 2, "the mode label"), CheckWidth(q.Call, 12, "the call"),
+        CheckWidth(q.Sent, 4, "the sent exchange"), CheckWidth(q.Rcvd, 4, "the received exchange")}) {
+    if (!problem.empty()) return problem;
+  }
+  if (q.Call.find_first_not_of(' ') == std::string::npos || q.Call[0] == ' ') return "the call is blank";
+  return {};
+}
+
+}  // namespace
+
+std::string EscapedField(std::string_view field) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(field.size());
@@ -41,14 +98,15 @@ std::string Escaped(std::string_view field) {
   return out;
 }
 
+namespace {
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+}  // namespace
 
-// The field's bytes; nothing when an escape is broken or a control byte hides in it.
-std::optional<std::string> Unescaped(std::string_view field) {
+std::optional<std::string> UnescapedField(std::string_view field) {
   std::string out;
   out.reserve(field.size());
   for (size_t i = 0; i < field.size(); ++i) {
@@ -64,79 +122,20 @@ std::optional<std::string> Unescaped(std::string_view field) {
     i += 2;
   }
   for (char c : out) {
-    if (IsControl(static_cast<unsigned char>(c))) return std::nullopt;
+    if (IsControlCharacter(c)) return std::nullopt;
   }
   return out;
 }
 
-std::optional<uint64_t> Number(std::string_view s, size_t max_digits) {
+std::optional<uint64_t> FieldNumber(std::string_view s, size_t max_digits) {
   if (s.empty() || s.size() > max_digits) return std::nullopt;
   uint64_t n = 0;
   for (char c : s) {
-    if (!IsAsciiDigit(c)) return std::nullopt;
+    if (!IsDigit(c)) return std::nullopt;
     n = n * 10 + static_cast<uint64_t>(c - '0');
   }
   return n;
 }
-
-bool IsNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsAsciiDigit(c) || c == '-' || c == '_';
-}
-
-// The QSO columns an event carries, in order; the score columns are the
-// receiving log's to work out.
-constexpr size_t kQsoFields = 11;
-
-void AppendQso(std::string& out, const Qso& q) {
-  for (const std::string* text : {&q.Date, &q.Year}) out += '|' + Escaped(*text);
-  out += '|' + std::to_string(q.Band) + '|' + Escaped(q.BandLabel);
-  out += '|' + std::to_string(q.Mode) + '|' + Escaped(q.ModeLabel);
-  for (const std::string* text : {&q.Time, &q.Call, &q.Sent, &q.Rcvd}) out += '|' + Escaped(*text);
-  out += '|' + std::to_string(q.FrequencyHz);
-}
-
-// A text field of exactly `width` bytes (0: 1 to 11).
-std::string CheckWidth(const std::string& text, size_t width, std::string_view what) {
-  if (width == 0 ? text.empty() || text.size() > 11 : text.size() != width) {
-    return std::string(what) + " has the wrong width";
-  }
-  return {};
-}
-
-std::string ReadQso(const std::vector<std::string>& f, size_t at, Qso& q) {
-  if (f.size() != at + kQsoFields) return "a QSO event needs " + std::to_string(kQsoFields) + " QSO fields";
-  q.Date = f[at];
-  q.Year = f[at + 1];
-  const std::optional<uint64_t> band = Number(f[at + 2], 1);
-  q.BandLabel = f[at + 3];
-  const std::optional<uint64_t> mode = Number(f[at + 4], 1);
-  q.ModeLabel = f[at + 5];
-  q.Time = f[at + 6];
-  q.Call = f[at + 7];
-  q.Sent = f[at + 8];
-  q.Rcvd = f[at + 9];
-  const std::optional<uint64_t> frequency = Number(f[at + 10], 12);
-  if (!band || *band < 1 || *band > 6) return "no band 1 to 6";
-  if (!mode || *mode < 1 || *mode > 2) return "no mode 1 or 2";
-  if (!frequency) return "the frequency is no number";
-  q.Band = static_cast<int>(*band);
-  q.Mode = static_cast<int>(*mode);
-  q.FrequencyHz = *frequency;
-  if (!Number(q.Year, 4) || q.Year.size() != 4) return "the year is not four digits";
-  if (q.Time.size() != 5 || q.Time[2] != ':' || !Number(q.Time.substr(0, 2), 2) || !Number(q.Time.substr(3), 2)) {
-    return "the time is not HH:MM";
-  }
-  for (const std::string& problem :
-       {CheckWidth(q.Date, 0, "the date"), CheckWidth(q.BandLabel, 3, "the band label"),
-        CheckWidth(q.ModeLabel, 2, "the mode label"), CheckWidth(q.Call, 12, "the call"),
-        CheckWidth(q.Sent, 4, "the sent exchange"), CheckWidth(q.Rcvd, 4, "the received exchange")}) {
-    if (!problem.empty()) return problem;
-  }
-  if (q.Call.find_first_not_of(' ') == std::string::npos || q.Call[0] == ' ') return "the call is blank";
-  return {};
-}
-
-}  // namespace
 
 std::string EventId(std::string_view station, uint64_t seq) { return std::string(station) + "-" + std::to_string(seq); }
 
@@ -145,7 +144,7 @@ std::string StationEvent::Id() const { return EventId(Station, Seq); }
 bool SplitEventId(std::string_view id, std::string& station, uint64_t& seq) {
   const size_t dash = id.rfind('-');
   if (dash == std::string_view::npos) return false;
-  const std::optional<uint64_t> n = Number(id.substr(dash + 1), 18);
+  const std::optional<uint64_t> n = FieldNumber(id.substr(dash + 1), 18);
   if (!n || *n == 0 || !StationNameProblem(id.substr(0, dash)).empty()) return false;
   station = std::string(id.substr(0, dash));
   seq = *n;
@@ -166,7 +165,7 @@ std::string EncodeEvent(const StationEvent& e) {
   for (const KindName& k : kKinds) {
     if (k.kind == e.Kind) out += '|' + std::string(k.name);
   }
-  out += '|' + Escaped(e.Id()) + '|' + Escaped(e.OwnCall) + '|' + Escaped(e.Year);
+  out += '|' + EscapedField(e.Id()) + '|' + EscapedField(e.OwnCall) + '|' + EscapedField(e.Year);
   switch (e.Kind) {
     case EventKind::kQsoAdded:
       AppendQso(out, e.Entry);
@@ -180,7 +179,7 @@ std::string EncodeEvent(const StationEvent& e) {
       break;
     case EventKind::kSerialReserved:
     case EventKind::kSerialVoided:
-      out += '|' + Escaped(e.Serial) + '|' + Escaped(e.Band);
+      out += '|' + EscapedField(e.Serial) + '|' + EscapedField(e.Band);
       break;
   }
   return out;
@@ -195,13 +194,13 @@ DecodedEvent DecodeEvent(std::string_view text) {
   if (text.size() > kMaxEventText) return fail("longer than " + std::to_string(kMaxEventText) + " bytes");
   for (char c : text) {
     const auto b = static_cast<unsigned char>(c);
-    if (IsControl(b) || b > 0x7E) return fail("holds a byte that is not printable text");
+    if (IsControlCharacter(c) || b > 0x7E) return fail("holds a byte that is not printable text");
   }
   std::vector<std::string> fields;
   size_t from = 0;
   for (;;) {
     const size_t bar = text.find('|', from);
-    const std::optional<std::string> field = Unescaped(text.substr(from, bar - from));
+    const std::optional<std::string> field = UnescapedField(text.substr(from, bar - from));
     if (!field) return fail("holds a broken escape or a control character");
     fields.push_back(*field);
     if (bar == std::string_view::npos) break;
@@ -226,7 +225,7 @@ DecodedEvent DecodeEvent(std::string_view text) {
   e.OwnCall = fields[3];
   e.Year = fields[4];
   if (e.OwnCall.empty() || e.OwnCall.size() > 12) return fail("has no valid station call");
-  if (e.Year.size() != 4 || !Number(e.Year, 4)) return fail("has no valid contest year");
+  if (e.Year.size() != 4 || !FieldNumber(e.Year, 4)) return fail("has no valid contest year");
   const auto read_target = [&](size_t at) {
     std::string station;
     return at < fields.size() && SplitEventId(fields[at], station, e.Target) && station == e.Station;
@@ -250,7 +249,7 @@ DecodedEvent DecodeEvent(std::string_view text) {
       } else {
         e.Serial = fields[5];
         e.Band = fields[6];
-        if (e.Serial.empty() || e.Serial.size() > 4 || !Number(e.Serial, 4)) problem = "has no valid serial number";
+        if (e.Serial.empty() || e.Serial.size() > 4 || !FieldNumber(e.Serial, 4)) problem = "has no valid serial number";
         if (e.Band.size() > 3) problem = "has no valid sequence";
       }
       break;

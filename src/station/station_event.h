@@ -53,6 +53,14 @@ bool SplitEventId(std::string_view id, std::string& station, uint64_t& seq);
 // '-' or '_' (it is a subject token and a file name).
 std::string StationNameProblem(std::string_view name);
 
+// The field escaping every station line uses: bytes outside printable
+// ASCII, '|' and '%' become %XX.
+std::string EscapedField(std::string_view field);
+// The field's bytes; nothing when an escape is broken or a control byte hides in it.
+std::optional<std::string> UnescapedField(std::string_view field);
+// A field of 1 to max_digits decimal digits.
+std::optional<uint64_t> FieldNumber(std::string_view s, size_t max_digits);
+
 std::string EncodeEvent(const StationEvent& event);
 
 struct DecodedEvent {

@@ -3,66 +3,13 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/text.h"
 #include "station/station_event.h"
 
 namespace kolvarn {
 namespace {
 
 constexpr std::string_view kMagic = "kolvarn";
-
-bool IsControl(unsigned char b) { return b < 0x20 || b == 0x7F; }
-
-std::string Escaped(std::string_view field) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : field) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b > 0x7E || c == '|' || c == '%') {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::optional<std::string> Unescaped(std::string_view field) {
-  std::string out;
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '%') {
-      out += field[i];
-      continue;
-    }
-    if (i + 2 >= field.size()) return std::nullopt;
-    const int high = HexValue(field[i + 1]);
-    const int low = HexValue(field[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  for (char c : out) {
-    if (IsControl(static_cast<unsigned char>(c))) return std::nullopt;
-  }
-  return out;
-}
-
-std::optional<uint64_t> Number(std::string_view s, size_t max_digits) {
-  if (s.empty() || s.size() > max_digits) return std::nullopt;
-  uint64_t n = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + static_cast<uint64_t>(c - '0');
-  }
-  return n;
-}
 
 std::vector<std::string_view> Fields(std::string_view text) {
   std::vector<std::string_view> fields;
@@ -73,15 +20,6 @@ std::vector<std::string_view> Fields(std::string_view text) {
     if (bar == std::string_view::npos) return fields;
     from = bar + 1;
   }
-}
-
-bool IsCall(std::string_view call) {
-  if (call.empty() || call.size() > 12) return false;
-  for (char c : call) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/';
-    if (!ok) return false;
-  }
-  return true;
 }
 
 // "kolvarn 1": the program and the protocol the line speaks.
@@ -115,7 +53,7 @@ int64_t UtcSecondsOf(const DateTime& t) {
 std::string EncodeStatus(const PcStatus& s) {
   std::string line = Header("ST");
   for (const std::string& field :
-       {Escaped(s.Station), Escaped(s.Operator), std::to_string(s.Band), std::to_string(s.Mode),
+       {EscapedField(s.Station), EscapedField(s.Operator), std::to_string(s.Band), std::to_string(s.Mode),
         std::to_string(s.FrequencyHz), std::string(s.Running ? "1" : "0"), std::to_string(s.Qsos10),
         std::to_string(s.Qsos60), std::to_string(s.UtcSeconds)}) {
     line += '|';
@@ -128,15 +66,15 @@ std::optional<PcStatus> DecodeStatus(std::string_view text) {
   const std::vector<std::string_view> f = Body(text, "ST", 9);
   if (f.empty()) return std::nullopt;
   PcStatus s;
-  std::optional<std::string> station = Unescaped(f[0]);
-  std::optional<std::string> op = Unescaped(f[1]);
-  if (!station || !StationNameProblem(*station).empty() || !op || !IsCall(*op)) return std::nullopt;
-  const std::optional<uint64_t> band = Number(f[2], 1);
-  const std::optional<uint64_t> mode = Number(f[3], 1);
-  const std::optional<uint64_t> hz = Number(f[4], 11);
-  const std::optional<uint64_t> q10 = Number(f[6], 4);
-  const std::optional<uint64_t> q60 = Number(f[7], 4);
-  const std::optional<uint64_t> utc = Number(f[8], 11);
+  std::optional<std::string> station = UnescapedField(f[0]);
+  std::optional<std::string> op = UnescapedField(f[1]);
+  if (!station || !StationNameProblem(*station).empty() || !op || !IsCallText(*op)) return std::nullopt;
+  const std::optional<uint64_t> band = FieldNumber(f[2], 1);
+  const std::optional<uint64_t> mode = FieldNumber(f[3], 1);
+  const std::optional<uint64_t> hz = FieldNumber(f[4], 11);
+  const std::optional<uint64_t> q10 = FieldNumber(f[6], 4);
+  const std::optional<uint64_t> q60 = FieldNumber(f[7], 4);
+  const std::optional<uint64_t> utc = FieldNumber(f[8], 11);
   if (!band || *band > 6 || !mode || *mode < 1 || *mode > 2 || !hz || !q10 || !q60 || !utc) return std::nullopt;
   if (f[5] != "0" && f[5] != "1") return std::nullopt;
   s.Station = std::move(*station);
@@ -155,21 +93,21 @@ std::string CleanTalkText(std::string_view typed) {
   std::string out;
   for (char c : typed) {
     if (out.size() == kMaxTalkText) break;
-    if (!IsControl(static_cast<unsigned char>(c))) out += c;
+    if (!IsControlCharacter(c)) out += c;
   }
   return out;
 }
 
 std::string EncodeTalk(const TalkMessage& t) {
-  return Header("TK") + "|" + Escaped(t.From) + "|" + Escaped(t.To) + "|" + Escaped(CleanTalkText(t.Text));
+  return Header("TK") + "|" + EscapedField(t.From) + "|" + EscapedField(t.To) + "|" + EscapedField(CleanTalkText(t.Text));
 }
 
 std::optional<TalkMessage> DecodeTalk(std::string_view text) {
   const std::vector<std::string_view> f = Body(text, "TK", 3);
   if (f.empty()) return std::nullopt;
-  std::optional<std::string> from = Unescaped(f[0]);
-  std::optional<std::string> to = Unescaped(f[1]);
-  std::optional<std::string> said = Unescaped(f[2]);
+  std::optional<std::string> from = UnescapedField(f[0]);
+  std::optional<std::string> to = UnescapedField(f[1]);
+  std::optional<std::string> said = UnescapedField(f[2]);
   if (!from || !StationNameProblem(*from).empty() || !to || !said) return std::nullopt;
   if (*to != "*" && !StationNameProblem(*to).empty()) return std::nullopt;
   if (said->empty() || said->size() > kMaxTalkText) return std::nullopt;
