@@ -5,18 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text.h"
 #include "report/report_figures.h"
 #include "report/report_json.h"
 #include "report/report_page.h"
 
 namespace kolvarn {
 namespace {
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 // The report's figures of the listed QSOs, scored again as the report scores
 // a log, with the moment of the view ("now") put first.

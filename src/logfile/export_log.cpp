@@ -14,12 +14,6 @@ namespace kolvarn {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // The fixed columns of a line the program wrote. False when any separator or
 // fixed character is not where the writer puts it. An empty exchange stays
 // empty here, where reading by blanks would take the next column's text.
@@ -47,7 +41,7 @@ bool ReadFixedColumns(std::string_view line, ExportQso& qso) {
       !IsDigit(time[4])) {
     return false;
   }
-  const std::string_view call = Trim(ColumnView(line, col::kCall));
+  const std::string_view call = Trimmed(ColumnView(line, col::kCall), kBlanksAndTabs);
   if (call.empty() || call.find(' ') != std::string_view::npos) return false;
   // As the replay reads it (score columns are the scoring's), but by column.
   Qso& q = qso.Logged;
@@ -62,8 +56,8 @@ bool ReadFixedColumns(std::string_view line, ExportQso& qso) {
   q.Sent = std::string(ColumnView(line, col::kSent));
   q.Rcvd = std::string(ColumnView(line, col::kRcvd));
   if (q.Rcvd[3] == '?') q.Rcvd[3] = ' ';  // the unknown-oblast mark
-  qso.SentReport = std::string(Trim(ColumnView(line, col::kSentReport)));
-  qso.RcvdReport = std::string(Trim(ColumnView(line, col::kRcvdReport)));
+  qso.SentReport = std::string(Trimmed(ColumnView(line, col::kSentReport), kBlanksAndTabs));
+  qso.RcvdReport = std::string(Trimmed(ColumnView(line, col::kRcvdReport), kBlanksAndTabs));
   return true;
 }
 
@@ -92,8 +86,8 @@ bool ReadAsReplayed(std::string_view line, const Qso& before, ExportQso& qso, bo
 void ReadHeadLine(std::string_view line, int number, ExportHead& head) {
   const size_t colon = line.find(':');
   if (colon == std::string_view::npos) return;
-  const std::string_view key = Trim(line.substr(0, colon));
-  const std::string value(Trim(line.substr(colon + 1)));
+  const std::string_view key = Trimmed(line.substr(0, colon), kBlanksAndTabs);
+  const std::string value(Trimmed(line.substr(colon + 1), kBlanksAndTabs));
   for (const std::string_view used :
        {"Contest", "Station", "Entry", "Name", "E-mail", "Address", "Club", "Comments"}) {
     if (key != used) continue;
@@ -136,9 +130,9 @@ int DatePart(const Qso& q, int part) {
 int ExportQso::Year() const { return DatePart(Logged, 0); }
 int ExportQso::Month() const { return DatePart(Logged, 1); }
 int ExportQso::Day() const { return DatePart(Logged, 2); }
-std::string ExportQso::Call() const { return std::string(Trim(Logged.Call)); }
-std::string ExportQso::Sent() const { return std::string(Trim(Logged.Sent)); }
-std::string ExportQso::Rcvd() const { return std::string(Trim(Logged.Rcvd)); }
+std::string ExportQso::Call() const { return std::string(Trimmed(Logged.Call, kBlanksAndTabs)); }
+std::string ExportQso::Sent() const { return std::string(Trimmed(Logged.Sent, kBlanksAndTabs)); }
+std::string ExportQso::Rcvd() const { return std::string(Trimmed(Logged.Rcvd, kBlanksAndTabs)); }
 
 ExportLog ReadExportLog(std::string_view content) {
   ExportLog log;
@@ -164,7 +158,7 @@ ExportLog ReadExportLog(std::string_view content) {
       // A QSO line that lost its time's colon (or most of its text) is no QSO
       // line to the logger either: say so rather than leave it out unseen.
       int y = 0, m = 0, d = 0;
-      if (ParseLogDate(Trim(line), y, m, d)) {
+      if (ParseLogDate(Trimmed(line, kBlanksAndTabs), y, m, d)) {
         log.Warnings.push_back("line " + std::to_string(i + 1) +
                                ": a date but no QSO line the logger reads (no hh:mm time, or too short), skipped");
       }

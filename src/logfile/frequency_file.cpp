@@ -7,17 +7,12 @@
 #include "logfile/log_format.h"
 #include "logfile/text_columns.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "rules/band_limits.h"
 #include "rules/bands.h"
 
 namespace kolvarn {
 namespace {
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 std::string WithoutBlanks(std::string_view s) {
   std::string out;

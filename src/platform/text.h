@@ -22,6 +22,16 @@ constexpr bool IsControlCharacter(char c) {
 constexpr uint8_t ToUpper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
 constexpr char ToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// An operator's call as the settings and the station's status carry it:
+// 1 to 12 upper-case letters, digits and '/'.
+constexpr bool IsCallText(std::string_view call) {
+  if (call.empty() || call.size() > 12) return false;
+  for (char c : call) {
+    if (!IsLetter(c) && !IsDigit(c) && c != '/') return false;
+  }
+  return true;
+}
+
 // Blanks appended up to width; a longer text stays whole.
 inline void PadTo(std::string& text, size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
@@ -37,6 +47,15 @@ inline std::string Fit(std::string_view text, size_t width) {
   out.resize(width, ' ');
   return out;
 }
+// The text without `chars` (blanks unless told) at either end.
+constexpr std::string_view Trimmed(std::string_view text, std::string_view chars = " ") {
+  const size_t first = text.find_first_not_of(chars);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(chars) - first + 1);
+}
+// Blanks and tabs, as in a settings file.
+inline constexpr std::string_view kBlanksAndTabs = " \t";
+
 // A number right-aligned in width columns, written in full when wider.
 inline std::string RightAligned(long value, size_t width) {
   std::string text = std::to_string(value);

@@ -24,14 +24,8 @@ constexpr int64_t kContiguousHoursMax = 24 * 31;
 constexpr size_t kRatePointsMax = 6000;
 constexpr std::string_view kThisPc = "this PC";
 
-std::string Trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
 std::string FirstWord(std::string_view s) {
-  const std::string t = Trimmed(s);
+  const std::string t(Trimmed(s));
   return t.substr(0, t.find(' '));
 }
 
@@ -97,7 +91,7 @@ std::vector<ReportCount> SortedCounts(const std::map<std::string, ReportCount>& 
 }
 
 std::optional<int> SerialOf(std::string_view sent) {
-  const std::string text = Trimmed(sent);
+  const std::string text(Trimmed(sent));
   if (text.empty() || text.size() > 4) return std::nullopt;
   int value = 0;
   for (const char c : text) {

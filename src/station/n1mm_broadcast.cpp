@@ -12,12 +12,6 @@
 namespace kolvarn {
 namespace {
 
-std::string Trimmed(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return std::string(s);
-}
-
 // A text of the log for an XML field: code-page letters as UTF-8; control
 // bytes, which XML 1.0 cannot carry, as '?'.
 std::string FieldText(std::string_view text, CodePage page) {
@@ -57,7 +51,7 @@ class Writer {
 
 // The exchange as its numeric field has it: the number, or 0 for an oblast code.
 uint64_t NumberOf(std::string_view exchange) {
-  const std::string t = Trimmed(exchange);
+  const std::string t(Trimmed(exchange));
   if (t.empty()) return 0;
   uint64_t n = 0;
   for (char c : t) {
@@ -68,7 +62,7 @@ uint64_t NumberOf(std::string_view exchange) {
 }
 
 bool IsNumber(std::string_view exchange) {
-  const std::string t = Trimmed(exchange);
+  const std::string t(Trimmed(exchange));
   return !t.empty() && NumberOf(t) > 0;
 }
 

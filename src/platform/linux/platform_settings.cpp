@@ -8,15 +8,10 @@
 
 #include "platform/files.h"
 #include "platform/linux/udp_datagrams.h"
+#include "platform/text.h"
 
 namespace kolvarn::linux_platform {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 std::string Upper(std::string_view s) {
   std::string u(s);
@@ -93,16 +88,6 @@ std::vector<std::string> BroadcastList(std::string_view value) {
   return list;
 }
 
-// A call as the log writes it: 1 to 12 letters, digits and '/'.
-bool IsCall(std::string_view call) {
-  if (call.empty() || call.size() > 12) return false;
-  for (char c : call) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 // A server list: comma separated nats:// or tls:// URLs (tls for links beyond
 // the LAN). Empty when any of them is no such URL.
 std::vector<std::string> ServerList(std::string_view value) {
@@ -110,7 +95,7 @@ std::vector<std::string> ServerList(std::string_view value) {
   size_t from = 0;
   for (;;) {
     const size_t comma = value.find(',', from);
-    const std::string url(Trim(value.substr(from, comma - from)));
+    const std::string url(Trimmed(value.substr(from, comma - from), kBlanksAndTabs));
     const bool scheme = url.starts_with("nats://") || url.starts_with("tls://");
     const size_t host = url.find("://") + 3;
     if (!scheme || url.size() <= host || url.find_first_of(" \t") != std::string::npos) return {};
@@ -230,7 +215,7 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
     ++number;
     std::string_view line = raw;
     if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    line = Trim(line);
+    line = Trimmed(line, kBlanksAndTabs);
     if (line.empty()) continue;
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
@@ -238,8 +223,8 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
       problem(number, "not NAME = value, ignored", NearestName(first));
       continue;
     }
-    const std::string name = Upper(Trim(line.substr(0, eq)));
-    const std::string_view value = Trim(line.substr(eq + 1));
+    const std::string name = Upper(Trimmed(line.substr(0, eq), kBlanksAndTabs));
+    const std::string_view value = Trimmed(line.substr(eq + 1), kBlanksAndTabs);
     if (value.empty() || HasControlCharacter(value)) {
       problem(number, "empty value or control character in " + Printable(name) + ", ignored", NearestName(name));
       continue;
@@ -360,7 +345,7 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
         problem(number, "UDP_BROADCAST must be IPv4 addresses, each with an optional :port, ignored", name);
       }
     } else if (name == "OPERATOR") {
-      if (IsCall(Upper(value))) {
+      if (IsCallText(Upper(value))) {
         s.operator_call = Upper(value);
       } else {
         problem(number, "OPERATOR must be a call of 1 to 12 letters, digits or '/', ignored", name);
