@@ -71,6 +71,19 @@ class JsonWriter {
     Close(']');
   }
 
+  // name: an array of one object per item, its fields written by each(item).
+  template <typename Items, typename Write>
+  void Objects(std::string_view name, const Items& items, Write each) {
+    Key(name);
+    Open('[');
+    for (const auto& item : items) {
+      Open('{');
+      each(item);
+      Close('}');
+    }
+    Close(']');
+  }
+
   std::string Take() { return std::move(out_); }
 
  private:
@@ -103,10 +116,7 @@ void WriteWindow(JsonWriter& w, std::string_view name, const ReportWindow& windo
 }
 
 void WriteGroups(JsonWriter& w, std::string_view name, const std::vector<ReportGroup>& groups) {
-  w.Key(name);
-  w.Open('[');
-  for (const ReportGroup& g : groups) {
-    w.Open('{');
+  w.Objects(name, groups, [&w](const ReportGroup& g) {
     w.Field("name", g.Name);
     w.Field("qsos", g.Qsos);
     w.Field("points", g.Points);
@@ -116,9 +126,7 @@ void WriteGroups(JsonWriter& w, std::string_view name, const std::vector<ReportG
     for (const int n : g.Hours) w.Number(n);
     w.Close(']');
     WriteWindow(w, "best60", g.Best60);
-    w.Close('}');
-  }
-  w.Close(']');
+  });
 }
 
 void WriteQso(JsonWriter& w, const ReportQso& q) {
@@ -215,10 +223,7 @@ std::string ReportFiguresJson(const ReportFigures& f, CodePage page) {
   WriteWindow(w, "best10", f.Best10);
   WriteWindow(w, "best60", f.Best60);
 
-  w.Key("hours");
-  w.Open('[');
-  for (const ReportHour& h : f.Hours) {
-    w.Open('{');
+  w.Objects("hours", f.Hours, [&w](const ReportHour& h) {
     w.TimeField("start", h.Start);
     w.Bands("bands", h.ByBand);
     w.Key("modes");
@@ -227,9 +232,7 @@ std::string ReportFiguresJson(const ReportFigures& f, CodePage page) {
     w.Number(h.ByMode[2]);
     w.Close(']');
     w.Field("total", h.Total);
-    w.Close('}');
-  }
-  w.Close(']');
+  });
 
   w.Key("rate");
   w.Open('[');
@@ -275,46 +278,26 @@ std::string ReportFiguresJson(const ReportFigures& f, CodePage page) {
   }
   w.Close(']');
 
-  w.Key("bandRuns");
-  w.Open('[');
-  for (const ReportBandRun& r : f.BandRuns) {
-    w.Open('{');
+  w.Objects("bandRuns", f.BandRuns, [&w](const ReportBandRun& r) {
     w.TimeField("start", r.Start);
     w.TimeField("end", r.End);
     w.Field("band", ShortBandLabel(r.Band));
     w.Field("qsos", r.Qsos);
-    w.Close('}');
-  }
-  w.Close(']');
+  });
 
-  w.Key("continents");
-  w.Open('[');
-  for (const ReportCount& c : f.Continents) {
-    w.Open('{');
+  w.Objects("continents", f.Continents, [&w](const ReportCount& c) {
     w.Field("name", c.Name);
     w.Field("qsos", c.Qsos);
-    w.Close('}');
-  }
-  w.Close(']');
-  w.Key("entities");
-  w.Open('[');
-  for (const ReportCount& c : f.Entities) {
-    w.Open('{');
+  });
+  w.Objects("entities", f.Entities, [&w](const ReportCount& c) {
     w.Field("name", c.Name);
     w.Field("continent", c.Group);
     w.Field("qsos", c.Qsos);
-    w.Close('}');
-  }
-  w.Close(']');
-  w.Key("oblasts");
-  w.Open('[');
-  for (const ReportOblast& o : f.Oblasts) {
-    w.Open('{');
+  });
+  w.Objects("oblasts", f.Oblasts, [&w](const ReportOblast& o) {
     w.Field("code", o.Code);
     w.Bands("bands", o.ByBand);
-    w.Close('}');
-  }
-  w.Close(']');
+  });
 
   w.Key("dupeList");
   w.Open('[');
@@ -322,34 +305,19 @@ std::string ReportFiguresJson(const ReportFigures& f, CodePage page) {
     if (q.Dupe) WriteQso(w, q);
   }
   w.Close(']');
-  w.Key("serialGaps");
-  w.Open('[');
-  for (const ReportSerialGap& g : f.SerialGaps) {
-    w.Open('{');
+  w.Objects("serialGaps", f.SerialGaps, [&w](const ReportSerialGap& g) {
     w.Field("from", g.From);
     w.Field("to", g.To);
-    w.Close('}');
-  }
-  w.Close(']');
-  w.Key("serialRepeats");
-  w.Open('[');
-  for (const ReportSerialRepeat& r : f.SerialRepeats) {
-    w.Open('{');
+  });
+  w.Objects("serialRepeats", f.SerialRepeats, [&w](const ReportSerialRepeat& r) {
     w.Field("serial", r.Serial);
     w.Field("times", r.Times);
-    w.Close('}');
-  }
-  w.Close(']');
-  w.Key("offTimes");
-  w.Open('[');
-  for (const ReportOffTime& o : f.OffTimes) {
-    w.Open('{');
+  });
+  w.Objects("offTimes", f.OffTimes, [&w](const ReportOffTime& o) {
     w.TimeField("start", o.Start);
     w.TimeField("end", o.End);
     w.Field("minutes", o.Minutes);
-    w.Close('}');
-  }
-  w.Close(']');
+  });
 
   WriteGroups(w, "pcs", f.Pcs);
   WriteGroups(w, "operators", f.Operators);
