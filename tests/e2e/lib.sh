@@ -553,3 +553,35 @@ log_qso_shown() {
   enter_qso "$1" "$2"
   wait_row 20 "$1 +[0-9]+ +$2 " 10
 }
+
+# ---- Hamlib's dummy radio behind rigctld ----------------------------------
+# A test that starts it adds stop_rigctld to its EXIT trap.
+RIGCTLD_PID=
+stop_rigctld() {
+  if [ -n "$RIGCTLD_PID" ]; then
+    kill -KILL "$RIGCTLD_PID" 2>/dev/null || true
+    wait "$RIGCTLD_PID" 2>/dev/null || true
+    RIGCTLD_PID=
+  fi
+}
+
+# rig ARGS...: one rigctl command to the daemon.
+rig() { timeout 5 rigctl -m 2 -r "127.0.0.1:$PORT" "$@" >/dev/null; }
+
+# Starts rigctld (dummy radio) on PORT; with no PORT yet, on a free one.
+start_rigctld() {
+  local tries=0
+  while :; do
+    [ -n "${PORT:-}" ] && [ "${FIXED_PORT:-}" = 1 ] || PORT=$((20000 + RANDOM % 40000))
+    rigctld -m 1 -T 127.0.0.1 -t "$PORT" >/dev/null 2>&1 &
+    RIGCTLD_PID=$!
+    for _ in $(seq 50); do
+      rig f 2>/dev/null && return 0
+      kill -0 "$RIGCTLD_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    stop_rigctld
+    tries=$((tries + 1))
+    [ $tries -lt 10 ] || fail "rigctld would not start"
+  done
+}

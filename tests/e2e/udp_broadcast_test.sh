@@ -11,38 +11,16 @@ e2e_init "$@"
 command -v python3 >/dev/null || { echo "SKIP: python3 is not installed"; exit 77; }
 command -v rigctld >/dev/null && command -v rigctl >/dev/null || { echo "SKIP: rigctld is not installed"; exit 77; }
 
-RIGCTLD_PID=
 LISTENER_PID=
 stop_helpers() {
-  for pid in "$RIGCTLD_PID" "$LISTENER_PID"; do
-    [ -n "$pid" ] || continue
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  RIGCTLD_PID=
-  LISTENER_PID=
+  stop_rigctld
+  if [ -n "$LISTENER_PID" ]; then
+    kill -KILL "$LISTENER_PID" 2>/dev/null || true
+    wait "$LISTENER_PID" 2>/dev/null || true
+    LISTENER_PID=
+  fi
 }
 trap 'rc=$?; stop_helpers; set +e; (exit $rc); e2e_cleanup' EXIT
-
-rig() { timeout 5 rigctl -m 2 -r "127.0.0.1:$PORT" "$@" >/dev/null; }
-start_rigctld() {
-  local tries=0
-  while :; do
-    PORT=$((20000 + RANDOM % 40000))
-    rigctld -m 1 -T 127.0.0.1 -t "$PORT" >/dev/null 2>&1 &
-    RIGCTLD_PID=$!
-    for _ in $(seq 50); do
-      rig f 2>/dev/null && return 0
-      kill -0 "$RIGCTLD_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$RIGCTLD_PID" 2>/dev/null || true
-    wait "$RIGCTLD_PID" 2>/dev/null || true
-    RIGCTLD_PID=
-    tries=$((tries + 1))
-    [ $tries -lt 10 ] || fail "rigctld would not start"
-  done
-}
 
 # The listener: every datagram as one line of hex, in arrival order.
 DATAGRAMS="$E2E_DIR/datagrams"

@@ -10,13 +10,7 @@
 source "$(dirname "$0")/rig.sh"
 rig_init "$@"
 
-rig_host hub
-rig_station_server hub hub
-for pc in a b c; do
-  rig_host "$pc"
-  rig_station_pc "$pc" "$pc" --servers hub --
-  rig_start "$pc"
-done
+rig_hub_station
 
 check_all() {
   rig_converged "$1" a b c

@@ -520,6 +520,20 @@ rig_start() {
   on "$1" start_with_previous_setup DL1ABC
 }
 
+# rig_hub_station [NAME=value ...]: the station most cases run: a server on
+# host hub and PCs a, b and c on hosts of their own, each started on its
+# operating screen; the settings go into every PC's kolvarn.cfg.
+rig_hub_station() {
+  rig_host hub
+  rig_station_server hub hub
+  local pc
+  for pc in a b c; do
+    rig_host "$pc"
+    rig_station_pc "$pc" "$pc" --servers hub -- "$@"
+    rig_start "$pc"
+  done
+}
+
 # The QSO lines of a PC's log as "CALL BAND MODE TIME SENT RCVD", sorted.
 pc_qsos() {
   tr -d '\r' <"$(pc_dir "$1")/DL1ABC.log" |

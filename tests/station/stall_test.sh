@@ -6,13 +6,7 @@
 source "$(dirname "$0")/rig.sh"
 rig_init "$@"
 
-rig_host hub
-rig_station_server hub hub
-for pc in a b c; do
-  rig_host "$pc"
-  rig_station_pc "$pc" "$pc" --servers hub --
-  rig_start "$pc"
-done
+rig_hub_station
 pc_burst a 2
 rig_converged 2 a b c
 

@@ -9,13 +9,7 @@
 source "$(dirname "$0")/rig.sh"
 rig_init "$@"
 
-rig_host hub
-rig_station_server hub hub
-for pc in a b c; do
-  rig_host "$pc"
-  rig_station_pc "$pc" "$pc" --servers hub -- SERIALS=STATION
-  rig_start "$pc"
-done
+rig_hub_station SERIALS=STATION
 
 check_numbers() {
   for pc in a b c; do check_keyed_is_logged "$pc"; done

@@ -1,8 +1,6 @@
 #include "nats_server_process.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -25,17 +23,12 @@ namespace {
 
 // The server greets every connection with its INFO line at once.
 bool Greets(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = ConnectToLoopback(port);
   if (fd < 0) return false;
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
   timeval tv{1, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   char buf[5] = {};
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && read(fd, buf, 4) == 4 &&
-                  std::string(buf, 4) == "INFO";
+  const bool ok = read(fd, buf, 4) == 4 && std::string(buf, 4) == "INFO";
   close(fd);
   return ok;
 }

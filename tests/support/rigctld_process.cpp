@@ -1,8 +1,6 @@
 #include "rigctld_process.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -54,17 +52,12 @@ bool RigctldProcess::Start(const std::string& log_path) {
 }
 
 bool RigctldProcess::Command(const std::string& lines) const {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = ConnectToLoopback(port_);
   if (fd < 0) return false;
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port_));
   timeval tv{1, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   char buf[256];
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-                  write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size()) &&
+  const bool ok = write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size()) &&
                   read(fd, buf, sizeof buf) > 0;
   close(fd);
   return ok;
