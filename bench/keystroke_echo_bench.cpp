@@ -2,16 +2,22 @@
 // written to the terminal, timed until the program has drawn it, on the
 // operating screen with a 4500-QSO log replayed; idle and while a CW message
 // goes out (the letters are typed ahead into the call field), and idle with
-// the live dashboard polled once a second against the figure without. Then the idle
+// the live dashboard polled once a second against the figure without; while a
+// voice recording plays against while a CW message goes out. Then the idle
 // program's wake-ups per second and share of a core.
 //
 // The binary is the one built beside this benchmark, or $KOLVARN_BINARY (to
 // compare two builds on the same machine).
 #include <benchmark/benchmark.h>
+#include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -115,6 +121,110 @@ void BM_KeystrokeToEchoDashboardPolled(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeToEchoDashboardPolled)->ArgName("polled")->Arg(0)->Arg(1)->Iterations(1)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A mono 16 kHz WAV file of `ms` milliseconds of a 400 Hz square wave.
+bool WriteTone(const std::string& path, int ms) {
+  SF_INFO info{};
+  info.samplerate = 16000;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (f == nullptr) return false;
+  std::vector<int16_t> samples(static_cast<size_t>(16 * ms));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 20) % 2 == 0 ? 8000 : -8000;
+  const auto n = static_cast<sf_count_t>(samples.size());
+  const bool ok = sf_write_short(f, samples.data(), n) == n;
+  sf_close(f);
+  return ok;
+}
+
+// The recordings F1 ("TEST $ $ TEST") plays in SSB: its own 6 s, then the own
+// call twice from the character recordings, 7.8 s in all, about as long as
+// the same message in CW at 22 WpM.
+bool WriteVoiceMessages(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder + "/voice/chars", error);
+  if (error || !WriteTone(folder + "/voice/F1.wav", 6000)) return false;
+  for (const char c : std::string("DL1ABC")) {
+    if (!WriteTone(folder + "/voice/chars/" + c + ".wav", 150)) return false;
+  }
+  return true;
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+// Keystroke to echo while F1 goes out: sent in CW with the sidetone on, against
+// played from its recordings in SSB, both sounding on ALSA's file plug-in (no
+// sound card needed). Two programs, measured in turns of a fifth of the keys
+// each so that a drift in the machine's load falls on both; the message is
+// stopped at the end of a turn, so only the measured program has one going.
+void BM_KeystrokeToEchoVoiceAgainstCw(benchmark::State& state) {
+  constexpr int kTurns = 5;
+  constexpr size_t kKeysEach = 500;  // enough for a p99 that holds from run to run
+  ContestFolder cw_folder(4500);
+  ContestFolder voice_folder(4500);
+  const std::string tone = cw_folder.path() + "/sidetone.raw";
+  const std::string played = voice_folder.path() + "/voice.raw";
+  std::ofstream(cw_folder.path() + "/kolvarn.cfg", std::ios::binary) << "AUDIO = file:FILE=" << tone << ",FORMAT=raw\n";
+  std::ofstream(voice_folder.path() + "/kolvarn.cfg", std::ios::binary)
+      << "AUDIO = none\nVOICE_AUDIO = file:FILE=" << played << ",FORMAT=raw\n";
+  if (!WriteVoiceMessages(voice_folder.path())) {
+    state.SkipWithError("cannot write the voice recordings");
+    return;
+  }
+  PtyProgram cw(Binary(), cw_folder.path());
+  PtyProgram voice(Binary(), voice_folder.path());
+  // Both reach the operating screen in CW; the voice program goes on to SSB.
+  const bool ready = cw.Started() && voice.Started() && cw.ToOperatingScreen() && voice.ToOperatingScreen() &&
+                     voice.ToSsb();
+  if (!ready) {
+    state.SkipWithError("a program did not reach the operating screen in its mode");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  std::array<std::vector<double>, 2> us;  // CW, voice
+  for (auto _ : state) {
+    for (int turn = 1; turn <= kTurns; ++turn) {
+      for (size_t kind = 0; kind < us.size(); ++kind) {
+        PtyProgram& program = kind == 0 ? cw : voice;
+        uint64_t message_started = 0;
+        const auto start_message = [&] {
+          if (message_started != 0 && MonotonicUs() - message_started <= 5'000'000) return;
+          program.Write("\x1b\x1b");  // Esc twice: stop and empty the call field
+          program.Settle(50);
+          program.Write("\x1bOP");  // F1
+          program.Settle(100);
+          message_started = MonotonicUs();
+        };
+        if (!TimeTypedLetters(program, static_cast<size_t>(turn) * kKeysEach / kTurns, us[kind], start_message)) {
+          state.SkipWithError("a key was not echoed within a second");
+          return;
+        }
+        program.Write("\x1b\x1b");
+        program.Settle(100);
+      }
+    }
+  }
+  if (FileSize(tone) <= 0 || FileSize(played) <= 0) {
+    state.SkipWithError("the sidetone or the voice message never sounded");
+    return;
+  }
+  const double cw_p50 = Percentile(us[0], 0.50) / 1000, cw_p99 = Percentile(us[0], 0.99) / 1000;
+  const double voice_p50 = Percentile(us[1], 0.50) / 1000, voice_p99 = Percentile(us[1], 0.99) / 1000;
+  state.counters["cw_p50_ms"] = cw_p50;
+  state.counters["cw_p99_ms"] = cw_p99;
+  state.counters["voice_p50_ms"] = voice_p50;
+  state.counters["voice_p99_ms"] = voice_p99;
+  state.counters["p50_voice_per_cw"] = voice_p50 / cw_p50;
+  state.counters["p99_voice_per_cw"] = voice_p99 / cw_p99;
+  // 16-bit mono at 16 kHz: the voice turns were spent with a message playing.
+  state.counters["voice_played_s"] = static_cast<double>(FileSize(played)) / (2 * 16000);
+}
+BENCHMARK(BM_KeystrokeToEchoVoiceAgainstCw)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The operating screen left alone for ten seconds (the clock line running).
 void BM_IdleOperatingScreen(benchmark::State& state) {

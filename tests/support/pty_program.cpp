@@ -189,6 +189,15 @@ bool PtyProgram::ToCw() {
   return false;
 }
 
+bool PtyProgram::ToSsb() {
+  Forget();
+  Write("\x1bm");
+  if (!WaitForText("SB", 500)) return false;
+  Settle(100);
+  Forget();
+  return true;
+}
+
 int64_t PtyProgram::TimeToEcho(std::string_view key, std::string_view echo) {
   Settle(0);
   Forget();

@@ -53,6 +53,8 @@ class PtyProgram {
   // previous setup, in CW.
   bool ToOperatingScreen();
   bool ToCw();
+  // From CW to SSB with Alt+M: the entry line's mode reads SB.
+  bool ToSsb();
   // Microseconds from writing `key` to the first output whose text holds
   // `echo`; -1 when it did not come within a second.
   int64_t TimeToEcho(std::string_view key, std::string_view echo);
