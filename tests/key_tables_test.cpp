@@ -122,12 +122,20 @@ TEST(KeyTables, AKeyOfBothTablesIsOneAction) {
   }
 }
 
+// Every page's entries, the station's fourth page too.
+std::vector<std::string_view> HelpEntries() {
+  std::vector<std::string_view> all(kHelpEntries.begin(), kHelpEntries.end());
+  all.insert(all.end(), kStationHelpEntries.begin(), kStationHelpEntries.end());
+  return all;
+}
+
 TEST(KeyTables, EveryHelpEntryNamesTheKeysOfItsRows) {
+  const std::vector<std::string_view> entries = HelpEntries();
   std::map<std::string_view, std::set<std::string>> bound;  // help entry -> names of its rows' keys
   for (const NamedTable& t : Tables()) {
     for (const KeyBinding& row : t.table) {
       if (row.help.empty()) continue;
-      EXPECT_NE(std::find(kHelpEntries.begin(), kHelpEntries.end(), row.help), kHelpEntries.end())
+      EXPECT_NE(std::find(entries.begin(), entries.end(), row.help), entries.end())
           << t.name << ": \"" << row.help << "\" is not on the help panel";
       const std::set<std::string> named = NamesIn(row.help);
       for (const Key k : KeysOf(row)) {
@@ -137,7 +145,7 @@ TEST(KeyTables, EveryHelpEntryNamesTheKeysOfItsRows) {
       }
     }
   }
-  for (const std::string_view entry : kHelpEntries) {
+  for (const std::string_view entry : entries) {
     if (ContinuesTheEntryBefore(entry)) continue;
     EXPECT_EQ(bound[entry], NamesIn(entry)) << "\"" << entry << "\": keys without a row";
   }

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "fake_platform.h"
+#include "fake_station.h"
 
 namespace kolvarn {
 namespace {
@@ -151,34 +153,48 @@ TEST(FunctionKeyBar, HiddenLeavesThreeEmptyCyanOnBlackRows) {
   EXPECT_EQ(s.At(40, 22).bg, 1);
 }
 
-TEST(HelpPanel, PagesThroughThreePagesAndStopsAtTheEnds) {
-  TextScreen s;
-  HelpState help{true, 0};
-  ShowHelpPanel(s, help);
-  EXPECT_EQ(s.Text(56, 1, 24), "PgUp \x18           PgDwn \x19");
-  EXPECT_EQ(s.Text(55, 2, 26), " Alt+A   Set AUTO-CQ delay");
-  EXPECT_EQ(s.Text(55, 18, 24), " Alt+Y   Delete last QSO");
-  struct Step {
-    bool down;
-    int scroll;
-    const char* first;
-  };
-  const Step steps[] = {{true, 17, " Alt+0   Edit sending \"0\""},
-                        {true, 34, " Shift+Tab  Set CQ/S&P"},
-                        {true, 34, " Shift+Tab  Set CQ/S&P"},
-                        {false, 17, " Alt+0   Edit sending \"0\""},
-                        {false, 0, " Alt+A   Set AUTO-CQ delay"},
-                        {false, 0, " Alt+A   Set AUTO-CQ delay"}};
-  for (const auto& step : steps) {
-    if (step.down) HelpPageDown(s, help);
-    else HelpPageUp(s, help);
-    EXPECT_EQ(help.HelpScroll, step.scroll);
-    const std::string first = step.first;
-    EXPECT_EQ(s.Text(55, 2, static_cast<int>(first.size())), first);
+// Alone the panel has three pages; with the shared log on PgDn goes on to a
+// fourth, of the station's keys, and PgUp comes back through all four.
+TEST(HelpPanel, PagesThroughItsPagesAndStopsAtTheEnds) {
+  for (const bool station : {false, true}) {
+    SCOPED_TRACE(station ? "with the shared log" : "alone");
+    FakePlatform fake;
+    testing::FakeStationServer server;
+    testing::FakeStationLink link(server, "RUN");
+    if (station) fake.platform().station = &link;
+    Program p(fake.platform());
+    TextScreen& s = p.screen;
+    p.help = HelpState{true, 0};
+    ShowHelpPanel(s, p.help);
+    EXPECT_EQ(s.Text(56, 1, 24), "PgUp \x18           PgDwn \x19");
+    EXPECT_EQ(s.Text(55, 2, 26), " Alt+A   Set AUTO-CQ delay");
+    EXPECT_EQ(s.Text(55, 18, 24), " Alt+Y   Delete last QSO");
+    struct Step {
+      bool down;
+      int scroll;  // alone
+      int scroll_with_station;
+    };
+    const Step steps[] = {{true, 17, 17}, {true, 34, 34}, {true, 34, 51}, {true, 34, 51},
+                          {false, 17, 34}, {false, 0, 17}, {false, 0, 0}, {false, 0, 0}};
+    const std::map<int, std::string> first = {{0, " Alt+A   Set AUTO-CQ delay"},
+                                              {17, " Alt+0   Edit sending \"0\""},
+                                              {34, " Shift+Tab  Set CQ/S&P"},
+                                              {51, " Alt+P   Station panel"}};
+    for (const auto& step : steps) {
+      if (step.down) HelpPageDown(p);
+      else HelpPageUp(p);
+      const int scroll = station ? step.scroll_with_station : step.scroll;
+      EXPECT_EQ(p.help.HelpScroll, scroll);
+      const std::string& line = first.at(scroll);
+      EXPECT_EQ(s.Text(55, 2, static_cast<int>(line.size())), line);
+    }
+    HelpPageDown(p);
+    HelpPageDown(p);
+    EXPECT_EQ(s.Text(55, 18, 24), "         or STOP Sending");
+    if (!station) continue;
+    HelpPageDown(p);
+    EXPECT_EQ(s.Text(55, 18, 26), std::string(26, ' ')) << "the fourth page is blank under its entries";
   }
-  HelpPageDown(s, help);
-  HelpPageDown(s, help);
-  EXPECT_EQ(s.Text(55, 18, 24), "         or STOP Sending");
 }
 
 TEST(HelpPanel, OnlyTheEnterStyleLinesOfTheMiddlePageAreRed) {

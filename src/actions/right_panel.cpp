@@ -1,9 +1,11 @@
 #include "actions/right_panel.h"
 
+#include "actions/station_status_out.h"
 #include "actions/typed_call.h"
 #include "display/call_checks.h"
 #include "display/help_panel.h"
 #include "display/operating_screen.h"
+#include "display/station_panel.h"
 #include "screen/screen_kit.h"
 
 namespace kolvarn {
@@ -15,7 +17,13 @@ void UseCheckList(OperatingState& op, CheckListGeometry g) {
   op.CheckListRows = static_cast<uint8_t>(g.rows);
 }
 
+void DropStationPanel(StationRosterState& r) {
+  r.PanelShown = false;
+  r.PanelLines.clear();
+}
+
 void ShowHelpPanelFromTop(Program& p) {
+  DropStationPanel(p.roster);
   p.help.HelpVisible = true;
   p.help.HelpScroll = 0;
   ShowHelpPanel(p.screen, p.help);
@@ -29,10 +37,22 @@ void HideHelpPanel(Program& p) {
   NormalColours(p.screen);
 }
 
+// As hiding help does: the title row's key and the full check list back.
+void HideStationPanel(Program& p) {
+  DropStationPanel(p.roster);
+  WriteHelpKeyLine(p.screen, "Alt+H = Help");
+  UseCheckList(p.op, kFullCheckList);
+  NormalColours(p.screen);
+}
+
+// The pages the help panel has: a fourth with the station's keys.
+int HelpPages(const Program& p) { return p.platform.station != nullptr ? kHelpPagesWithStation : kHelpPages; }
+
 }  // namespace
 
 RightPanel ShownPanel(const Program& p) {
   if (p.help.HelpVisible) return RightPanel::kHelp;
+  if (p.roster.PanelShown) return RightPanel::kStation;
   if (p.op.OblastWindowShown) return RightPanel::kOblasts;
   return RightPanel::kCheckList;
 }
@@ -47,14 +67,44 @@ void ToggleHelpPanel(Program& p) {
   ShowHelpPanelFromTop(p);
 }
 
-void HelpPageUp(TextScreen& s, HelpState& help) {
-  help.HelpScroll = help.HelpScroll == 34 ? 17 : 0;
-  ShowHelpPanel(s, help);
+// A page's first entry; the keyboard sender's pages of 15 leave others.
+void HelpPageUp(Program& p) {
+  HelpState& help = p.help;
+  constexpr int kSecond = kHelpPageRows, kThird = 2 * kHelpPageRows, kFourth = 3 * kHelpPageRows;
+  help.HelpScroll = help.HelpScroll == kFourth ? kThird : help.HelpScroll == kThird ? kSecond : 0;
+  ShowHelpPanel(p.screen, help);
 }
 
-void HelpPageDown(TextScreen& s, HelpState& help) {
-  help.HelpScroll = help.HelpScroll == 0 ? 17 : 34;
-  ShowHelpPanel(s, help);
+void HelpPageDown(Program& p) {
+  HelpState& help = p.help;
+  constexpr int kSecond = kHelpPageRows, kThird = 2 * kHelpPageRows, kFourth = 3 * kHelpPageRows;
+  const bool fourth = HelpPages(p) > kHelpPages && (help.HelpScroll == kThird || help.HelpScroll == kFourth);
+  help.HelpScroll = help.HelpScroll == 0 ? kSecond : fourth ? kFourth : kThird;
+  ShowHelpPanel(p.screen, help);
+}
+
+void ToggleStationPanel(Program& p) {
+  if (p.platform.station == nullptr) return;
+  if (p.roster.PanelShown) {
+    HideStationPanel(p);
+    RefreshCallChecks(p);
+    return;
+  }
+  p.help.HelpVisible = false;
+  p.op.OblastWindowShown = false;
+  p.roster.PanelShown = true;
+  p.roster.PanelLines.clear();
+  RefreshStationPanel(p);
+}
+
+void RefreshStationPanel(Program& p) {
+  StationRosterState& r = p.roster;
+  if (!r.PanelShown) return;
+  std::vector<PanelLine> lines = StationPanelLines(OurStatus(p), r.Pcs, p.platform.timer.NowUs());
+  if (lines == r.PanelLines && !lines.empty()) return;
+  r.PanelLines = std::move(lines);
+  KeepScreenState keep(p.screen);
+  DrawStationPanel(p.screen, r.PanelLines);
 }
 
 void ToggleHelpPanelInKeyboardSender(Program& p) {
@@ -81,8 +131,9 @@ void ScrollHelpPanelInKeyboardSender(Program& p, bool up) {
 }
 
 void ShowOblastWindow(Program& p) {
-  if (p.help.HelpVisible) {
-    HideHelpPanel(p);
+  if (p.help.HelpVisible || p.roster.PanelShown) {
+    if (p.help.HelpVisible) HideHelpPanel(p);
+    if (p.roster.PanelShown) HideStationPanel(p);
     ClearWindow(p.screen, area::kUnderOblasts, role::kBody, role::kBody);
   }
   p.op.OblastWindowShown = true;
@@ -97,8 +148,9 @@ void HideOblastWindow(Program& p) {
 }
 
 void ShowCheckCallList(Program& p) {
-  if (p.help.HelpVisible) {
-    HideHelpPanel(p);
+  if (p.help.HelpVisible || p.roster.PanelShown) {
+    if (p.help.HelpVisible) HideHelpPanel(p);
+    if (p.roster.PanelShown) HideStationPanel(p);
     ClearWindow(p.screen, area::kRightPanel, role::kBody, role::kBodyText);
     p.screen.Write(" " + p.entry.Call);
   }
@@ -106,8 +158,9 @@ void ShowCheckCallList(Program& p) {
 }
 
 void DropHelpPanelForEditor(Program& p) {
-  if (!p.help.HelpVisible) return;
+  if (!p.help.HelpVisible && !p.roster.PanelShown) return;
   p.help.HelpVisible = false;
+  DropStationPanel(p.roster);
   ClearWindow(p.screen, area::kHelpKeyLine, role::kStatusBackground, role::kStatusBackground);
 }
 

@@ -1,8 +1,12 @@
 #include "actions/station_news.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "actions/right_panel.h"
 #include "actions/station_status_out.h"
 #include "actions/typed_call.h"
 #include "display/live_dashboard.h"
@@ -12,6 +16,7 @@
 #include "rules/bands.h"
 #include "screen/screen_kit.h"
 #include "station/shared_log.h"
+#include "station/station_status.h"
 
 namespace kolvarn {
 namespace {
@@ -29,10 +34,53 @@ void ShowNotice(Program& p, const std::string& text) {
   }
 }
 
+// A warning of the clocks is shown again after this long at the soonest.
+constexpr uint64_t kClockWarningGapUs = 60'000'000;
+
+std::string BandAndMode(int band, int mode) {
+  return std::string(ShortBandLabel(band)) + " " + (mode == kSsb ? "SSB" : "CW");
+}
+
+std::string Seconds(int64_t s) { return std::to_string(std::llabs(s)) + " s"; }
+
+// What is wrong with the clocks, or nothing: when every other PC heard is
+// off the same way, it is ours that is off.
+std::string ClockWarning(const Roster& roster, uint64_t now_us) {
+  const std::vector<std::string> off = ClocksOff(roster, now_us);
+  if (off.empty()) return {};
+  std::vector<const RosterEntry*> heard;
+  for (const RosterEntry& pc : roster) {
+    if (!IsGone(pc, now_us)) heard.push_back(&pc);
+  }
+  if (heard.size() >= 2 && off.size() == heard.size()) {
+    bool ahead = true, behind = true;
+    int64_t least = INT64_MAX;
+    for (const RosterEntry* pc : heard) {
+      ahead = ahead && pc->ClockOffsetS > 0;
+      behind = behind && pc->ClockOffsetS < 0;
+      least = std::min(least, static_cast<int64_t>(std::llabs(pc->ClockOffsetS)));
+    }
+    if (ahead || behind) return "Station: this PC's clock is " + Seconds(least) + " off the others";
+  }
+  const auto offset = [&](const std::string& name) {
+    for (const RosterEntry* pc : heard) {
+      if (pc->Status.Station == name) return pc->ClockOffsetS;
+    }
+    return int64_t{0};
+  };
+  if (off.size() == 1) return "Station: clock of " + off[0] + " is " + Seconds(offset(off[0])) + " off";
+  std::string text = "Station: clocks off:";
+  for (size_t i = 0; i < off.size(); ++i) text += (i == 0 ? " " : ", ") + off[i] + " " + Seconds(offset(off[i]));
+  return text;
+}
+
 }  // namespace
 
 bool ServeStationNews(Program& p) {
-  TakeStationStatus(p);
+  if (TakeStationStatus(p)) {
+    RefreshStationPanel(p);
+    WarnOfClocks(p);
+  }
   if (!p.shared.Active) return false;
   const SharedLogNews news = ServeSharedLog(p);
   if (news.LogChanged) {
@@ -53,8 +101,32 @@ bool ServeStationNews(Program& p) {
 void TellBandOccupancy(Program& p) {
   const std::string runner = RunnerAfterSwitch(p);
   if (runner.empty()) return;
-  ShowNotice(p, "Station: " + runner + " already runs on " + std::string(ShortBandLabel(p.setup.Band)) + " " +
-                    (p.setup.Mode == kSsb ? "SSB" : "CW"));
+  const std::string where = BandAndMode(p.setup.Band, p.setup.Mode);
+  if (p.roster.OneSignalPerBand) {
+    ShowNotice(p, "Station: radio on " + where + ", " + runner + " runs there");
+    return;
+  }
+  ShowNotice(p, "Station: " + runner + " already runs on " + where);
+}
+
+bool RefuseOccupiedBand(Program& p, int band, int mode) {
+  if (!p.roster.OneSignalPerBand || p.platform.station == nullptr) return false;
+  if (band == p.setup.Band && mode == p.setup.Mode) return false;
+  const std::string runner = RunningOn(p.roster.Pcs, band, mode, p.platform.timer.NowUs());
+  if (runner.empty()) return false;
+  ShowNotice(p, "Station: " + runner + " already runs on " + BandAndMode(band, mode));
+  return true;
+}
+
+void WarnOfClocks(Program& p) {
+  StationRosterState& r = p.roster;
+  const uint64_t now = p.platform.timer.NowUs();
+  if (r.ClockWarned && now - r.ClockWarnedUs < kClockWarningGapUs) return;
+  const std::string warning = ClockWarning(r.Pcs, now);
+  if (warning.empty()) return;
+  r.ClockWarned = true;
+  r.ClockWarnedUs = now;
+  ShowNotice(p, warning);
 }
 
 void WaitForStationLog(Program& p) {

@@ -13,8 +13,18 @@ namespace kolvarn {
 bool ServeStationNews(Program& p);
 
 // After a switch of band or mode (by key or by the radio): a notice names
-// the PC already running there. Only tells; nothing is refused.
+// the PC already running there. Only tells: with ONE_SIGNAL_PER_BAND the
+// keys are refused before, so a switch that lands there was the radio's, and
+// the QSOs log on the band the radio is on.
 void TellBandOccupancy(Program& p);
+
+// With ONE_SIGNAL_PER_BAND, a key's switch to a band and mode where another
+// PC runs: true, with the notice naming it. False (nothing shown) otherwise.
+bool RefuseOccupiedBand(Program& p, int band, int mode);
+
+// A PC whose clock is off ours (or ours off all of theirs) is named in a
+// notice, at most once a minute. Nothing is ever retimed.
+void WarnOfClocks(Program& p);
 
 // Before the first entry line, when this PC has nothing of its own yet: the
 // station's events are taken first, with a notice, until the link has

@@ -93,7 +93,16 @@ void AnnounceStatus(Program& p) {
   const QsoCounts counts = CountRecentQsos(p.contest.QsoSummaryList, now.Station, now.UtcSeconds);
   now.Qsos10 = counts.Last10;
   now.Qsos60 = counts.Last60;
+  r.OwnQsos10 = counts.Last10;
+  r.OwnQsos60 = counts.Last60;
   link->Announce(std::string(kStatusTopic), EncodeStatus(now));
+}
+
+PcStatus OurStatus(Program& p) {
+  PcStatus s = StatusNow(p);
+  s.Qsos10 = p.roster.OwnQsos10;
+  s.Qsos60 = p.roster.OwnQsos60;
+  return s;
 }
 
 bool TakeStationStatus(Program& p, size_t most) {

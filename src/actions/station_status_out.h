@@ -30,6 +30,10 @@ QsoCounts CountRecentQsos(const std::vector<Qso>& log, std::string_view station,
 // Announces our status when it is due. Cheap when it is not.
 void AnnounceStatus(Program& p);
 
+// This PC's status as the station panel shows it: where it is now, its rate
+// as last announced.
+PcStatus OurStatus(Program& p);
+
 // Takes up to `most` announcements from the link into the roster: true when
 // the roster changed.
 bool TakeStationStatus(Program& p, size_t most = 64);

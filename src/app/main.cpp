@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
     program->sender.TraceFile = settings.keyed_trace;
     program->serials.rule = settings.station.serials;
     program->serials.station = settings.station.name;
+    program->roster.OneSignalPerBand = settings.station.one_signal_per_band;
     result = kolvarn::RunProgram(*program);
   } catch (const ProgramExit& exit) {
     result = exit;  // ended while the program was being put away

@@ -175,6 +175,17 @@ void CheckRadio(Report& report, const lp::PlatformSettings& settings) {
   }
 }
 
+// The settings of a station of several PCs that the program itself acts on.
+void CheckStation(Report& report, const lp::PlatformSettings& settings) {
+  const bool one_signal = settings.station.one_signal_per_band;
+  if (!settings.station.Enabled()) {
+    if (one_signal) report.Ok("ONE_SIGNAL_PER_BAND = YES: no effect while STATION_SERVERS is not set");
+    return;
+  }
+  report.Ok(one_signal ? "ONE_SIGNAL_PER_BAND = YES: a band or mode key is refused where another PC runs"
+                       : "ONE_SIGNAL_PER_BAND = NO: another PC running on the band is only told");
+}
+
 }  // namespace
 
 int RunStartCheck(std::FILE* out) {
@@ -233,6 +244,7 @@ int RunStartCheck(std::FILE* out) {
   CheckKeyingPort(report, setup, have_setup, settings);
   CheckSound(report, settings);
   CheckRadio(report, settings);
+  CheckStation(report, settings);
   if (report.problems() == 0) {
     (void)std::fprintf(out, "kolvarn --check: no problems found\n");
     return 0;

@@ -246,10 +246,10 @@ void OnProgram(TimeField& f, KeyPress /*k*/) {
   F(f.p);
 }
 
-void BandDown(Program& p) { StepBand(p, kBandDown); }
-void BandUp(Program& p) { StepBand(p, kBandUp); }
-void HelpUp(Program& p) { HelpPageUp(p.screen, p.help); }
-void HelpDown(Program& p) { HelpPageDown(p.screen, p.help); }
+void BandDown(Program& p) { StepBandByKey(p, kBandDown); }
+void BandUp(Program& p) { StepBandByKey(p, kBandUp); }
+void HelpUp(Program& p) { HelpPageUp(p); }
+void HelpDown(Program& p) { HelpPageDown(p); }
 
 // The hour and the minute take the same keys; where they differ, the action
 // asks which field it is in.

@@ -99,7 +99,7 @@ void ServeQueuedCommands(Program& p) {
 }  // namespace
 
 void SwitchMode(Program& p) {
-  SetMode(p, p.setup.Mode == kCw ? kSsb : kCw);
+  SetModeByKey(p, p.setup.Mode == kCw ? kSsb : kCw);
 }
 
 void DispatchKey(Program& p) {

@@ -64,6 +64,7 @@ bool Sends(const Program& p) { return HasTransmitter(p); }
 bool SendsOperating(const Program& p) { return Sends(p) && p.setup.LoggingMode == kOperating; }
 bool HelpShown(const Program& p) { return p.help.HelpVisible; }
 bool HasQsos(const Program& p) { return !p.contest.QsoSummaryList.empty(); }
+bool HasStation(const Program& p) { return p.platform.station != nullptr; }
 
 void Send(Program& p, int slot) { SendTypingAhead(p, p.messages.Slot[slot], slot); }
 
@@ -330,16 +331,16 @@ void SentNumberEdit(Program& p) {
   StepSentNumber(p, 0);
 }
 
-void BandDown(Program& p) { StepBand(p, kBandDown); }
-void BandUp(Program& p) { StepBand(p, kBandUp); }
+void BandDown(Program& p) { StepBandByKey(p, kBandDown); }
+void BandUp(Program& p) { StepBandByKey(p, kBandUp); }
 
 void DateKey(Program& p) {
   EnterDate(p);
   CloseDatePrompt(p);
 }
 
-void HelpUp(Program& p) { HelpPageUp(p.screen, p.help); }
-void HelpDown(Program& p) { HelpPageDown(p.screen, p.help); }
+void HelpUp(Program& p) { HelpPageUp(p); }
+void HelpDown(Program& p) { HelpPageDown(p); }
 
 // The radio's news at the entry line: its band and mode are followed (a
 // change ends the loop turn). Elsewhere the reading waits for the entry line.
@@ -492,6 +493,7 @@ constexpr std::array kEntryLine = {
     Bind(Ext(kAltU), nullptr, &Run<RestoreDeletedQso>, help::kAltU),
     Bind(Ext(kAltI), nullptr, &Run<IncrementReceivedNumber>, help::kAltI),
     Bind(Ext(kAltO), nullptr, &Run<ToggleOblastWindow>, help::kAltO),
+    Bind(Ext(kAltP), &HasStation, &Run<ToggleStationPanel>, station_help::kPanel),
     Bind(Ext(kAltA), &SendsOperating, &Run<AutoCqPause>, help::kAltA),
     Bind(Ext(kAltS), &IsCwOperating, &Run<EditSpeed>, help::kAltS),
     Bind(Ext(kAltD), nullptr, &Run<CheckCallKey>, help::kAltD),

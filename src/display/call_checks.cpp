@@ -72,6 +72,8 @@ CallMatches FindCallMatches(const Program& p) {
   return m;
 }
 
+bool PanelHoldsColumn(const Program& p) { return p.help.HelpVisible || p.roster.PanelShown; }
+
 void DrawCallChecks(const Program& p) { DrawCallChecks(p, FindCallMatches(p)); }
 
 void DrawCallChecks(const Program& p, const CallMatches& m) {
@@ -83,7 +85,7 @@ void DrawCallChecks(const Program& p, const CallMatches& m) {
   SetWindow(s, area::kDupeWindow);
   s.TextBackground(role::kEntryBackground);
   s.ClrScr();
-  const bool help = p.help.HelpVisible;
+  const bool help = PanelHoldsColumn(p);
   const int top = help ? area::kNeededMults.y1 : op.CheckListTop;
   s.TextBackground(role::kBody);
   SetWindow(s, area::CheckArea(top));

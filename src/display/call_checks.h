@@ -25,6 +25,10 @@ CallMatches FindCallMatches(const Program& p);
 
 // The partial-check list of the typed call and, when EntryLine::IsDupe, the
 // dupe notice with the QSO logged before; the cursor back in the call field.
+// The help panel or the station panel holds rows 2-18: the partial checks
+// keep to the rows under it.
+bool PanelHoldsColumn(const Program& p);
+
 void DrawCallChecks(const Program& p);
 void DrawCallChecks(const Program& p, const CallMatches& matches);
 // Alt+D: the logged QSOs whose call starts with the typed call's first eight characters.

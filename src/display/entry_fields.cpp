@@ -22,7 +22,7 @@ void DrawCallField(const Program& p) { DrawField(p, area::kCallWindow, p.entry.C
 void DrawRcvdField(const Program& p) { DrawField(p, area::kRcvdWindow, p.entry.Rcvd); }
 
 void ClearPartialCheckArea(const Program& p) {
-  const int top = p.help.HelpVisible ? area::kNeededMults.y1 : p.op.CheckListTop;
+  const int top = PanelHoldsColumn(p) ? area::kNeededMults.y1 : p.op.CheckListTop;
   ClearWindow(p.screen, area::CheckArea(top), role::kBody, role::kBodyText);
   p.screen.TextBackground(role::kEntryBackground);
   p.screen.TextColor(role::kEntryText);

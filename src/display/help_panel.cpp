@@ -58,6 +58,10 @@ const std::array<std::string_view, kHelpEntryCount> kHelpEntries = {
     "        or STOP Sending",
 };
 
+const std::array<std::string_view, 1> kStationHelpEntries = {
+    station_help::kPanel,
+};
+
 void ShowHelpPanel(TextScreen& s, const HelpState& help) {
   ClearWindow(s, area::kHelpHeader, role::kStatusBackground, role::kHelpHeader);
   s.Write("PgUp \x18           PgDwn \x19");
@@ -69,7 +73,12 @@ void ShowHelpPanel(TextScreen& s, const HelpState& help) {
     s.GotoXY(1, i);
     s.TextColor(k == 32 || k == 33 ? role::kHelpHighlight : role::kHelpText);
     s.WriteChar(' ');
-    if (k >= 1 && k <= kHelpEntryCount) s.Write(kHelpEntries[k - 1]);
+    if (k >= 1 && k <= kHelpEntryCount) {
+      s.Write(kHelpEntries[k - 1]);
+    } else if (const int station = k - kHelpPages * kHelpPageRows;
+               station >= 1 && station <= static_cast<int>(kStationHelpEntries.size())) {
+      s.Write(kStationHelpEntries[static_cast<size_t>(station - 1)]);
+    }
   }
   s.TextColor(role::kEntryText);
 }

@@ -11,6 +11,17 @@ namespace kolvarn {
 inline constexpr int kHelpEntryCount = 51;
 extern const std::array<std::string_view, kHelpEntryCount> kHelpEntries;
 
+// Three pages of 17 rows; a fourth, of the station's keys, while the shared
+// log is on.
+inline constexpr int kHelpPageRows = 17;
+inline constexpr int kHelpPages = 3;
+inline constexpr int kHelpPagesWithStation = 4;
+// The fourth page's entries; the rows of the keys they name carry them.
+namespace station_help {
+inline constexpr std::string_view kPanel = "Alt+P   Station panel";
+}  // namespace station_help
+extern const std::array<std::string_view, 1> kStationHelpEntries;
+
 void ShowHelpPanel(TextScreen& s, const HelpState& help);
 
 // The title row back to the key that shows the panel, from column 55 where the

@@ -11,6 +11,7 @@
 #include "display/entry_fields.h"
 #include "display/help_panel.h"
 #include "display/keyer_labels.h"
+#include "display/station_panel.h"
 #include "logfile/log_format.h"
 #include "logfile/text_columns.h"
 #include "platform/text.h"
@@ -306,6 +307,7 @@ void RedrawOperatingScreen(const Program& p) {
   if (p.help.HelpVisible) {
     ShowHelpPanel(p.screen, p.help);
   } else {
+    if (p.roster.PanelShown) DrawStationPanel(p.screen, p.roster.PanelLines);
     DrawCallChecks(p);
     const bool needed = p.op.NeededMultOn && p.entry.Call.size() >= 2 && p.contest.Analysis.EntityIndex > 0;
     if (needed && !p.entry.IsDupe) ShowNeededMults(p.screen, p.contest);

@@ -21,6 +21,13 @@ struct PcStatus {
   bool operator==(const PcStatus&) const = default;
 };
 
+// One line of the station panel as drawn: its text and colour.
+struct PanelLine {
+  std::string Text;
+  int Colour = 0;
+  bool operator==(const PanelLine&) const = default;
+};
+
 // The station's PCs as last heard, ours left out.
 struct RosterEntry {
   PcStatus Status;
@@ -35,8 +42,17 @@ struct StationRosterState {
   bool Announced = false;
   PcStatus LastAnnounced;
   uint64_t AnnouncedUs = 0;
-  // The station panel holds the right-hand column.
+  // Our QSOs in the last 10 and 60 minutes, as last announced.
+  int OwnQsos10 = 0;
+  int OwnQsos60 = 0;
+  // The station panel holds the right-hand column; its lines as last drawn.
   bool PanelShown = false;
+  std::vector<PanelLine> PanelLines;
+  // ONE_SIGNAL_PER_BAND: a band or mode key is refused where another PC runs.
+  bool OneSignalPerBand = false;
+  // When a clock off the station's was last warned of (Timer, us).
+  bool ClockWarned = false;
+  uint64_t ClockWarnedUs = 0;
   // The band and mode last checked for another PC running there.
   int CheckedBand = 0;
   int CheckedMode = 0;

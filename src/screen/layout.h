@@ -114,6 +114,15 @@ inline constexpr Rect kScoreTotals{30, 11, 54, 11};
 inline constexpr std::array<size_t, 5> kScoreColumns = {5, 5, 6, 4, 4};
 inline constexpr std::array<size_t, 5> kTotalsColumns = {4, 5, 6, 4, 4};
 
+// A PC's two rows in the station panel, each cut one short of the panel's
+// width (its last cell is never written: on the panel's last row it would
+// scroll it). First row: a mark, the PC's name, its operator, when heard;
+// second row: band, mode, frequency in kHz, RUN or S&P, QSOs in 10/60 min.
+namespace station_panel {
+inline constexpr size_t kMark = 1, kName = 8, kOperator = 10, kHeard = 4;
+inline constexpr size_t kBand = 3, kMode = 3, kKhz = 5, kRun = 3, kQsos = 7;
+}  // namespace station_panel
+
 // The log frame: heading, own call on the frame line, the last seven QSOs.
 inline constexpr Place kLogHeading{4, 13};
 // The heading's row inside the frame, where the log editor says why it refuses a line.
@@ -162,6 +171,10 @@ inline constexpr Rect kRightPanel{55, 2, 80, 18};     // help panel, check lists
 inline constexpr Rect kOblastWindow{55, 2, 80, 14};
 inline constexpr Rect kUnderOblasts{55, 15, 80, 19};  // cleared when the oblasts replace help
 inline constexpr Rect kNeededMults{55, 19, 80, 20};   // needed multipliers, dupe's QSO, radio notices
+// The station panel: its column heads on the title row, two rows per PC under them.
+inline constexpr Rect kStationPanelHeader = kHelpHeader;
+inline constexpr Rect kStationPanel = kRightPanel;
+inline constexpr int kStationPanelRowsPerPc = 2;
 // The partial-check area: from the list's first row to row 20.
 constexpr Rect CheckArea(int top) { return {55, top, 80, kNeededMults.y2}; }
 // The check-call list (Alt+D): under the list's first row, to row 18.
@@ -341,6 +354,10 @@ inline constexpr int kOblastNeeded = kWhite;
 inline constexpr int kOblastTitle = kBlue;
 inline constexpr int kMessageFrame = kWhite;
 inline constexpr int kMessageText = kBlack;
+inline constexpr int kStationPc = kBlack;       // the station panel's rows
+inline constexpr int kStationOwnPc = kBlue;     // this PC's
+inline constexpr int kStationGonePc = kDarkGray;
+inline constexpr int kStationClockOff = kRed;   // a PC whose clock is off ours
 
 // Status lines and the function-key bar, on black.
 inline constexpr int kStatusBackground = kBlack;

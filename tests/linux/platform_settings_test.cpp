@@ -145,7 +145,8 @@ TEST(PlatformSettings, StationSettingsAreReadAndBadOnesRefused) {
       "STATION_NAME = RUN-1\n"
       "STATION_CREDENTIALS = /home/op/.kolvarn-cred\n"
       "station_hub = yes\n"
-      "SERIALS = station\n",
+      "SERIALS = station\n"
+      "ONE_SIGNAL_PER_BAND = yes\n",
       &problems);
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(s.station.servers, (std::vector<std::string>{"nats://10.0.0.1:4222", "tls://hub.example.org:4222"}));
@@ -153,6 +154,8 @@ TEST(PlatformSettings, StationSettingsAreReadAndBadOnesRefused) {
   EXPECT_EQ(s.station.credentials, "/home/op/.kolvarn-cred");
   EXPECT_TRUE(s.station.hub);
   EXPECT_EQ(s.station.serials, SerialRule::kStation);
+  EXPECT_TRUE(s.station.one_signal_per_band);
+  EXPECT_FALSE(ParsePlatformSettings("").station.one_signal_per_band) << "another PC's band is only told";
   EXPECT_EQ(ParsePlatformSettings("SERIALS = Band\n").station.serials, SerialRule::kBand);
   EXPECT_FALSE(ParsePlatformSettings("").station.Enabled()) << "without servers the PC logs alone";
   EXPECT_EQ(ParsePlatformSettings("").station.serials, SerialRule::kPc) << "each PC its own numbers, as ever";
@@ -167,6 +170,7 @@ TEST(PlatformSettings, StationSettingsAreReadAndBadOnesRefused) {
       {"STATION_NAME = RUN.1\n", "STATION_NAME must be 1 to 16 letters"},
       {"STATION_NAME = ABCDEFGHIJKLMNOPQ\n", "STATION_NAME must be 1 to 16 letters"},
       {"STATION_HUB = 1\n", "STATION_HUB must be YES or NO"},
+      {"ONE_SIGNAL_PER_BAND = 2\n", "ONE_SIGNAL_PER_BAND must be YES or NO, ignored; ONE_SIGNAL_PER_BAND is NO"},
       {"SERIALS = SHARED\n", "SERIALS must be PC, BAND or STATION, ignored; SERIALS is PC"},
       {"STATION_NAMES = A\n", "unknown name STATION_NAMES, ignored; STATION_NAME is not set"},
   };

@@ -67,7 +67,8 @@ constexpr const char* kOtherNames[] = {"AUDIO",         "CODEPAGE",     "ALT8BIT
                                        "STATION_SERVERS", "STATION_NAME", "STATION_CREDENTIALS",
                                        "STATION_HUB",   "KEYED_TRACE",  "DASHBOARD",
                                        "DASHBOARD_ADDRESS", "SERIALS",      "VOICE_AUDIO",
-                                       "VOICE_ENTER",   "RIG_PTT",       "UDP_BROADCAST", "OPERATOR"};
+                                       "VOICE_ENTER",   "RIG_PTT",       "UDP_BROADCAST", "OPERATOR",
+                                       "ONE_SIGNAL_PER_BAND"};
 
 // Destinations split by commas or blanks; empty when any of them is no
 // numeric IPv4 address with an optional port.
@@ -150,6 +151,7 @@ std::string ValueOf(const std::string& name, const PlatformSettings& s) {
     return list;
   }
   if (name == "OPERATOR") return s.operator_call.empty() ? "the log's own call" : s.operator_call;
+  if (name == "ONE_SIGNAL_PER_BAND") return s.station.one_signal_per_band ? "YES" : "NO";
   return {};
 }
 
@@ -349,6 +351,12 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
         s.operator_call = Upper(value);
       } else {
         problem(number, "OPERATOR must be a call of 1 to 12 letters, digits or '/', ignored", name);
+      }
+    } else if (name == "ONE_SIGNAL_PER_BAND") {
+      if (const std::optional<bool> yes = YesOrNo(value)) {
+        s.station.one_signal_per_band = *yes;
+      } else {
+        problem(number, "ONE_SIGNAL_PER_BAND must be YES or NO, ignored", name);
       }
     } else if (name == "OPERATORS") {
       // The station's operators, for the Cabrillo file: kolvarn-export reads and checks them.

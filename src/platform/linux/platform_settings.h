@@ -28,6 +28,9 @@ struct StationSettings {
   // SERIALS: whose sequence a QSO's number is drawn from. BAND and STATION
   // share it with the station's other PCs when servers are given.
   SerialRule serials = SerialRule::kPc;
+  // ONE_SIGNAL_PER_BAND: the band and mode keys are refused where another PC
+  // already runs (for categories with one signal per band).
+  bool one_signal_per_band = false;
   bool Enabled() const { return !servers.empty(); }
 };
 
