@@ -8,6 +8,7 @@
 # voice/F1.wav is byte for byte the old file and nothing else is in voice/;
 # the next start plays the old F1 whole. A temporary file such as a kill in
 # the middle of a keep would leave is not played, and the next keep replaces it.
+# Last, kills aimed inside a keep never leave a torn recording.
 # Usage: voice_recording_crash_test.sh <kolvarn binary> <source dir>
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -108,4 +109,42 @@ keys M-x
 wait_for "Do you really want to quit" 5
 type_text "Y"
 wait_exit 0
-echo "SIGKILL, SIGTERM and SIGHUP while recording left voice/F1.wav whole; the next start played it"
+
+# A WAV file whose data chunk is as long as its header says: not torn.
+whole_wav() {
+  perl -e 'local $/; my $b = <STDIN>; exit 1 unless substr($b, 0, 4) eq "RIFF" && substr($b, 8, 4) eq "WAVE";
+    my $at = 12;
+    while ($at + 8 <= length $b) {
+      my ($id, $size) = unpack("a4 V", substr($b, $at, 8));
+      exit($at + 8 + $size == length $b ? 0 : 1) if $id eq "data";
+      $at += 8 + $size + ($size & 1);
+    }
+    exit 1;' <"$1"
+}
+
+# Killed in the middle of a keep, aimed at the moment its temporary file
+# appears (odd rounds) or the moment the new recording takes the name (even
+# rounds): voice/F1.wav is the earlier recording or the new one, whole either way.
+hits=0
+for round in 1 2 3 4; do
+  record_f1
+  sleep 0.3
+  pid=$(kolvarn_pid)
+  [ -n "$pid" ] || fail "keep $round: kolvarn is not running"
+  touch "$E2E_DIR/before-keep"
+  keys Enter
+  for ((spin = 0; spin < 500000; spin++)); do
+    if ((round % 2)); then
+      [ -e "$CONTEST/voice/F1.wav.tmp" ] && break
+    else
+      [ "$CONTEST/voice/F1.wav" -nt "$E2E_DIR/before-keep" ] && break
+    fi
+  done
+  kill -KILL "$pid"
+  ((round % 2)) && [ -e "$CONTEST/voice/F1.wav.tmp" ] && hits=$((hits + 1))
+  wait_exit 137 "SIGKILL in keep $round"
+  keys "stty sane; tput rmcup; clear" Enter
+  whole_wav "$CONTEST/voice/F1.wav" || fail "keep $round: voice/F1.wav is torn ($(stat -c %s "$CONTEST/voice/F1.wav") bytes)"
+done
+echo "SIGKILL, SIGTERM and SIGHUP while recording left voice/F1.wav whole; the next start played it;" \
+  "$hits of 2 kills aimed inside a keep left its temporary file; no kill tore a recording"
