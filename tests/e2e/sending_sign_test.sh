@@ -12,9 +12,13 @@ new_contest
 # before a ten-minute boundary, so that the rate graph moves on while the
 # message goes out, as it does in one run of seventy at the real time. The
 # monotonic clock, which times the Morse, stays real.
-if command -v faketime >/dev/null; then
-  printf '#!/bin/sh\nFAKETIME_DONT_FAKE_MONOTONIC=1 exec faketime -f "@%s 10:59:54" %q "$@"\n' \
-    "$(date -u +%F)" "$KOLVARN" >"$E2E_DIR/kolvarn-before-ten"
+# The library is preloaded directly: the faketime wrapper keeps a semaphore
+# and shared memory named by its pid, which a killed run leaves behind and a
+# later run with that pid then fails on ("sem_open: File exists").
+faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1)
+if [ -n "$faketime_lib" ]; then
+  printf '#!/bin/sh\nLD_PRELOAD=%q FAKETIME=%q FAKETIME_DONT_FAKE_MONOTONIC=1 exec %q "$@"\n' \
+    "$faketime_lib" "@$(date -u +%F) 10:59:54" "$KOLVARN" >"$E2E_DIR/kolvarn-before-ten"
   chmod +x "$E2E_DIR/kolvarn-before-ten"
   KOLVARN="$E2E_DIR/kolvarn-before-ten"
 fi
