@@ -63,6 +63,7 @@ std::string_view Trimmed(std::string_view s) {
 // operators of the station, which the log itself does not hold.
 struct FolderSettings {
   CodePage Page = CodePage::k437;
+  std::string StationName;               // STATION_NAME: this PC in a station of several
   std::optional<std::string> Operators;  // the calls, normalised
   int OperatorsLine = 0;                 // the line of an OPERATORS value that is no list of calls
 };
@@ -90,6 +91,8 @@ FolderSettings SettingsOfFolder(const std::string& dir) {
     const std::string_view value = Trimmed(line.substr(eq + 1));
     if (name == "CODEPAGE") {
       if (const std::optional<CodePage> named = CodePageNamed(value)) settings.Page = *named;
+    } else if (name == "STATION_NAME") {
+      settings.StationName = std::string(value);
     } else if (name == "OPERATORS") {
       settings.Operators = ParseOperators(value);
       settings.OperatorsLine = settings.Operators ? 0 : number;
@@ -178,16 +181,21 @@ int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   };
   warn(log.Warnings);
   warn(DateWarnings(log));
-  if (find_pcs) {
+  const FolderSettings settings = SettingsOfFolder(DirectoryOf(parsed.LogPath));
+  if (find_pcs && !log.Qsos.empty()) {
     std::vector<Qso> qsos;
     std::vector<int> lines;
     for (const ExportQso& qso : log.Qsos) {
       qsos.push_back(qso.Logged);
       lines.push_back(qso.LineNumber);
     }
-    QsoPcs pcs = find_pcs(DirectoryOf(parsed.LogPath), qsos, lines);
+    // The contest's year is the one its QSOs were logged in.
+    const JournalQuery query{DirectoryOf(parsed.LogPath), settings.StationName, log.Head.Station,
+                             log.Qsos.front().Logged.Year};
+    QsoPcs pcs = find_pcs(query, qsos, lines);
     for (size_t i = 0; i < pcs.Pc.size() && i < log.Qsos.size(); ++i) log.Qsos[i].Pc = std::move(pcs.Pc[i]);
     warn(pcs.Warnings);
+    for (const std::string& warning : pcs.JournalWarnings) err << "kolvarn-export: " << Printable(warning) << "\n";
   }
 
   std::string text;
@@ -209,7 +217,6 @@ int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     warn(CategoryWarnings(log));
     warn(CabrilloTextWarnings(log));
-    const FolderSettings settings = SettingsOfFolder(DirectoryOf(parsed.LogPath));
     const std::string cfg_path = DirectoryOf(parsed.LogPath) + "/kolvarn.cfg";
     if (settings.OperatorsLine != 0) {
       err << "kolvarn-export: " << Printable(cfg_path) << " line " << settings.OperatorsLine

@@ -21,14 +21,26 @@ inline constexpr int kExportUsageError = 2;
 // kolvarn.cfg, 437 without one.
 CodePage CodePageOfFolder(const std::string& dir);
 
-// The PC of a station of several that logged each QSO of the log in folder
-// dir (empty for all when the folder has no journals); warnings for lines
-// whose PC had to be assumed.
+// Where the PCs of a station of several are looked for: the log's folder,
+// this PC's name in the station (STATION_NAME of the folder's kolvarn.cfg,
+// empty without one), and the station's call and contest year the log is
+// of: journal events of another station or contest are not the log's.
+struct JournalQuery {
+  std::string Dir;
+  std::string StationName;
+  std::string OwnCall;
+  std::string Year;
+};
+
+// The PC that logged each QSO of the log (empty for all when the folder has
+// no journals); warnings for log lines whose PC had to be assumed, and for
+// journal lines skipped, each naming its journal.
 struct QsoPcs {
   std::vector<std::string> Pc;  // by QSO, in the log's order
   std::vector<std::string> Warnings;
+  std::vector<std::string> JournalWarnings;
 };
-using QsoPcFinder = std::function<QsoPcs(const std::string& dir, const std::vector<Qso>& log,
+using QsoPcFinder = std::function<QsoPcs(const JournalQuery& query, const std::vector<Qso>& log,
                                          const std::vector<int>& line_numbers)>;
 
 // args: the arguments after the program name. find_pcs, when given, names

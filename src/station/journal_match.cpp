@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/files.h"
+#include "station/shared_log.h"
 
 namespace kolvarn {
 namespace {
@@ -86,17 +87,26 @@ std::vector<Qso> JournalQsos::NotInLog() const {
 
 namespace kolvarn {
 
-LinePcs PcsOfLogLines(const std::string& own_name, const std::string& own_journal, const std::string& copy,
-                      const std::vector<Qso>& log, const std::vector<int>& line_numbers) {
+LinePcs PcsOfLogLines(const StationJournals& j, const std::vector<Qso>& log,
+                      const std::vector<int>& line_numbers) {
   LinePcs result;
   result.Pc.resize(log.size());
-  if (own_name.empty()) return result;
+  if (j.OwnName.empty()) return result;
   JournalQsos journals;
-  for (const std::string* text : {&own_journal, &copy}) {
-    for (const std::string& line : SplitLines(*text)) {
+  for (const bool own : {true, false}) {
+    int number = 0;
+    for (const std::string& line : SplitLines(own ? j.OwnText : j.CopyText)) {
+      ++number;
       const DecodedEvent d = DecodeEvent(line);
-      // Torn or foreign lines are the logger's to report; here they hold no QSO.
-      if (d.Event && (text == &copy) != (d.Event->Station == own_name)) journals.Fold(*d.Event);
+      // Torn lines are the logger's to report; here they hold no QSO.
+      if (!d.Event || own != (d.Event->Station == j.OwnName)) continue;
+      const std::string foreign = ForeignEventProblem(*d.Event, j.OwnCall, j.Year);
+      if (!foreign.empty()) {
+        result.JournalWarnings.push_back((own ? j.OwnFile : j.CopyFile) + " line " + std::to_string(number) +
+                                         ": an event that " + foreign + ", skipped");
+        continue;
+      }
+      journals.Fold(*d.Event);
     }
   }
   const std::vector<std::optional<QsoOrigin>> origins = journals.MatchLog(log);
@@ -105,12 +115,48 @@ LinePcs PcsOfLogLines(const std::string& own_name, const std::string& own_journa
       result.Pc[i] = origins[i]->Station;
       continue;
     }
-    result.Pc[i] = own_name;
+    result.Pc[i] = j.OwnName;
     const int line = i < line_numbers.size() ? line_numbers[i] : 0;
     result.Warnings.push_back("line " + std::to_string(line) + ": no journal holds this QSO, taken as PC " +
-                              own_name + "'s");
+                              j.OwnName + "'s");
   }
   return result;
+}
+
+QsoPcs PcsOfFolder(const JournalQuery& q, const std::vector<Qso>& log, const std::vector<int>& line_numbers) {
+  const std::string& dir = q.Dir;
+  const std::string& station_name = q.StationName;
+  StationJournals j;
+  j.OwnCall = q.OwnCall;
+  j.Year = q.Year;
+  j.CopyFile = dir + "/" + kStationCopyPath;
+  const bool copy = FileExists(j.CopyFile);
+  if (station_name.empty() || !StationNameProblem(station_name).empty()) {
+    QsoPcs none;
+    none.Pc.resize(log.size());
+    if (copy) {
+      none.JournalWarnings.push_back(dir + "/kolvarn.cfg names no STATION_NAME: the journals beside the log "
+                                           "are not read and no QSO is given its PC");
+    }
+    return none;
+  }
+  j.OwnName = station_name;
+  j.OwnFile = dir + "/" + OwnJournalPath(station_name);
+  if (!copy && !FileExists(j.OwnFile)) j.OwnName.clear();
+  // A journal that cannot be read (a folder or a device in its place) holds no events here.
+  const auto read = [](const std::string& path) {
+    try {
+      return ReadWholeFile(path).value_or("");
+    } catch (const ProgramExit&) {
+      return std::string();
+    }
+  };
+  if (!j.OwnName.empty()) {
+    j.OwnText = read(j.OwnFile);
+    j.CopyText = read(j.CopyFile);
+  }
+  LinePcs found = PcsOfLogLines(j, log, line_numbers);
+  return {std::move(found.Pc), std::move(found.Warnings), std::move(found.JournalWarnings)};
 }
 
 }  // namespace kolvarn

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "logfile/export_command.h"
 #include "model/qso.h"
 #include "station/station_event.h"
 
@@ -43,16 +44,36 @@ class JournalQsos {
 
 namespace kolvarn {
 
-// The PCs behind a log's lines, for kolvarn-export: own_journal and copy are
-// the texts of this PC's journal (own_name's) and of the copy of the other
-// PCs' events. A line no journal holds was logged here before the station
-// was set up, as the logger takes it at start-up: it is own_name's, with a
-// warning. No journal at all: no PCs.
+// The journals of a station's PC as kolvarn-export reads them: this PC's
+// name, the station's call and the contest's year the log is of, and the
+// texts of this PC's journal and of the copy of the other PCs' events with
+// the names their warnings give them.
+struct StationJournals {
+  std::string OwnName;
+  std::string OwnCall;
+  std::string Year;
+  std::string OwnFile;
+  std::string OwnText;
+  std::string CopyFile;
+  std::string CopyText;
+};
+
+// The PCs behind a log's lines. An event of another station or contest is
+// skipped with a warning naming its journal and line. A log line no journal
+// holds was logged here before the station was set up, as the logger takes
+// it at start-up: it is this PC's, with a warning. No name: no PCs.
 struct LinePcs {
   std::vector<std::string> Pc;  // by line
   std::vector<std::string> Warnings;
+  std::vector<std::string> JournalWarnings;
 };
-LinePcs PcsOfLogLines(const std::string& own_name, const std::string& own_journal, const std::string& copy,
-                      const std::vector<Qso>& log, const std::vector<int>& line_numbers);
+LinePcs PcsOfLogLines(const StationJournals& journals, const std::vector<Qso>& log,
+                      const std::vector<int>& line_numbers);
+
+// kolvarn-export's finder: the same from the journals in the log's folder.
+// This PC's is the one of the station name kolvarn.cfg gives (other PCs'
+// journals may lie there too, copied from elsewhere). A folder with neither
+// it nor the copy is a PC's that logs alone: no PCs.
+QsoPcs PcsOfFolder(const JournalQuery& query, const std::vector<Qso>& log, const std::vector<int>& line_numbers);
 
 }  // namespace kolvarn

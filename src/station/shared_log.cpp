@@ -86,9 +86,7 @@ std::vector<StationEvent> ReadJournal(Program& p, const std::string& path) {
 
 // Why an event is not this station's, empty when it is.
 std::string Foreign(const SharedLogState& s, const StationEvent& e) {
-  if (e.OwnCall != s.OwnCall) return "is of another station (" + e.OwnCall + ")";
-  if (e.Year != s.Year) return "is of another contest (" + e.Year + ")";
-  return {};
+  return ForeignEventProblem(e, s.OwnCall, s.Year);
 }
 
 std::optional<size_t> ListedIndex(const ContestState& c, const std::string& station, uint64_t id) {

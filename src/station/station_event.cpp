@@ -185,6 +185,12 @@ std::string EncodeEvent(const StationEvent& e) {
   return out;
 }
 
+std::string ForeignEventProblem(const StationEvent& e, std::string_view own_call, std::string_view year) {
+  if (e.OwnCall != own_call) return "is of another station (" + e.OwnCall + ")";
+  if (e.Year != year) return "is of another contest (" + e.Year + ")";
+  return {};
+}
+
 DecodedEvent DecodeEvent(std::string_view text) {
   DecodedEvent result;
   const auto fail = [&result](std::string why) {

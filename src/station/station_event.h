@@ -63,6 +63,10 @@ std::optional<uint64_t> FieldNumber(std::string_view s, size_t max_digits);
 
 std::string EncodeEvent(const StationEvent& event);
 
+// Why an event is not of the station with this call and the contest of this
+// year, empty when it is.
+std::string ForeignEventProblem(const StationEvent& event, std::string_view own_call, std::string_view year);
+
 struct DecodedEvent {
   std::optional<StationEvent> Event;
   std::string Problem;  // why there is none: what a notice says
