@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "keyer/morse.h"
@@ -17,14 +18,18 @@
 #include "model/reference_data.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"
+#include "platform/station_credentials.h"
 #include "platform/linux/alsa_speaker.h"
 #include "platform/linux/hamlib_rig.h"
+#include "platform/linux/http_dashboard.h"
 #include "platform/linux/installed_data.h"
 #include "platform/linux/keying_ports.h"
 #include "platform/linux/monotonic_clock.h"
 #include "platform/linux/platform_settings.h"
+#include "platform/linux/station_module.h"
 #include "platform/linux/system_services.h"
 #include "platform/linux/terminal.h"
+#include "platform/linux/udp_datagrams.h"
 #include "rules/reference_files.h"
 #include "setup/config.h"
 #include "setup/setup_screens.h"
@@ -152,6 +157,86 @@ void CheckSound(Report& report, const lp::PlatformSettings& settings) {
   }
 }
 
+std::string Joined(const std::vector<std::string>& items) {
+  std::string list;
+  for (const std::string& item : items) list += (list.empty() ? "" : ",") + item;
+  return list;
+}
+
+// The settings of a station of several PCs: the servers, this PC's name, its
+// credentials (read as the link reads them), the module that links them and
+// the numbers' rule. A PC logging alone is told which of them do nothing.
+void CheckStationLink(Report& report, const lp::PlatformSettings& settings) {
+  const lp::StationSettings& st = settings.station;
+  const char* const serials = st.serials == SerialRule::kStation ? "STATION (one sequence for the station)"
+                              : st.serials == SerialRule::kBand  ? "BAND (one sequence per band for the station)"
+                                                                 : "PC (this PC counts its own QSOs)";
+  if (!st.Enabled()) {
+    report.Ok("no STATION_SERVERS: this PC logs alone");
+    for (const auto& [set, name] : {std::pair{!st.name.empty(), "STATION_NAME"},
+                                    std::pair{!st.credentials.empty(), "STATION_CREDENTIALS"},
+                                    std::pair{st.hub, "STATION_HUB"},
+                                    std::pair{st.serials != SerialRule::kPc, "SERIALS"}}) {
+      if (set) report.Ok(std::string(name) + ": no effect while STATION_SERVERS is not set");
+    }
+    return;
+  }
+  if (st.name.empty()) {
+    report.Problem("STATION_SERVERS is set but STATION_NAME is not: name this PC in kolvarn.cfg");
+  } else {
+    report.Ok("station PC " + st.name + " on " + Joined(st.servers) + ", SERIALS = " + serials);
+  }
+  if (const std::string missing = lp::StationModule::Missing(); !missing.empty()) report.Problem(missing);
+  if (st.credentials.empty()) {
+    report.Ok("no STATION_CREDENTIALS: the servers must take PCs without a user");
+  } else {
+    std::string error;
+    if (const std::optional<StationCredentials> c = ReadStationCredentials(st.credentials, error)) {
+      report.Ok("STATION_CREDENTIALS " + st.credentials + ": owner-only, " +
+                (c->user.empty() ? std::string("a token") : "user " + c->user));
+    } else {
+      report.Problem(error);
+    }
+  }
+  if (st.hub) report.Ok("STATION_HUB = YES: this PC starts nats-server, its files in station-hub/");
+}
+
+// What goes to the station's other tools and people, and the testing aids.
+void CheckBroadcastsAndAids(Report& report, const lp::PlatformSettings& settings) {
+  report.Ok(settings.operator_call.empty() ? std::string("no OPERATOR: the log's own call is told as the operator")
+                                           : "OPERATOR = " + settings.operator_call);
+  if (settings.udp_broadcast.empty()) {
+    report.Ok("no UDP_BROADCAST: no QSO or radio broadcasts");
+  } else {
+    std::string error;
+    const lp::UdpDatagrams socket(settings.udp_broadcast, error);
+    if (error.empty()) {
+      report.Ok("UDP_BROADCAST: QSOs and the radio go to " + Joined(settings.udp_broadcast) + " (socket opened)");
+    } else {
+      report.Problem("UDP_BROADCAST: " + error);
+    }
+  }
+  if (settings.dashboard.port == 0) {
+    report.Ok("no DASHBOARD: no live dashboard");
+  } else {
+    lp::HttpDashboard dashboard(settings.dashboard, std::string());
+    std::string error;
+    if (dashboard.Start(error)) {
+      report.Ok("DASHBOARD = " + std::to_string(settings.dashboard.port) + " on " + settings.dashboard.address +
+                ": the live dashboard's port can be had");
+    } else {
+      report.Problem("DASHBOARD: " + error);
+    }
+  }
+  report.Ok(settings.voice_audio == "none"
+                ? std::string("VOICE_AUDIO = none: nothing is sent in SSB")
+                : "VOICE_AUDIO = " + settings.voice_audio + ": SSB messages are played and recorded there; VOICE_ENTER = " +
+                      (settings.voice_enter_sends ? "YES" : "NO"));
+  if (!settings.keyed_trace.empty()) {
+    report.Ok("KEYED_TRACE = " + settings.keyed_trace + ": every message keyed is written there (a testing aid)");
+  }
+}
+
 std::string Frequency(uint64_t hz) {
   return std::to_string(hz / 1000) + "." + std::to_string(hz % 1000 / 100) + " kHz";
 }
@@ -244,7 +329,9 @@ int RunStartCheck(std::FILE* out) {
   CheckKeyingPort(report, setup, have_setup, settings);
   CheckSound(report, settings);
   CheckRadio(report, settings);
+  CheckStationLink(report, settings);
   CheckStation(report, settings);
+  CheckBroadcastsAndAids(report, settings);
   if (report.problems() == 0) {
     (void)std::fprintf(out, "kolvarn --check: no problems found\n");
     return 0;

@@ -24,22 +24,12 @@
 #include <vector>
 
 #include "platform/linux/platform_settings.h"
+#include "platform/station_credentials.h"
 #include "platform/station_link.h"
 
 namespace kolvarn::linux_platform {
 
 inline constexpr const char* kStationStream = "KOLVARN";
-
-// Who the servers are told we are: a user and password, or a token.
-struct StationCredentials {
-  std::string user;
-  std::string password;
-  std::string token;
-};
-// Reads the credentials file: the first line "user:password", or a token
-// alone. Refused (nullopt and why) when the file can be read by anyone but
-// its owner, or holds nothing.
-std::optional<StationCredentials> ReadStationCredentials(const std::string& path, std::string& error);
 
 class NatsStationLink final : public StationLink {
  public:

@@ -21,10 +21,9 @@ std::vector<std::filesystem::path> ModulePlaces() {
   return {(dir / KOLVARN_MODULE_FROM_BINDIR / kStationModuleFile).lexically_normal(), dir / kStationModuleFile};
 }
 
-}  // namespace
-
-std::unique_ptr<StationModule> StationModule::Load(const StationSettings& settings, const std::function<void()>& news,
-                                                   std::string& missing, std::string& refused) {
+// The module opened with its entry looked up; nullptr with `missing` set
+// when it is not there or cannot be loaded.
+void* OpenModule(StationFactory& make, std::string& missing) {
   const std::vector<std::filesystem::path> places = ModulePlaces();
   std::error_code ec;
   const std::filesystem::path* found = nullptr;
@@ -46,12 +45,29 @@ std::unique_ptr<StationModule> StationModule::Load(const StationSettings& settin
     return nullptr;
   }
   // A symbol's address comes back as data; the module's entry is a function.
-  auto make = reinterpret_cast<StationFactory>(::dlsym(handle, kStationFactoryName));
+  make = reinterpret_cast<StationFactory>(::dlsym(handle, kStationFactoryName));
   if (make == nullptr) {
     missing = "shared log off: " + found->string() + " has no " + kStationFactoryName;
     ::dlclose(handle);
     return nullptr;
   }
+  return handle;
+}
+
+}  // namespace
+
+std::string StationModule::Missing() {
+  StationFactory make = nullptr;
+  std::string missing;
+  if (void* handle = OpenModule(make, missing)) ::dlclose(handle);
+  return missing;
+}
+
+std::unique_ptr<StationModule> StationModule::Load(const StationSettings& settings, const std::function<void()>& news,
+                                                   std::string& missing, std::string& refused) {
+  StationFactory make = nullptr;
+  void* handle = OpenModule(make, missing);
+  if (handle == nullptr) return nullptr;
   std::unique_ptr<StationModule> module(new StationModule());
   module->handle_ = handle;
   make(&settings, &news, &module->parts_);

@@ -35,6 +35,8 @@ class StationModule {
   // when the module turned the settings down.
   static std::unique_ptr<StationModule> Load(const StationSettings& settings, const std::function<void()>& news,
                                              std::string& missing, std::string& refused);
+  // Why the module could not be loaded now (as Load's `missing`); empty when it can.
+  static std::string Missing();
   ~StationModule();
   StationModule(const StationModule&) = delete;
   StationModule& operator=(const StationModule&) = delete;
