@@ -153,14 +153,24 @@ void PtyProgram::Settle(int ms) {
   }
 }
 
-bool PtyProgram::ToOperatingScreen() {
+void PtyProgram::Drain() {
+  while (ReadSome(0)) {
+  }
+}
+
+bool PtyProgram::ToOperatingScreen() { return ToLogShown() && ToEntryLine(); }
+
+bool PtyProgram::ToLogShown() {
   if (!WaitForText("kB free memory", 20000)) return false;
   Forget();
   Write(" ");
   if (!WaitForText("previous setup", 10000)) return false;
   Forget();
   Write("\n");  // Ctrl+J, the same as Ctrl+Enter
-  if (!WaitForText("DL1ABC log:", 30000)) return false;
+  return WaitForText("DL1ABC log:", 30000);
+}
+
+bool PtyProgram::ToEntryLine() {
   // Keys typed while the log is replayed are dropped: the screen is ready
   // once a letter typed into the call field comes back.
   for (int tries = 0; tries < 100; ++tries) {
@@ -199,7 +209,7 @@ bool PtyProgram::ToSsb() {
 }
 
 int64_t PtyProgram::TimeToEcho(std::string_view key, std::string_view echo) {
-  Settle(0);
+  Drain();
   Forget();
   const uint64_t t0 = MonotonicUs();
   Write(key);

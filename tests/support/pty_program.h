@@ -46,12 +46,20 @@ class PtyProgram {
   bool WaitForText(std::string_view text, int timeout_ms);
   // Reads whatever comes for ms milliseconds.
   void Settle(int ms);
+  // Reads what is there now, without waiting: a program whose terminal is
+  // not read stops at its next write.
+  void Drain();
   void Forget() { text_.clear(); }
   // Every byte read from the terminal so far, escape sequences included.
   uint64_t BytesRead() const { return bytes_read_; }
   // Takes the program from the memory prompt to the operating screen with the
-  // previous setup, in CW.
+  // previous setup, in CW: ToLogShown, then ToEntryLine.
   bool ToOperatingScreen();
+  // From the memory prompt until the operating screen shows the log (a PC
+  // of a station may still be taking the station's log then).
+  bool ToLogShown();
+  // Until a letter typed into the call field is drawn, then into CW.
+  bool ToEntryLine();
   bool ToCw();
   // From CW to SSB with Alt+M: the entry line's mode reads SB.
   bool ToSsb();
