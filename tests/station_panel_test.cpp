@@ -319,25 +319,39 @@ TEST_F(StationPcScreen, AltPShowsEachPcWithItsAgeGoneAfterTenSecondsAndHidesAsHe
   EXPECT_EQ(hidden, after_help) << "hidden, the column is as after hiding help";
 }
 
-// Redrawing the whole screen with the panel up draws the panel as it was and
-// changes none of what it shows.
+// Redrawing the whole screen with the panel up draws the panel's cells as
+// they were, colours too, changes none of what it shows, and a second
+// redraw leaves every cell as the first.
 TEST_F(StationPcScreen, ARedrawDrawsThePanelAsItWas) {
-  std::vector<std::string> live, redrawn;
+  std::vector<std::string> moved, unsteady;
   std::vector<PanelLine> lines_before, lines_after;
+  bool looked = false;
   Tells(mult);
   After(50);
   PressExt(key::kAltP);
   After(1500);
   fake.Do([&] {
-    live = Column();
+    looked = true;
+    const TextScreen live = fake.screen();
     lines_before = program.roster.PanelLines;
     RedrawOperatingScreen(program);
-    redrawn = Column();
+    const TextScreen once = fake.screen();
     lines_after = program.roster.PanelLines;
+    RedrawOperatingScreen(program);
+    for (int y = 1; y <= TextScreen::kRows; ++y) {
+      for (int x = 1; x <= TextScreen::kCols; ++x) {
+        const std::string at = std::to_string(x) + "," + std::to_string(y);
+        const bool panel = x >= area::kStationPanel.x1 && y <= area::kStationPanel.y2;
+        if (panel && !(once.At(x, y) == live.At(x, y))) moved.push_back(at);
+        if (!(fake.screen().At(x, y) == once.At(x, y))) unsteady.push_back(at);
+      }
+    }
+    fake.screen() = live;
   });
   RunOperating();
-  ASSERT_FALSE(live.empty());
-  EXPECT_EQ(redrawn, live);
+  ASSERT_TRUE(looked);
+  EXPECT_TRUE(moved.empty()) << moved.size() << " panel cells differ from the live ones, the first at " << moved[0];
+  EXPECT_TRUE(unsteady.empty()) << unsteady.size() << " cells differ between two redraws";
   EXPECT_EQ(lines_after, lines_before);
 }
 
