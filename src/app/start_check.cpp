@@ -176,7 +176,8 @@ void CheckStationLink(Report& report, const lp::PlatformSettings& settings) {
     for (const auto& [set, name] : {std::pair{!st.name.empty(), "STATION_NAME"},
                                     std::pair{!st.credentials.empty(), "STATION_CREDENTIALS"},
                                     std::pair{st.hub, "STATION_HUB"},
-                                    std::pair{st.serials != SerialRule::kPc, "SERIALS"}}) {
+                                    std::pair{st.serials != SerialRule::kPc, "SERIALS"},
+                                    std::pair{st.one_signal_per_band, "ONE_SIGNAL_PER_BAND"}}) {
       if (set) report.Ok(std::string(name) + ": no effect while STATION_SERVERS is not set");
     }
     return;
@@ -199,6 +200,8 @@ void CheckStationLink(Report& report, const lp::PlatformSettings& settings) {
     }
   }
   if (st.hub) report.Ok("STATION_HUB = YES: this PC starts nats-server, its files in station-hub/");
+  report.Ok(st.one_signal_per_band ? "ONE_SIGNAL_PER_BAND = YES: a band or mode key is refused where another PC runs"
+                                   : "ONE_SIGNAL_PER_BAND = NO: another PC running on the band is only told");
 }
 
 // What goes to the station's other tools and people, and the testing aids.
@@ -260,17 +263,6 @@ void CheckRadio(Report& report, const lp::PlatformSettings& settings) {
   }
 }
 
-// The settings of a station of several PCs that the program itself acts on.
-void CheckStation(Report& report, const lp::PlatformSettings& settings) {
-  const bool one_signal = settings.station.one_signal_per_band;
-  if (!settings.station.Enabled()) {
-    if (one_signal) report.Ok("ONE_SIGNAL_PER_BAND = YES: no effect while STATION_SERVERS is not set");
-    return;
-  }
-  report.Ok(one_signal ? "ONE_SIGNAL_PER_BAND = YES: a band or mode key is refused where another PC runs"
-                       : "ONE_SIGNAL_PER_BAND = NO: another PC running on the band is only told");
-}
-
 }  // namespace
 
 int RunStartCheck(std::FILE* out) {
@@ -330,7 +322,6 @@ int RunStartCheck(std::FILE* out) {
   CheckSound(report, settings);
   CheckRadio(report, settings);
   CheckStationLink(report, settings);
-  CheckStation(report, settings);
   CheckBroadcastsAndAids(report, settings);
   if (report.problems() == 0) {
     (void)std::fprintf(out, "kolvarn --check: no problems found\n");

@@ -59,22 +59,24 @@ ok      no UDP_BROADCAST: no QSO or radio broadcasts|\
 ok      no DASHBOARD: no live dashboard|\
 ok      VOICE_AUDIO = none: nothing is sent in SSB" "no effect"
 
-check "alone with station settings" 0 "STATION_NAME = PC1;SERIALS = STATION;STATION_HUB = YES" \
+check "alone with station settings" 0 "STATION_NAME = PC1;SERIALS = STATION;STATION_HUB = YES;ONE_SIGNAL_PER_BAND = YES" \
 "ok      STATION_NAME: no effect while STATION_SERVERS is not set|\
 ok      SERIALS: no effect while STATION_SERVERS is not set|\
-ok      STATION_HUB: no effect while STATION_SERVERS is not set" "STATION_CREDENTIALS"
+ok      STATION_HUB: no effect while STATION_SERVERS is not set|\
+ok      ONE_SIGNAL_PER_BAND: no effect while STATION_SERVERS is not set" "STATION_CREDENTIALS"
 
 check "a station PC" 0 "STATION_SERVERS = nats://10.1.1.1:4222,nats://10.1.1.2:4222;STATION_NAME = PC1;\
 STATION_CREDENTIALS = $E2E_DIR/owner-only.cred;SERIALS = BAND;OPERATOR = UA3XYZ;\
 UDP_BROADCAST = 127.0.0.1:12061 127.0.0.255;DASHBOARD = $free;VOICE_AUDIO = plughw:CODEC;VOICE_ENTER = YES;\
-KEYED_TRACE = keyed.txt" \
+KEYED_TRACE = keyed.txt;ONE_SIGNAL_PER_BAND = YES" \
 "ok      station PC PC1 on nats://10.1.1.1:4222,nats://10.1.1.2:4222, SERIALS = BAND (one sequence per band for the station)|\
 ok      STATION_CREDENTIALS $E2E_DIR/owner-only.cred: owner-only, user PC1|\
 ok      OPERATOR = UA3XYZ|\
 ok      UDP_BROADCAST: QSOs and the radio go to 127.0.0.1:12061,127.0.0.255 (socket opened)|\
 ok      DASHBOARD = $free on 127.0.0.1: the live dashboard's port can be had|\
 ok      VOICE_AUDIO = plughw:CODEC: SSB messages are played and recorded there; VOICE_ENTER = YES|\
-ok      KEYED_TRACE = keyed.txt: every message keyed is written there (a testing aid)" "secret"
+ok      KEYED_TRACE = keyed.txt: every message keyed is written there (a testing aid)|\
+ok      ONE_SIGNAL_PER_BAND = YES: a band or mode key is refused where another PC runs" "secret"
 
 check "problems" 1 "STATION_SERVERS = nats://10.1.1.1:4222;STATION_CREDENTIALS = $E2E_DIR/readable.cred;\
 DASHBOARD = $taken" \

@@ -10,7 +10,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 copy_data
 cd "$CONTEST"
-printf 'C0M2 = /dev/ttyUSB0\nLPT1 = /dev/parport0\nX\033]0;OWNED\007 = 1\nCOM2 = /nonexistent/kolvarn-e2e/ttyS1\nAUDIO = none\nONE_SIGNAL_PER_BAND = YES\n' > kolvarn.cfg
+printf 'C0M2 = /dev/ttyUSB0\nLPT1 = /dev/parport0\nX\033]0;OWNED\007 = 1\nCOM2 = /nonexistent/kolvarn-e2e/ttyS1\nAUDIO = none\n' > kolvarn.cfg
 
 # No controlling terminal: the program ends at once and leaves the folder as it was.
 set +e
@@ -35,8 +35,6 @@ grep -qF 'kolvarn.cfg line 3: unknown name X\x1B]0;OWNED\x07, ignored' <<<"$out"
   fail "the name with escapes was not told escaped: $(cat -v <<<"$out")"
 grep -qE '^PROBLEM +COM2 \(/nonexistent/kolvarn-e2e/ttyS1\): cannot open' <<<"$out" ||
   fail "--check did not open the chosen CW port: $out"
-grep -qxF 'ok      ONE_SIGNAL_PER_BAND = YES: no effect while STATION_SERVERS is not set' <<<"$out" ||
-  fail "--check did not tell the station setting: $out"
 grep -qxF 'kolvarn --check: 3 problems found' <<<"$out" || fail "--check summary: $out"
 ! LC_ALL=C grep -q '[[:cntrl:]]' <<<"$out" || fail "a control character reached the terminal: $(cat -v <<<"$out")"
 
