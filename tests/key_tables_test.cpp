@@ -173,7 +173,7 @@ TEST(KeyTables, EveryModeHasOneRowPerKeyAndTakesOnlyItsNews) {
   for (const std::string_view mode :
        {"entry line", "sending", "auto-CQ pause", "keyboard sender", "date prompt", "hour and minute entry",
         "dialog: CW speed", "CW message editor", "log editor", "setup text field", "setup pick list",
-        "log not found prompt", "sent number prompt"}) {
+        "log not found prompt", "sent number prompt", "talk editor", "talk history"}) {
     EXPECT_EQ(modes.count(mode), 1u) << mode << " has no table";
   }
 }

@@ -11,6 +11,7 @@
 #include "actions/typed_call.h"
 #include "display/live_dashboard.h"
 #include "display/operating_screen.h"
+#include "display/talk_view.h"
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "rules/bands.h"
@@ -32,6 +33,16 @@ void ShowNotice(Program& p, const std::string& text) {
     s.GotoXY(1, static_cast<int>(row) + 1);
     s.Write(lines[row]);
   }
+}
+
+// The newest message heard, with a short beep when the sound is on (the
+// speaker only: nothing is keyed); Alt+R shows a text the notice cuts whole.
+constexpr unsigned kTalkBeepHz = 1000;
+constexpr unsigned kTalkBeepMs = 30;
+void ShowHeardTalk(Program& p) {
+  ShowNotice(p, TalkNoticeText(p.talk.Unshown.back()));
+  p.talk.Unshown.clear();
+  if (p.keyer.SidetoneOn) Beep(p.platform, kTalkBeepHz, kTalkBeepMs);
 }
 
 // A warning of the clocks is shown again after this long at the soonest.
@@ -81,6 +92,7 @@ bool ServeStationNews(Program& p) {
     RefreshStationPanel(p);
     WarnOfClocks(p);
   }
+  if (!p.talk.Unshown.empty()) ShowHeardTalk(p);
   if (!p.shared.Active) return false;
   const SharedLogNews news = ServeSharedLog(p);
   if (news.LogChanged) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "actions/talk.h"
 #include "station/station_status.h"
 
 namespace kolvarn {
@@ -115,6 +116,7 @@ bool TakeStationStatus(Program& p, size_t most) {
   const int64_t our_utc = UtcSecondsOf(p.platform.clock.NowUtc());
   const std::string us = OurName(p);
   for (const StationAnnouncement& a : heard) {
+    if (a.topic == kTalkTopic) HearTalk(p, a);
     if (a.topic != kStatusTopic) continue;
     std::optional<PcStatus> status = DecodeStatus(a.text);
     // A status must come from the PC it names.

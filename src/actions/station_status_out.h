@@ -34,7 +34,8 @@ void AnnounceStatus(Program& p);
 // as last announced.
 PcStatus OurStatus(Program& p);
 
-// Takes up to `most` announcements from the link into the roster: true when
+// Takes up to `most` announcements from the link: the status lines into the
+// roster, the talk for us into the talk history (actions/talk.h). True when
 // the roster changed.
 bool TakeStationStatus(Program& p, size_t most = 64);
 

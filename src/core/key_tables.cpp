@@ -11,6 +11,7 @@
 #include "actions/right_panel.h"
 #include "actions/typed_call.h"
 #include "actions/station_news.h"
+#include "actions/talk.h"
 #include "core/date_time_entry.h"
 #include "core/dispatch.h"
 #include "core/entry_line.h"
@@ -534,6 +535,9 @@ constexpr std::array kEntryLine = {
     Bind(Ext(kAltPgUp), nullptr, &Run<SentNumberUp>, help::kAltPgUp),
     Bind(Ext(kAltPgDn), nullptr, &Run<SentNumberDown>, help::kAltPgDn),
     Bind(Ext(kAltIns), nullptr, &Run<SentNumberEdit>, help::kAltIns),
+    // Talk between the station's operators, with the shared log on only.
+    Bind(Ext(kAltG), &TalkOn, &Run<EditTalk>, station_help::kTalk),
+    Bind(Ext(kAltR), &TalkOn, &Run<ShowTalkHistory>, station_help::kTalkHistory),
 
     // News. Only in OPERATING: WRITELOG's entry line does not follow the radio.
     Bind(NewsKey(News::kRadio), &IsOperating, &Run<FollowTheRadio>),
@@ -637,7 +641,7 @@ std::vector<ModeKeyRows> AllModeKeyTables() {
   std::vector<ModeKeyRows> all = {RowsOf("entry line", EntryLineKeys()), RowsOf("sending", SendingKeys()),
                                   RowsOf("auto-CQ pause", AutoCqPauseKeys()),
                                   RowsOf("keyboard sender", KeyboardSenderKeys()), MessageEditorKeyTable(),
-                                  LogEditorKeyTable()};
+                                  LogEditorKeyTable(), TalkEditorKeyTable(), TalkHistoryKeyTable()};
   for (std::vector<ModeKeyRows> more : {DateTimeKeyTables(), DialogKeyTables(), SetupKeyTables(), LogHeadKeyTables()}) {
     for (ModeKeyRows& t : more) all.push_back(std::move(t));
   }

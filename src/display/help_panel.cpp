@@ -58,8 +58,10 @@ const std::array<std::string_view, kHelpEntryCount> kHelpEntries = {
     "        or STOP Sending",
 };
 
-const std::array<std::string_view, 1> kStationHelpEntries = {
+const std::array<std::string_view, 3> kStationHelpEntries = {
     station_help::kPanel,
+    station_help::kTalk,
+    station_help::kTalkHistory,
 };
 
 void ShowHelpPanel(TextScreen& s, const HelpState& help) {

@@ -19,8 +19,10 @@ inline constexpr int kHelpPagesWithStation = 4;
 // The fourth page's entries; the rows of the keys they name carry them.
 namespace station_help {
 inline constexpr std::string_view kPanel = "Alt+P   Station panel";
+inline constexpr std::string_view kTalk = "Alt+G   Talk to the PCs";
+inline constexpr std::string_view kTalkHistory = "Alt+R   Last 10 talk msgs";
 }  // namespace station_help
-extern const std::array<std::string_view, 1> kStationHelpEntries;
+extern const std::array<std::string_view, 3> kStationHelpEntries;
 
 void ShowHelpPanel(TextScreen& s, const HelpState& help);
 

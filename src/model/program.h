@@ -22,6 +22,7 @@
 #include "model/shared_log_state.h"
 #include "model/serial_book.h"
 #include "model/station_roster.h"
+#include "model/talk_state.h"
 
 
 namespace kolvarn {
@@ -55,6 +56,7 @@ struct Program {
   SerialBook serials;
   BroadcastState broadcast;
   StationRosterState roster;
+  TalkState talk;
 
   // The log as last written, held open with its size then: should the file be
   // moved away or deleted, its content is still there to be written back.

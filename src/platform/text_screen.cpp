@@ -71,6 +71,13 @@ void TextScreen::ScrollUp() {
   any_dirty_ = true;
 }
 
+void TextScreen::Put(int x, int y, const Cell& cell) {
+  if (x < 1 || y < 1 || x > kCols || y > kRows) return;
+  cells_[y - 1][x - 1] = Cell{cell.ch, static_cast<uint8_t>(cell.fg & 15), static_cast<uint8_t>(cell.bg & 7)};
+  dirty_[y - 1] = true;
+  any_dirty_ = true;
+}
+
 std::string TextScreen::RowText(int y) const { return Text(1, y, kCols); }
 
 std::string TextScreen::Text(int x, int y, int length) const {

@@ -55,6 +55,9 @@ class TextScreen {
   const Cell& At(int x, int y) const { return cells_[y - 1][x - 1]; }
   std::string RowText(int y) const;                 // the 80 bytes of row y
   std::string Text(int x, int y, int length) const;  // bytes of a run of cells on one row
+  // Puts back a cell read with At, in screen coordinates; window, cursor and
+  // colours stay as they are (a window's last cell is put without a scroll).
+  void Put(int x, int y, const Cell& cell);
   int CursorScreenX() const { return wx1_ + cx_ - 1; }
   int CursorScreenY() const { return wy1_ + cy_ - 1; }
 

@@ -248,6 +248,14 @@ inline constexpr Rect kMessageTexts{61, 4, 79, 18};  // slots 2-14 on its rows 1
 inline constexpr int kMessageInsRow = 14;           // "= F5 + F2", relative to the texts
 constexpr Rect MessageLine(int line) { return RowSpan(kMessageTexts.x1, kMessageTexts.x2, line + 2); }
 
+// Talk between the station's PCs: the one-line editor on the log frame's
+// bottom line (the entry line above it stays as it is; the row's last cell is
+// never written), and the last messages over the top of the screen, a title
+// row and up to two rows for each of ten messages.
+inline constexpr Rect kTalkLine{1, 22, 80, 22};
+inline constexpr int kTalkLineWidth = 79;
+inline constexpr Rect kTalkHistory{1, 1, 80, 21};
+
 // Notices over the middle of the screen; rows relative to the box.
 inline constexpr Rect kPortNotice{12, 9, 69, 16};
 inline constexpr int kPortNoticeColumn = 2, kPortNoticeWidth = 56;
@@ -384,6 +392,14 @@ inline constexpr int kRigWaiting = kLightGray;
 inline constexpr int kRigFault = kLightRed;
 inline constexpr int kRigOutsideBands = kYellow;
 inline constexpr int kRigFollowed = kLightGreen;
+
+// Talk: the editor and the last messages in the panels' colours, the
+// addressee and the history's title marked.
+inline constexpr int kTalkText = kBlack;
+inline constexpr int kTalkBackground = kLightGray;
+inline constexpr int kTalkTarget = kRed;
+inline constexpr int kTalkTitle = kYellow;
+inline constexpr int kTalkTitleBackground = kBlack;
 
 // Notices and prompts that need an answer: white on red.
 inline constexpr int kNotice = kWhite;

@@ -64,6 +64,19 @@ void DrawFunctionKeyBar(TextScreen& s, bool show) {
   DrawKeyBox(s, area::kIndicatorInner);
 }
 
+SavedCells::SavedCells(const TextScreen& s, Rect r) : rect_(r) {
+  for (int y = r.y1; y <= r.y2; ++y) {
+    for (int x = r.x1; x <= r.x2; ++x) cells_.push_back(s.At(x, y));
+  }
+}
+
+void SavedCells::Restore(TextScreen& s) const {
+  size_t i = 0;
+  for (int y = rect_.y1; y <= rect_.y2; ++y) {
+    for (int x = rect_.x1; x <= rect_.x2; ++x) s.Put(x, y, cells_[i++]);
+  }
+}
+
 std::vector<std::string> WrapWords(std::string_view text, size_t width) {
   std::vector<std::string> lines;
   std::string line;

@@ -52,6 +52,18 @@ class KeepScreenState {
   int x1_, y1_, x2_, y2_, cx_, cy_, fg_, bg_;
 };
 
+// The cells of a rectangle as they were when saved, put back by Restore: a
+// window drawn over the screen leaves it exactly as it found it.
+class SavedCells {
+ public:
+  SavedCells(const TextScreen& s, Rect r);
+  void Restore(TextScreen& s) const;
+
+ private:
+  Rect rect_;
+  std::vector<TextScreen::Cell> cells_;
+};
+
 void ClearWindow(TextScreen& s, int x1, int y1, int x2, int y2, int background, int foreground);
 inline void ClearWindow(TextScreen& s, Rect r, int background, int foreground) {
   ClearWindow(s, r.x1, r.y1, r.x2, r.y2, background, foreground);
