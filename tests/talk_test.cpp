@@ -127,7 +127,11 @@ class ThreePcs : public ::testing::Test {
 
 TEST_F(ThreePcs, TalkToAllReachesBothOthersAndTalkToOneOnlyIt) {
   run.Say("K3LR calling you on 20");
-  run.Say("run2: QSY 40");
+  run.fake.Type("run2: QSY 40");
+  run.fake.Do([&] {
+    EXPECT_EQ(run.fake.TextIn(area::kTalkLine, 1, 22), " To RUN2: run2: QSY 40") << "the address it will go to";
+  });
+  run.Say("");
   // Tab steps from every PC to the roster's first, MULT.
   run.fake.Press(key::kTab);
   run.Say("QRX");

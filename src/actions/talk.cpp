@@ -72,15 +72,10 @@ std::string TimeNow(Program& p) {
   return TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
 }
 
-void SendTalk(Program& p, const TalkEdit& e) {
-  StationLink& link = *p.platform.station;
-  std::vector<std::string> pcs;
-  for (const RosterEntry& pc : p.roster.Pcs) pcs.push_back(pc.Status.Station);
-  const std::optional<TalkMessage> m = AddressTalk(link.Name(), e.targets[e.target], e.text, pcs);
-  if (!m) return;
+void SendTalk(Program& p, const TalkMessage& m) {
   // Queued for the link's own thread: nothing here waits for the network.
-  link.Announce(std::string(kTalkTopic), EncodeTalk(*m));
-  KeepTalk(p.talk, {TimeNow(p), m->From, m->To, m->Text});
+  p.platform.station->Announce(std::string(kTalkTopic), EncodeTalk(m));
+  KeepTalk(p.talk, {TimeNow(p), m.From, m.To, m.Text});
 }
 
 }  // namespace
@@ -94,9 +89,16 @@ void EditTalk(Program& p) {
   const SavedCells under(s, area::kTalkLine);
   TalkEdit e;
   e.targets = TalkTargets(p.roster.Pcs, p.platform.timer.NowUs());
+  const std::string us = p.platform.station->Name();
+  std::vector<std::string> pcs;
+  for (const RosterEntry& pc : p.roster.Pcs) pcs.push_back(pc.Status.Station);
+  std::optional<TalkMessage> m;
   const KeyTableOf<TalkEdit> keys(kTalkEditorKeys);
   while (!e.done) {
-    DrawTalkEditor(s, {e.targets[e.target], e.text, e.cursor});
+    // The address shown is the one the message would go to: a first word
+    // naming a PC shows it as soon as it is typed.
+    m = AddressTalk(us, e.targets[e.target], e.text, pcs);
+    DrawTalkEditor(s, {m ? std::string_view(m->To) : std::string_view(e.targets[e.target]), e.text, e.cursor});
     const Key in = NextInputFor(p.platform.keyboard, keys, NextClockChangeUs(p));
     if (in == kNoInput) {
       // The clock line is above the editor: it goes on, and the station hears of us.
@@ -106,7 +108,7 @@ void EditTalk(Program& p) {
     DispatchKeyIn(keys, e, in);
   }
   under.Restore(s);
-  if (e.send) SendTalk(p, e);
+  if (e.send && m) SendTalk(p, *m);
 }
 
 void ShowTalkHistory(Program& p) {
