@@ -5,8 +5,8 @@
 //  - the catch-up of a PC that starts with an empty folder while four others
 //    hold 4500 QSOs, until its log holds them all;
 //  - keystroke to echo on a PC of the station with its server answering,
-//    killed (down) and stopped (stalled), each beside the same PC logging
-//    alone, measured in the same run.
+//    killed (down) and stopped (stalled), each against the same PC logging
+//    alone, the two typed at in turns in the same run.
 //
 // A QSO counts as arrived when its line is in the other PC's log file: that
 // is where it is durable and what every tool reads, and it does not depend on
@@ -25,7 +25,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -439,110 +438,107 @@ BENCHMARK(BM_CatchUpOf4500Qsos)->Iterations(1)->Unit(benchmark::kMillisecond)->U
 
 // ---- keystroke to echo on a station PC against the PC alone ----------------
 
-enum Link : int64_t { kAlone = 0, kUp = 1, kDown = 2, kStalled = 3 };
-
-struct EchoFigures {
-  double p50_us = 0;
-  double p99_us = 0;
-  double max_us = 0;
-};
-
-EchoFigures EchoFiguresOf(const std::vector<double>& us) {
-  return {Percentile(us, 0.50), Percentile(us, 0.99), Percentile(us, 1.0)};
-}
+enum Link : int64_t { kUp = 1, kDown = 2, kStalled = 3 };
 
 constexpr size_t kKeys = 300;
 
-// Letters timed on `measured`; every 48 letters it logs a QSO, and so does
-// `other` (another PC of the station) when there is one.
-bool TimeEchoes(PtyProgram& measured, PtyProgram* other, std::vector<double>& us) {
-  int n = 0;
-  const auto log_now_and_then = [&] {
-    if (us.size() % 48 != 0) return;
-    LogQso(measured, CallNumber(9000 + n));
-    if (other != nullptr) LogQso(*other, CallNumber(20000 + n));
-    ++n;
-    measured.Settle(100);
-    if (other != nullptr) other->Drain();
-  };
-  return TimeTypedLetters(measured, kKeys, us, log_now_and_then);
-}
+// One PC's letters and the QSOs it logs between them: one every 48 letters,
+// and as often on `other` (another PC of the station) when there is one.
+struct Typist {
+  Typist(PtyProgram& typed, PtyProgram* also_logging, int first) : pc(typed), other(also_logging), first_call(first) {}
 
-// The same PC's figure logging alone: its log of 4500 QSOs, no station settings.
-std::optional<EchoFigures> AloneFigures() {
-  ContestFolder folder(4500);
-  PtyProgram program(Binary(), folder.path());
-  if (!program.Started() || !program.ToOperatingScreen()) return std::nullopt;
-  program.Settle(1000);
+  PtyProgram& pc;
+  PtyProgram* other;
+  int first_call;
   std::vector<double> us;
-  if (!TimeEchoes(program, nullptr, us)) return std::nullopt;
-  return EchoFiguresOf(us);
-}
+  int logged = 0;
 
-// Measured once per run, by the first row that needs it.
-const std::optional<EchoFigures>& Alone() {
-  static const std::optional<EchoFigures> figures = AloneFigures();
-  return figures;
-}
+  // Six more letters timed; false when one was not echoed within a second.
+  bool TypeSix() {
+    const auto log_now_and_then = [this] {
+      if (us.size() % 48 != 0) return;
+      LogQso(pc, CallNumber(first_call + logged));
+      if (other != nullptr) LogQso(*other, CallNumber(first_call + 5000 + logged));
+      ++logged;
+      pc.Settle(100);
+      if (other != nullptr) other->Drain();
+    };
+    return TimeTypedLetters(pc, us.size() + 6, us, log_now_and_then);
+  }
+};
 
 // A PC of the station (4500 QSOs of its own, all in the stream) beside a
-// second PC that logs as often: its server answering, killed or stopped
-// (SIGSTOP: its connections stay open and nothing answers).
-std::optional<EchoFigures> StationFigures(benchmark::State& state, Link link) {
+// second PC that logs as often, its server answering, killed or stopped
+// (SIGSTOP: its connections stay open and nothing answers); and the same PC
+// logging alone (its 4500 QSOs, no station settings), typed at in turns six
+// letters at a time, so that both figures come from the same minutes of the
+// machine.
+void BM_KeystrokeToEchoOnAStation(benchmark::State& state) {
+  const auto link = static_cast<Link>(state.range(0));
   StationServer server;
-  if (!server.Start(state)) return std::nullopt;
+  if (!server.Start(state)) return;
   auto folder = StationFolder(4500, server, "PC1");
   PtyProgram program(Binary(), folder->path());
   if (!program.Started() || !StationToEntryLine(program, server, "PC1")) {
     state.SkipWithError("the PC did not reach its entry line sharing the log");
-    return std::nullopt;
+    return;
   }
   // Its log goes into the stream at the first connect; the figure is of a
   // PC at work, not of that.
   if (!server.WaitForMessages(4500, 60'000, program)) {
     state.SkipWithError("the PC's 4500 QSOs did not reach the stream within a minute");
-    return std::nullopt;
+    return;
   }
   auto other_folder = StationFolder(0, server, "PC2");
   LogWatch other_log(other_folder->path() + "/DL1ABC.log");
   PtyProgram other(Binary(), other_folder->path());
   if (!other.Started() || !StationToEntryLine(other, server, "PC2", &other_log, 4500)) {
     state.SkipWithError("the second PC did not reach its entry line sharing the log");
-    return std::nullopt;
+    return;
+  }
+  ContestFolder alone_folder(4500);
+  PtyProgram alone(Binary(), alone_folder.path());
+  if (!alone.Started() || !alone.ToOperatingScreen()) {
+    state.SkipWithError("the PC alone did not reach the operating screen");
+    return;
   }
   program.Settle(1000);
   if (link == kDown) server.process().Kill();
   if (link == kStalled) server.process().Stall();
   program.Settle(500);
-  std::vector<double> us;
-  const bool echoed = TimeEchoes(program, &other, us);
+  Typist station(program, &other, 9000);
+  Typist single(alone, nullptr, 19000);
+  bool echoed = true;
+  for (auto _ : state) {
+    while (echoed && station.us.size() < kKeys) {
+      echoed = station.TypeSix() && single.TypeSix();
+      alone.Drain();
+      program.Drain();
+    }
+  }
+  // What the second PC logged meanwhile and the measured one took in: with
+  // the server up the letters were typed between arrivals.
+  LogWatch log(folder->path() + "/DL1ABC.log");
+  log.Poll();
+  state.counters["qsos_from_other"] = log.Qsos() - 4500 - station.logged;
   server.process().Resume();
   if (!echoed) {
     state.SkipWithError("a key was not echoed within a second");
-    return std::nullopt;
-  }
-  return EchoFiguresOf(us);
-}
-
-void BM_KeystrokeToEchoOnAStation(benchmark::State& state) {
-  const auto link = static_cast<Link>(state.range(0));
-  std::optional<EchoFigures> figures;
-  for (auto _ : state) figures = link == kAlone ? Alone() : StationFigures(state, link);
-  const std::optional<EchoFigures>& alone = Alone();
-  if (!alone) {
-    state.SkipWithError("the PC alone did not reach the operating screen or echo its keys");
     return;
   }
-  if (!figures) return;
-  state.counters["p50_ms"] = figures->p50_us / 1000;
-  state.counters["p99_ms"] = figures->p99_us / 1000;
-  state.counters["max_ms"] = figures->max_us / 1000;
-  state.counters["p50_vs_alone"] = figures->p50_us / alone->p50_us;
-  state.counters["p99_vs_alone"] = figures->p99_us / alone->p99_us;
+  const double p50 = Percentile(station.us, 0.50), p99 = Percentile(station.us, 0.99);
+  const double alone_p50 = Percentile(single.us, 0.50), alone_p99 = Percentile(single.us, 0.99);
+  state.counters["p50_ms"] = p50 / 1000;
+  state.counters["p99_ms"] = p99 / 1000;
+  state.counters["max_ms"] = Percentile(station.us, 1.0) / 1000;
+  state.counters["alone_p50_ms"] = alone_p50 / 1000;
+  state.counters["alone_p99_ms"] = alone_p99 / 1000;
+  state.counters["alone_max_ms"] = Percentile(single.us, 1.0) / 1000;
+  state.counters["p50_vs_alone"] = p50 / alone_p50;
+  state.counters["p99_vs_alone"] = p99 / alone_p99;
 }
 BENCHMARK(BM_KeystrokeToEchoOnAStation)
-    ->ArgName("link")  // 0 alone, 1 server up, 2 server killed, 3 server stopped
-    ->Arg(kAlone)
+    ->ArgName("link")  // 1 server up, 2 server killed, 3 server stopped
     ->Arg(kUp)
     ->Arg(kDown)
     ->Arg(kStalled)
