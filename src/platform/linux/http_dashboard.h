@@ -31,7 +31,11 @@ struct DashboardLimits {
   unsigned connections = 256;          // open at once; more are closed on accept
   unsigned idle_timeout_s = 10;        // a connection silent this long is closed
   size_t request_bytes = 8 * 1024;     // request line and headers together
-  unsigned listen_backlog = 32;
+  // Connects not yet taken wait here; one beyond it is dropped and retried
+  // by the client a second later. As deep as the connections allowed, so
+  // that a burst of them never holds up a page while the server's thread is
+  // slow to take them (a busy machine).
+  unsigned listen_backlog = 256;
 };
 
 class HttpDashboard final : public Dashboard {
