@@ -217,7 +217,8 @@ TEST(HamlibRig, FollowsRigctldLosesItAndFindsItAgain) {
 
   daemon.Start();
   ASSERT_TRUE(daemon.Command("F 21025000\nM CWR 500\n"));
-  r = WaitFor(rig, [](const RigReading& x) { return x.frequency_hz == 21025000; });
+  // The two settings are two commands: a reading may fall between them.
+  r = WaitFor(rig, [](const RigReading& x) { return x.frequency_hz == 21025000 && x.mode == RigMode::kCwReverse; });
   EXPECT_EQ(r.state, State::kOk);
   EXPECT_EQ(r.mode, RigMode::kCwReverse);
 }

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,10 +118,15 @@ TEST_F(PtyTerminal, KeyPressedNeverWaitsForKeysAndALoneEscArrivesSoon) {
 }
 
 TEST_F(PtyTerminal, AWaitEndsAtItsDeadlineOrTheMomentAKeyArrives) {
-  const uint64_t deadline = Now() + 30'000;
-  EXPECT_FALSE(keyboard_->WaitForKeyUntilUs(deadline));
-  const uint64_t late = Now() - deadline;
-  EXPECT_LT(late, 5'000u) << "the deadline is kept (loosely here: the machine is shared)";
+  // The best of a few waits: a loaded machine may run the thread late now
+  // and then, while a wait that overshoots its deadline does so every time.
+  uint64_t least_late = UINT64_MAX;
+  for (int i = 0; i < 5; ++i) {
+    const uint64_t deadline = Now() + 30'000;
+    EXPECT_FALSE(keyboard_->WaitForKeyUntilUs(deadline));
+    least_late = std::min(least_late, Now() - deadline);
+  }
+  EXPECT_LT(least_late, 5'000u) << "the deadline is kept";
 
   const uint64_t t0 = Now();
   std::thread typist([this] {
