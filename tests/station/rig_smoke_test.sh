@@ -49,11 +49,16 @@ if [ "${1:-}" = --inner ]; then
   on b prepare_previous_setup DL1ABC "4117 3" 001
   on b start_shell
   on b start_with_previous_setup DL1ABC
+  # The screen is read between two readings of the machine's clock: on a
+  # busy machine the read alone may take seconds.
+  before=$(date -u +%s)
   shown=$(on b text_at 21 11 8)
-  now=$(date -u +%s)
+  after=$(date -u +%s)
   IFS=: read -r hh mm ss <<<"$shown"
-  offset=$(((10#$hh * 3600 + 10#$mm * 60 + 10#$ss - now % 86400 + 86400 + 43200) % 86400 - 43200))
-  [ $offset -ge 88 ] && [ $offset -le 92 ] || fail "PC b's clock is $offset s off, not 90 ('$shown')"
+  seconds_off() { echo $(((10#$hh * 3600 + 10#$mm * 60 + 10#$ss - $1 % 86400 + 86400 + 43200) % 86400 - 43200)); }
+  early=$(seconds_off "$before")
+  late=$(seconds_off "$after")
+  [ "$early" -ge 88 ] && [ "$late" -le 92 ] || fail "PC b's clock is $late to $early s off, not 90 ('$shown')"
 
   if rig_can_fault; then
     rig_partition a hub
@@ -73,8 +78,14 @@ if [ "${1:-}" = --inner ]; then
     [ "$delayed" -ge 170 ] && [ "$delayed" -le 600 ] || fail "round trip $delayed ms through a 100 ms each way link"
     rig_undelay a
     within 5000 rig_nats_ping a hub >/dev/null || fail "no answer once the delay is gone"
-    after=$(rig_nats_ping a hub)
-    [ "$after" -lt 50 ] || fail "round trip $after ms after the delay is gone"
+    # The best of three: a busy machine may hold up one round trip, the
+    # delay would hold up all.
+    after=
+    for _ in 1 2 3; do
+      rtt=$(rig_nats_ping a hub) || continue
+      [ -n "$after" ] && [ "$after" -le "$rtt" ] || after=$rtt
+    done
+    [ -n "$after" ] && [ "$after" -lt 50 ] || fail "round trip ${after:-none} ms after the delay is gone"
     echo "round trip: ${base} ms, ${delayed} ms delayed 100+-10 ms each way, ${after} ms after"
   else
     echo "rig: partitions, drops and delay left out (no network namespaces)"
