@@ -206,6 +206,30 @@ TEST_F(StationPcs, AClockOffTheOthersIsNamedAtMostOnceAMinute) {
       << NoticeOf(far.fake);
 }
 
+// The PC whose clock is off hears the others one at a time, as a start
+// meets them: it names the first one, and its own clock as soon as the
+// second shows that it is ours that is off, not a minute later.
+TEST_F(StationPcs, APcHearingTheOthersOneByOneNamesItsOwnClockOnceItCan) {
+  StationPc far{server, "RUN2"};
+  far.fake.SetClock({2027, 1, 2, 12, 1, 30});  // 90 s ahead
+  AnnounceStatus(mult.p());
+  ServeStationNews(far.p());
+  EXPECT_NE(NoticeOf(far.fake).find("clock of MULT is 90 s off"), std::string::npos) << NoticeOf(far.fake);
+  far.WaitMs(300);
+  run.WaitMs(300);
+  AnnounceStatus(run.p());
+  ServeStationNews(far.p());
+  EXPECT_NE(NoticeOf(far.fake).find("this PC's clock is 90 s off the others"), std::string::npos)
+      << NoticeOf(far.fake);
+  // The same again, within the minute, is not shown again.
+  ClearNotice(far.fake);
+  for (StationPc* pc : {&far, &run, &mult}) pc->WaitMs(2500);
+  AnnounceStatus(run.p());
+  AnnounceStatus(mult.p());
+  ServeStationNews(far.p());
+  EXPECT_EQ(NoticeOf(far.fake).find("clock"), std::string::npos) << NoticeOf(far.fake);
+}
+
 // The panel's lines for this PC and a roster: gone and clock-off rows, no
 // radio, a radio above the HF bands, and more PCs than rows.
 TEST(StationPanelLines, ShowEveryFieldAndCountThePcsLeftOut) {

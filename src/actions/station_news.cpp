@@ -55,8 +55,12 @@ std::string BandAndMode(int band, int mode) {
 std::string Seconds(int64_t s) { return std::to_string(std::llabs(s)) + " s"; }
 
 // What is wrong with the clocks, or nothing: when every other PC heard is
-// off the same way, it is ours that is off.
-std::string ClockWarning(const Roster& roster, uint64_t now_us) {
+// off the same way, it is ours that is off. `who`: the PCs named ("" for ours).
+struct ClockNotice {
+  std::string text;
+  std::vector<std::string> who;
+};
+ClockNotice ClockWarning(const Roster& roster, uint64_t now_us) {
   const std::vector<std::string> off = ClocksOff(roster, now_us);
   if (off.empty()) return {};
   std::vector<const RosterEntry*> heard;
@@ -71,7 +75,7 @@ std::string ClockWarning(const Roster& roster, uint64_t now_us) {
       behind = behind && pc->ClockOffsetS < 0;
       least = std::min(least, static_cast<int64_t>(std::llabs(pc->ClockOffsetS)));
     }
-    if (ahead || behind) return "Station: this PC's clock is " + Seconds(least) + " off the others";
+    if (ahead || behind) return {"Station: this PC's clock is " + Seconds(least) + " off the others", {""}};
   }
   const auto offset = [&](const std::string& name) {
     for (const RosterEntry* pc : heard) {
@@ -79,10 +83,10 @@ std::string ClockWarning(const Roster& roster, uint64_t now_us) {
     }
     return int64_t{0};
   };
-  if (off.size() == 1) return "Station: clock of " + off[0] + " is " + Seconds(offset(off[0])) + " off";
+  if (off.size() == 1) return {"Station: clock of " + off[0] + " is " + Seconds(offset(off[0])) + " off", off};
   std::string text = "Station: clocks off:";
   for (size_t i = 0; i < off.size(); ++i) text += (i == 0 ? " " : ", ") + off[i] + " " + Seconds(offset(off[i]));
-  return text;
+  return {text, off};
 }
 
 }  // namespace
@@ -133,12 +137,16 @@ bool RefuseOccupiedBand(Program& p, int band, int mode) {
 void WarnOfClocks(Program& p) {
   StationRosterState& r = p.roster;
   const uint64_t now = p.platform.timer.NowUs();
-  if (r.ClockWarned && now - r.ClockWarnedUs < kClockWarningGapUs) return;
-  const std::string warning = ClockWarning(r.Pcs, now);
-  if (warning.empty()) return;
+  ClockNotice warning = ClockWarning(r.Pcs, now);
+  if (warning.text.empty()) return;
+  // The same PCs are named again only after the gap; others at once, so that
+  // a PC that heard one other first, and so named it, names its own clock as
+  // soon as a second one shows that it is ours that is off.
+  if (r.ClockWarned && warning.who == r.ClockWarnedOf && now - r.ClockWarnedUs < kClockWarningGapUs) return;
   r.ClockWarned = true;
   r.ClockWarnedUs = now;
-  ShowNotice(p, warning);
+  r.ClockWarnedOf = std::move(warning.who);
+  ShowNotice(p, warning.text);
 }
 
 void WaitForStationLog(Program& p) {

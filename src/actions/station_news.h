@@ -23,7 +23,7 @@ void TellBandOccupancy(Program& p);
 bool RefuseOccupiedBand(Program& p, int band, int mode);
 
 // A PC whose clock is off ours (or ours off all of theirs) is named in a
-// notice, at most once a minute. Nothing is ever retimed.
+// notice, the same PCs at most once a minute. Nothing is ever retimed.
 void WarnOfClocks(Program& p);
 
 // Before the first entry line, when this PC has nothing of its own yet: the

@@ -53,6 +53,7 @@ struct StationRosterState {
   // When a clock off the station's was last warned of (Timer, us).
   bool ClockWarned = false;
   uint64_t ClockWarnedUs = 0;
+  std::vector<std::string> ClockWarnedOf;  // the PCs it named ("" for ours)
   // The band and mode last checked for another PC running there.
   int CheckedBand = 0;
   int CheckedMode = 0;
