@@ -3,7 +3,10 @@
 # binaries, each in a namespace of its own on the rig's bridge and each
 # following a radio of its own (Hamlib's dummy radio behind rigctld), typed
 # at through tmux; what one operator does is read off the other PCs' screens.
-#  - A runs (CQ) on 20 CW; B switches to 20 CW by key and is told A runs there.
+#  - C's clock is 90 s ahead (libfaketime): A and B name it, C its own.
+#  - A's radio moves to 20 m: within 2 s the station panels of B and C have it.
+#  - A runs (CQ) on 20 CW; C switches to 20 CW by key and is told A runs
+#    there; B, with one signal per band, is refused the same key.
 #  - A broadcasts its QSOs and radio (UDP_BROADCAST to the bridge's broadcast
 #    address); a listener on a host of its own parses every datagram with
 #    python3's XML parser and checks them, field by field, against A's log:
@@ -83,6 +86,7 @@ for pc in a b c; do
   [ "$pc" != c ] || opts=(--clock-offset 90)
   settings=("OPERATOR=${pc^^}1OP")
   [ "$pc" != a ] || settings+=("UDP_BROADCAST=10.99.0.255")
+  [ "$pc" != b ] || settings+=("ONE_SIGNAL_PER_BAND=YES")
   rig_station_pc "$pc" "$pc" "${opts[@]}" --servers hub -- "${settings[@]}"
   rig_rigctld "$pc"
   rig_radio "$pc" F 7012000 M CW 500
@@ -91,6 +95,11 @@ for _ in $(seq 50); do [ -e "$DATAGRAMS.ready" ] && break; sleep 0.1; done
 [ -e "$DATAGRAMS.ready" ] || fail "the listener did not start: $(cat "$RIG_DIR/listener.log")"
 for pc in a b c; do rig_start "$pc"; done
 for pc in a b c; do on "$pc" wait_text 1 13 "RIG 7012.0 kHz" 5; done
+
+# ---- one clock -----------------------------------------------------------------
+# C started last, its clock 90 s ahead: A and B name it, C names its own.
+for pc in a b; do wait_notice "$pc" "Station: clock of PC3 is (89|90|91) s off" 5; done
+wait_notice c "Station: this PC's clock is (89|90|91) s off the others" 5
 
 # roots: the root element of every datagram so far, one a line.
 roots() {
@@ -111,20 +120,37 @@ wait_datagrams() {
   fail "no $count x $root among: $(roots | sort | uniq -c | tr '\n' ' ')"
 }
 
-# ---- who runs where ----------------------------------------------------------
-# A's radio goes to 20 m and A calls CQ there (the ZOTA style, Alt+C: CQ / Search).
+# ---- who is where --------------------------------------------------------------
+# B and C show the station panel (Alt+P); A's radio goes to 20 m: within 2 s
+# both panels have A there, at its frequency.
+panel_row() { echo "PC1 +A1OP +[0-9]+s +$1 CW +$2 +$3 +0/0"; }
+for pc in b c; do
+  on "$pc" keys M-p
+  wait_notice "$pc" "$(panel_row 7 7012 'S&P')" 5
+done
+t0=$(now_ms)
 rig_radio a F 14025000
+for pc in b c; do wait_notice "$pc" "$(panel_row 14 14025 'S&P')" 2; done
+echo "A's band change was on the panels of B and C after $(($(now_ms) - t0)) ms"
 on a wait_text 21 4 "14  CW" 5
+
+# ---- who runs where ----------------------------------------------------------
+# A calls CQ on 20 (the ZOTA style, Alt+C: CQ / Search), as the panels show.
 on a keys C-Insert
 on a wait_text 25 70 "ZOTA" 5
 on a keys M-c
 on a wait_text 24 67 "  CQ  " 5
-# B, still on 40, switches to 20 by key once A's run is told: A is named as running there.
 wait_said kolvarn.say.PC1.status '\|ST\|PC1\|A1OP\|4\|1\|14025000\|1\|' 3
-sleep 0.2
-on b keys M-b
-on b wait_text 21 4 "14  CW" 5
-wait_notice b "Station: PC1 already runs on 14 CW" 3
+for pc in b c; do wait_notice "$pc" "$(panel_row 14 14025 RUN)" 2; done
+# C, still on 40, switches to 20 by key: it is told that A runs there. B
+# refuses one signal per band: its band key leaves it on 40, with that notice.
+for pc in c b; do
+  on "$pc" keys M-b
+  wait_notice "$pc" "Station: PC1 already runs on 14 CW" 3
+done
+on c wait_text 21 4 "14  CW" 3
+sleep 0.3
+on b expect_text 21 4 "7   CW" "B's band after the refused key"
 
 # ---- broadcasts ----------------------------------------------------------------
 wait_datagrams RadioInfo 1
@@ -204,4 +230,4 @@ for p in problems:
     print(p, file=sys.stderr)
 sys.exit(1 if problems else 0)
 PY
-echo "team: occupancy notice, broadcasts ($(wc -l <"$DATAGRAMS") datagrams) checked against the log"
+echo "team: clocks, panels, occupancy, broadcasts ($(wc -l <"$DATAGRAMS") datagrams) checked against the log"
