@@ -7,6 +7,8 @@
 #  - A's radio moves to 20 m: within 2 s the station panels of B and C have it.
 #  - A runs (CQ) on 20 CW; C switches to 20 CW by key and is told A runs
 #    there; B, with one signal per band, is refused the same key.
+#  - A talks to all (B and C show it, with the sender and their time), then
+#    to B alone (C never shows it, not in its history either).
 #  - A broadcasts its QSOs and radio (UDP_BROADCAST to the bridge's broadcast
 #    address); a listener on a host of its own parses every datagram with
 #    python3's XML parser and checks them, field by field, against A's log:
@@ -152,6 +154,34 @@ on c wait_text 21 4 "14  CW" 3
 sleep 0.3
 on b expect_text 21 4 "7   CW" "B's band after the refused key"
 
+# ---- talk --------------------------------------------------------------------
+# talk_at PC HH:MM HH:MM TEXT: the PC shows TEXT from PC1 at its own time
+# (either minute: the message may cross one).
+talk_at() {
+  wait_notice "$1" "($2|$3) PC1: $4" 3
+}
+# talk TEXT: A's operator sends it (Alt+G, the text, Enter).
+talk() {
+  on a keys M-g
+  on a wait_for " To ALL:" 3
+  on a type_text "$1"
+  on a keys Enter
+}
+times=("$(date -u +%H:%M)" "$(date -u -d '+1 minute' +%H:%M)")
+ahead=("$(date -u -d '+90 seconds' +%H:%M)" "$(date -u -d '+150 seconds' +%H:%M)")
+talk "QRV on 40 in 5 min"
+talk_at b "${times[@]}" "QRV on 40 in 5 min"
+talk_at c "${ahead[@]}" "QRV on 40 in 5 min"
+# One to B alone: B shows it, C never does, not even in its history (Alt+R).
+talk "PC2: K3LR calling you on 20"
+talk_at b "${times[@]}" "K3LR calling you on 20"
+sleep 0.5
+on c keys M-r
+on c wait_for "PC1>ALL: QRV on 40 in 5 min" 3
+on c screen_shows "K3LR" && fail "C got the message to B alone: $(on c screen)"
+on c keys Space
+on c wait_gone "PC1>ALL" 3
+
 # ---- broadcasts ----------------------------------------------------------------
 wait_datagrams RadioInfo 1
 pc_qso a DL7AA 123
@@ -230,4 +260,4 @@ for p in problems:
     print(p, file=sys.stderr)
 sys.exit(1 if problems else 0)
 PY
-echo "team: clocks, panels, occupancy, broadcasts ($(wc -l <"$DATAGRAMS") datagrams) checked against the log"
+echo "team: clocks, panels, occupancy, talk, broadcasts ($(wc -l <"$DATAGRAMS") datagrams) checked against the log"
