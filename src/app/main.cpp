@@ -22,6 +22,7 @@
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/system_services.h"
 #include "platform/linux/terminal.h"
+#include "report/report_page.h"
 
 namespace {
 
@@ -146,7 +147,8 @@ int main(int argc, char** argv) {
   }
   // A dashboard that cannot listen (the port taken, the address not this
   // machine's) is told; the logger runs on without it.
-  if (!platform->StartDashboard(kolvarn::LiveDashboardPage(), error)) notices.push_back(error);
+  // The served page fetches data.json every few seconds.
+  if (!platform->StartDashboard(kolvarn::LiveReportPage("data.json"), error)) notices.push_back(error);
   if (!platform->StationProblem().empty()) notices.push_back(platform->StationProblem());
   if (!platform->HubProblem().empty()) notices.push_back(platform->HubProblem());
   const std::string sound_at_start = platform->SoundProblem();

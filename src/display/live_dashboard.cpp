@@ -2,13 +2,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/text.h"
 #include "report/report_figures.h"
 #include "report/report_json.h"
-#include "report/report_page.h"
 
 namespace kolvarn {
 namespace {
@@ -66,6 +66,5 @@ void PublishTimeToDashboard(Program& p) {
   Publish(p);
 }
 
-std::string LiveDashboardPage() { return LiveReportPage("data.json"); }
 
 }  // namespace kolvarn

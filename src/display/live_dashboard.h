@@ -6,8 +6,6 @@
 // done when no dashboard is served.
 #pragma once
 
-#include <string>
-
 #include "model/program.h"
 
 namespace kolvarn {
@@ -16,8 +14,5 @@ namespace kolvarn {
 void PublishLogToDashboard(Program& p);
 // The clock has moved on (the minute's tick): the same QSOs, a new moment.
 void PublishTimeToDashboard(Program& p);
-
-// The report page as the dashboard serves it: it fetches data.json every few seconds.
-std::string LiveDashboardPage();
 
 }  // namespace kolvarn
