@@ -150,8 +150,24 @@ start_kolvarn_pane() {
 # The pid of the pane's program; false when there is no pane.
 pane_pid() { tmux -L "$E2E_SOCK" display-message -p -t e2e '#{pane_pid}' 2>/dev/null; }
 
-# Ends the tmux server and with it the pane's program.
-stop_server() { tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true; }
+# Ends the tmux server and with it the pane's program, and waits (up to 5 s)
+# until it has gone: a new session would otherwise reach the server still
+# going down, and be refused.
+stop_server() {
+  tmux -L "$E2E_SOCK" kill-server 2>/dev/null || return 0
+  local i
+  for ((i = 0; i < 250; i++)); do
+    tmux -L "$E2E_SOCK" list-sessions >/dev/null 2>&1 || return 0
+    sleep 0.02
+  done
+}
+
+# pid_ended PID: the process has ended (a zombie not yet reaped has, too).
+pid_ended() {
+  local state
+  state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) || return 0
+  [ -z "$state" ] || [ "$state" = Z ]
+}
 
 keys() { tmux -L "$E2E_SOCK" send-keys -t e2e "$@"; }
 # Plain text, typed literally.

@@ -71,12 +71,6 @@ quit_shown() { grep -qF "Writing contest results" "$snap"; }
 operating_shown() { grep -qF "DL1ABC log:" "$snap" && [ "$(head -1 "$snap")" = 20 ]; }
 
 pid=""
-# The program is alive (a killed one may stay a zombie for a while).
-running() {
-  local state
-  state=$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null) || return 1
-  [ -n "$state" ] && [ "$state" != Z ]
-}
 start_program() {
   local i
   stop_server
@@ -169,8 +163,7 @@ while [ $kills -lt "$kills_wanted" ]; do
     for ((s = 0; s < steps; s++)); do
       begin_op
       if [ "$op" = quit ]; then
-        for ((i = 0; i < 300; i++)); do running || break; sleep 0.01; done
-        running && { fail "quit did not end the program"; break 2; }
+        within 10000 pid_ended "$pid" || { fail "quit did not end the program"; break 2; }
         grep -q '^<END-OF-FILE>' DL1ABC.log || fail "quit wrote no end section"
         restarts=$((restarts + 1))
         start_program && go_operating || { fail "start-up after quitting failed"; break 2; }
@@ -186,7 +179,7 @@ while [ $kills -lt "$kills_wanted" ]; do
   snapshot
   kill -KILL "$pid" 2>/dev/null
   kills=$((kills + 1))
-  for ((i = 0; i < 100; i++)); do running || break; sleep 0.01; done
+  within 10000 pid_ended "$pid" || fail "the program outlived SIGKILL by 10 s"
   # Was the operation in flight shown as done before the kill?
   shown=0
   case $op in

@@ -46,7 +46,9 @@ random_sleep() { sleep "$(printf '0.%03d' $((RANDOM % $1)))"; }
 kill_program() {  # true when the program was still there to be killed
   local pid
   pid=$(pane_pid) || return 1
-  kill -KILL "$pid" 2>/dev/null
+  kill -KILL "$pid" 2>/dev/null || return 1
+  # Its files are looked at next, and the next start takes its folder's lock.
+  within 10000 pid_ended "$pid" || { echo "FAIL: the program outlived SIGKILL by 10 s"; failed=1; }
 }
 
 failed=0
@@ -91,7 +93,6 @@ qso_lines DL1ABC.log >baseline
 [ "$(wc -l <baseline)" -eq 4500 ] || { echo "FAIL: first start-up replayed $(wc -l <baseline) of 4500 QSOs"; exit 1; }
 [ "$(end_sections DL1ABC.log)" -eq 0 ] || { echo "FAIL: the old end section was carried over"; exit 1; }
 stop_server
-sleep 0.1
 
 for ((round = 1; round <= rounds; round++)); do
   # 1. A kill at a random moment of the start-up (the replay and the two
@@ -116,7 +117,6 @@ for ((round = 1; round <= rounds; round++)); do
     fi
   fi
   stop_server
-  sleep 0.1
   check_files "during start-up" "$round"
 
   # 2. The next start-up recovers every QSO.
@@ -151,7 +151,6 @@ for ((round = 1; round <= rounds; round++)); do
     fi
   fi
   stop_server
-  sleep 0.1
   check_files "during quit" "$round"
 done
 
