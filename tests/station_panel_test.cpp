@@ -188,10 +188,11 @@ TEST_F(StationPcs, AClockOffTheOthersIsNamedAtMostOnceAMinute) {
     AnnounceStatus(mult.p());
     AnnounceStatus(far.p());
     ServeStationNews(run.p());
+    ServeStationNews(far.p());
   };
   hear_both(0);
   EXPECT_NE(NoticeOf(run.fake).find("Station: clock of RUN2 is 90 s off"), std::string::npos) << NoticeOf(run.fake);
-  EXPECT_EQ(NoticeOf(far.fake).find("clock"), std::string::npos) << "RUN2 has heard nobody yet";
+  EXPECT_EQ(NoticeOf(far.fake).find("this PC"), std::string::npos) << "RUN2 has heard one PC only";
 
   ClearNotice(run.fake);
   hear_both(30'000);
@@ -341,6 +342,58 @@ TEST_F(StationPcScreen, AltPShowsEachPcWithItsAgeGoneAfterTenSecondsAndHidesAsHe
   EXPECT_EQ(at_11s[3], " MULT     DL2MLT     gone ");
   EXPECT_EQ(at_11s[4], at_3s[4]) << "a gone PC's last status stays";
   EXPECT_EQ(hidden, after_help) << "hidden, the column is as after hiding help";
+}
+
+// Statuses are taken at every wake, not only at the entry line: through a
+// run of auto-CQ the panel keeps the others heard, and the band checks see
+// them running.
+TEST_F(StationPcScreen, StatusesAreTakenWhileSending) {
+  CopyDataFile("Texts.lst");
+  std::vector<std::string> during;
+  bool calling = false;
+  Tells(mult);
+  After(50);
+  PressExt(key::kAltP);
+  PressExt(key::kF10);
+  // A speed step up and back each two seconds: keys that leave the calling on.
+  for (int i = 0; i < 8; ++i) {
+    fake.Pause(1000);
+    PressExt(key::kUp);
+    fake.Pause(1000);
+    PressExt(key::kDown);
+    Tells(mult);
+  }
+  fake.Pause(500);
+  PressExt(key::kUp);
+  fake.Do([&] {
+    calling = program.keyer.AutoCqRunning;
+    during = Column();
+  });
+  Press(key::kEsc);
+  RunOperating();
+  ASSERT_TRUE(calling) << "still calling CQ 16 s on";
+  ASSERT_EQ(during.size(), 20u);
+  EXPECT_EQ(during[3].substr(0, 6), " MULT ");
+  EXPECT_EQ(during[3].find("gone"), std::string::npos) << during[3];
+}
+
+// Several statuses of one PC taken at once waited in the queue: the newest
+// may be seconds old, so its clock is not judged on them (it would look
+// behind ours); a status taken on its own is.
+TEST_F(StationPcs, AClockIsNotJudgedOnStatusesThatWaited) {
+  for (int i = 0; i < 3; ++i) {
+    mult.WaitMs(2000);
+    AnnounceStatus(mult.p());
+  }
+  ServeStationNews(run.p());  // MULT's clock reads 12:00:06, ours 12:00:00
+  ASSERT_EQ(run.p().roster.Pcs.size(), 1u);
+  EXPECT_EQ(run.p().roster.Pcs[0].ClockOffsetS, 0);
+  EXPECT_EQ(NoticeOf(run.fake).find("clock"), std::string::npos) << NoticeOf(run.fake);
+  mult.WaitMs(2000);
+  AnnounceStatus(mult.p());
+  ServeStationNews(run.p());
+  EXPECT_EQ(run.p().roster.Pcs[0].ClockOffsetS, 8);
+  EXPECT_NE(NoticeOf(run.fake).find("clock of MULT is 8 s off"), std::string::npos) << NoticeOf(run.fake);
 }
 
 // Redrawing the whole screen with the panel up draws the panel's cells as

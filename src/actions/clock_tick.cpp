@@ -7,7 +7,7 @@
 #include "display/clock_line.h"
 #include "display/entry_fields.h"
 #include "display/live_dashboard.h"
-#include "actions/right_panel.h"
+#include "actions/station_news.h"
 #include "actions/station_status_out.h"
 #include "display/operating_screen.h"
 
@@ -32,7 +32,7 @@ void SetDate(ClockState& c, const DateTime& now) {
 void UpdateClock(Program& p) {
   // Every wait of the program passes here: the station hears of us in time.
   AnnounceStatus(p);
-  RefreshStationPanel(p);
+  HearStation(p);
   // The clock belongs to OPERATING; in WRITELOG the times are typed.
   if (p.setup.LoggingMode != kOperating) {
     RestoreEntryCursor(p);

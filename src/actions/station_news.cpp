@@ -91,11 +91,13 @@ ClockNotice ClockWarning(const Roster& roster, uint64_t now_us) {
 
 }  // namespace
 
+void HearStation(Program& p) {
+  if (TakeStationStatus(p)) WarnOfClocks(p);
+  RefreshStationPanel(p);
+}
+
 bool ServeStationNews(Program& p) {
-  if (TakeStationStatus(p)) {
-    RefreshStationPanel(p);
-    WarnOfClocks(p);
-  }
+  HearStation(p);
   if (!p.talk.Unshown.empty()) ShowHeardTalk(p);
   if (!p.shared.Active) return false;
   const SharedLogNews news = ServeSharedLog(p);

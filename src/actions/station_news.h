@@ -12,6 +12,11 @@ namespace kolvarn {
 // when more is waiting: the caller should not sleep before it serves again.
 bool ServeStationNews(Program& p);
 
+// The other PCs' statuses taken into the roster at every wake of the program,
+// sending included (the panel's ages and the band checks stay true), the
+// panel redrawn where it changed and a clock off ours warned of.
+void HearStation(Program& p);
+
 // After a switch of band or mode (by key or by the radio): a notice names
 // the PC already running there. Only tells: with ONE_SIGNAL_PER_BAND the
 // keys are refused before, so a switch that lands there was the radio's, and

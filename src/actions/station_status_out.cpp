@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <map>
 
 #include "actions/talk.h"
 #include "station/station_status.h"
@@ -115,6 +116,9 @@ bool TakeStationStatus(Program& p, size_t most) {
   const uint64_t at = p.platform.timer.NowUs();
   const int64_t our_utc = UtcSecondsOf(p.platform.clock.NowUtc());
   const std::string us = OurName(p);
+  std::map<std::string, int64_t> offsets_before;
+  for (const RosterEntry& pc : p.roster.Pcs) offsets_before[pc.Status.Station] = pc.ClockOffsetS;
+  std::map<std::string, int> statuses;  // of each PC in this take
   for (const StationAnnouncement& a : heard) {
     if (a.topic == kTalkTopic) HearTalk(p, a);
     if (a.topic != kStatusTopic) continue;
@@ -122,7 +126,17 @@ bool TakeStationStatus(Program& p, size_t most) {
     // A status must come from the PC it names.
     if (!status || status->Station != a.station) continue;
     NoteStatus(p.roster.Pcs, *status, at, our_utc, us);
+    ++statuses[status->Station];
     changed = true;
+  }
+  // Several statuses of one PC in a take waited in the queue (we were busy
+  // elsewhere): the newest may be seconds old, which would look like a clock
+  // behind ours. Its clock is judged again from a status taken on its own.
+  for (RosterEntry& pc : p.roster.Pcs) {
+    const auto n = statuses.find(pc.Status.Station);
+    if (n == statuses.end() || n->second < 2) continue;
+    const auto before = offsets_before.find(pc.Status.Station);
+    pc.ClockOffsetS = before == offsets_before.end() ? 0 : before->second;
   }
   return changed;
 }
