@@ -2,9 +2,11 @@
 // typed into the call field of a PC with a 4500-QSO log), with every radio
 // moving: each PC follows a dummy radio behind rigctld whose frequency is
 // changed every 100 ms, so each status it tells the station is a new one.
-// First the PC logging alone, then the same PC as one of three on a real
-// nats-server, each of the three telling its status as often as it may;
-// both figures and their ratio, with the status messages the server carried.
+// A PC logging alone and a PC that is one of three on a real nats-server
+// (each of the three telling its status as often as it may) run side by
+// side and are typed at in turns, six letters each, so that the machine's
+// other work weighs on both alike; both figures and their ratio, with the
+// status messages the server carried.
 //
 // The binary is the one built beside this benchmark, or $KOLVARN_BINARY.
 #include <benchmark/benchmark.h>
@@ -58,13 +60,14 @@ class Every {
 // Each radio's VFO stepped through the 20 m CW segment every 100 ms.
 class MovingRadios {
  public:
-  explicit MovingRadios(const std::vector<std::unique_ptr<RigctldProcess>>& radios)
-      : mover_(100, [&radios, this] {
+  explicit MovingRadios(const std::vector<const RigctldProcess*>& radios)
+      : radios_(radios), mover_(100, [this] {
           hz_ = hz_ >= 14'060'000 ? 14'010'000 : hz_ + 100;
-          for (const auto& radio : radios) (void)radio->Command("F " + std::to_string(hz_) + "\n");
+          for (const RigctldProcess* radio : radios_) (void)radio->Command("F " + std::to_string(hz_) + "\n");
         }) {}
 
  private:
+  std::vector<const RigctldProcess*> radios_;
   uint64_t hz_ = 14'010'000;
   Every mover_;
 };
@@ -107,11 +110,6 @@ class StatusCounter {
   std::thread thread_;
 };
 
-struct Echoes {
-  std::vector<double> us;
-  std::string error = "a radio or a PC did not start";  // empty when timed
-  double statuses_per_s = 0;  // told by all the PCs while the keys were timed
-};
 
 // A PC's folder following its radio, and on the station when a server is given.
 std::unique_ptr<ContestFolder> PcFolder(int qsos, const RigctldProcess& radio, const NatsServerProcess* server,
@@ -144,48 +142,46 @@ std::unique_ptr<RigctldProcess> StartRadio() {
   return nullptr;
 }
 
-// Echo times of a PC with a 4500-QSO log while its radio and those of the
-// `pcs - 1` others move; the others' screens are read all the while, as their
-// terminals would. The others start first with a few QSOs each and are let
-// take the measured PC's QSOs before the keys are timed.
-Echoes TimeWithRadiosMoving(int pcs, const NatsServerProcess* server) {
-  Echoes result;
+// `pcs` PCs, each following a radio of its own; the last, the one timed, has
+// a 4500-QSO log. The others start first with a few QSOs each, have their
+// screens read all the while as their terminals would, and take the timed
+// PC's QSOs before it is typed at.
+struct Pcs {
   std::vector<std::unique_ptr<RigctldProcess>> radios;
   std::vector<std::unique_ptr<ContestFolder>> folders;
   std::vector<std::unique_ptr<PtyProgram>> programs;
-  std::vector<std::unique_ptr<Every>> terminals;
+  std::vector<std::unique_ptr<Every>> terminals;  // end before the programs
+  std::string error = "a radio did not start";    // empty when all are ready
+  PtyProgram& timed() { return *programs.back(); }
+};
+
+std::unique_ptr<Pcs> StartPcs(int pcs, const NatsServerProcess* server) {
+  auto set = std::make_unique<Pcs>();
   for (int i = 0; i < pcs; ++i) {
-    const bool measured = i == pcs - 1;
-    radios.push_back(StartRadio());
-    if (!radios.back()) return result;
-    folders.push_back(PcFolder(measured ? 4500 : 10, *radios.back(), server, "TEAM" + std::to_string(i + 1)));
-    programs.push_back(std::make_unique<PtyProgram>(Binary(), folders.back()->path()));
-    if (!programs.back()->Started() || !programs.back()->ToOperatingScreen()) {
-      result.error = "PC " + std::to_string(i + 1) + " of " + std::to_string(pcs) + " did not reach the operating screen";
-      return result;
+    const bool timed = i == pcs - 1;
+    set->radios.push_back(StartRadio());
+    if (!set->radios.back()) return set;
+    set->folders.push_back(PcFolder(timed ? 4500 : 10, *set->radios.back(), server, "TEAM" + std::to_string(i + 1)));
+    set->programs.push_back(std::make_unique<PtyProgram>(Binary(), set->folders.back()->path()));
+    if (!set->programs.back()->Started() || !set->programs.back()->ToOperatingScreen()) {
+      set->error = "PC " + std::to_string(i + 1) + " of " + std::to_string(pcs) + " did not reach the operating screen";
+      return set;
     }
-    PtyProgram* other = programs.back().get();
-    if (!measured) terminals.push_back(std::make_unique<Every>(0, [other] { other->Settle(50); }));
+    PtyProgram* other = set->programs.back().get();
+    if (!timed) set->terminals.push_back(std::make_unique<Every>(0, [other] { other->Settle(50); }));
   }
-  PtyProgram& measured = *programs.back();
   const uint64_t until = MonotonicUs() + 60'000'000;
-  for (size_t i = 0; i + 1 < folders.size(); ++i) {
-    while (QsoLines(folders[i]->path() + "/DL1ABC.log") < 4500) {
+  for (size_t i = 0; i + 1 < set->folders.size(); ++i) {
+    while (QsoLines(set->folders[i]->path() + "/DL1ABC.log") < 4500) {
       if (MonotonicUs() > until) {
-        result.error = "the other PCs did not take the measured PC's QSOs within a minute";
-        return result;
+        set->error = "the other PCs did not take the timed PC's QSOs within a minute";
+        return set;
       }
-      measured.Settle(100);
+      set->timed().Settle(100);
     }
   }
-  const MovingRadios moving(radios);
-  measured.Settle(2000);
-  std::unique_ptr<StatusCounter> counter;
-  if (server != nullptr) counter = std::make_unique<StatusCounter>(server->port());
-  const uint64_t t0 = MonotonicUs();
-  result.error = TimeTypedLetters(measured, kKeys, result.us) ? "" : "a key was not echoed within a second";
-  if (counter) result.statuses_per_s = counter->Seen() / (double(MonotonicUs() - t0) / 1e6);
-  return result;
+  set->error.clear();
+  return set;
 }
 
 void BM_KeystrokeToEchoInATeam(benchmark::State& state) {
@@ -194,24 +190,46 @@ void BM_KeystrokeToEchoInATeam(benchmark::State& state) {
     state.SkipWithError("nats-server did not start");
     return;
   }
-  Echoes alone, team;
-  for (auto _ : state) {
-    alone = TimeWithRadiosMoving(1, nullptr);
-    team = TimeWithRadiosMoving(3, &server);
-  }
-  if (!alone.error.empty() || !team.error.empty()) {
-    state.SkipWithError((alone.error.empty() ? "three PCs: " + team.error : "alone: " + alone.error).c_str());
+  const std::unique_ptr<Pcs> alone = StartPcs(1, nullptr);
+  const std::unique_ptr<Pcs> team = StartPcs(3, &server);
+  if (!alone->error.empty() || !team->error.empty()) {
+    state.SkipWithError((alone->error.empty() ? "three PCs: " + team->error : "alone: " + alone->error).c_str());
     return;
   }
-  const double alone_p50 = Percentile(alone.us, 0.50), alone_p99 = Percentile(alone.us, 0.99);
-  const double team_p50 = Percentile(team.us, 0.50), team_p99 = Percentile(team.us, 0.99);
+  std::vector<const RigctldProcess*> radios;
+  for (const Pcs* set : {alone.get(), team.get()}) {
+    for (const auto& radio : set->radios) radios.push_back(radio.get());
+  }
+  const MovingRadios moving(radios);
+  alone->timed().Settle(1000);
+  team->timed().Settle(1000);
+  std::vector<double> alone_us, team_us;
+  double statuses_per_s = 0;
+  for (auto _ : state) {
+    const StatusCounter counter(server.port());
+    const uint64_t t0 = MonotonicUs();
+    while (team_us.size() < kKeys) {
+      // One group of six letters each, in turns.
+      if (!TimeTypedLetters(alone->timed(), alone_us.size() + 1, alone_us) ||
+          !TimeTypedLetters(team->timed(), team_us.size() + 1, team_us)) {
+        state.SkipWithError("a key was not echoed within a second");
+        return;
+      }
+      // The PC not being typed at drains its terminal meanwhile.
+      team->timed().Settle(0);
+      alone->timed().Settle(0);
+    }
+    statuses_per_s = counter.Seen() / (double(MonotonicUs() - t0) / 1e6);
+  }
+  const double alone_p50 = Percentile(alone_us, 0.50), alone_p99 = Percentile(alone_us, 0.99);
+  const double team_p50 = Percentile(team_us, 0.50), team_p99 = Percentile(team_us, 0.99);
   state.counters["alone_p50_ms"] = alone_p50 / 1000;
   state.counters["alone_p99_ms"] = alone_p99 / 1000;
   state.counters["team_p50_ms"] = team_p50 / 1000;
   state.counters["team_p99_ms"] = team_p99 / 1000;
   state.counters["p50_ratio"] = team_p50 / alone_p50;
   state.counters["p99_ratio"] = team_p99 / alone_p99;
-  state.counters["statuses_per_s"] = team.statuses_per_s;
+  state.counters["statuses_per_s"] = statuses_per_s;
 }
 BENCHMARK(BM_KeystrokeToEchoInATeam)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
