@@ -122,6 +122,24 @@ TEST(WrapWords, BreaksOnlyAtBlanksUnlessAWordFillsALine) {
   for (const Case& c : cases) EXPECT_EQ(WrapWords(c.text, c.width), c.lines) << c.text;
 }
 
+TEST(FitWords, WrapsWithinTheRowsAndMarksACutAtAWord) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  };
+  // Rows of 12 characters, two of them.
+  const Case cases[] = {
+      {"fits in two rows", {"fits in two", "rows"}},
+      {"exactly twelve chars", {"exactly", "twelve chars"}},
+      {"one two three four five", {"one two", "three..."}},
+      {"one two three fourteen", {"one two", "three..."}},
+      {"aa bb ccccccccc ddd", {"aa bb", "ccccccccc..."}},
+      {"aa bb cccccccccc dd", {"aa bb", "ccccccccc..."}},
+      {"aa bb ccccccccccccccccc", {"aa bb", "ccccccccc..."}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitWords(c.text, 12, 2), c.lines) << c.text;
+}
+
 TEST(FunctionKeyBar, ShowsBoxesNamesAndLabels) {
   TextScreen s;
   DrawFunctionKeyBar(s, true);

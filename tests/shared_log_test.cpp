@@ -15,6 +15,7 @@
 #include "actions/station_news.h"
 #include "core/logging.h"
 #include "core/main_loop.h"
+#include "display/call_checks.h"
 #include "editing/log_editor.h"
 #include "fake_platform.h"
 #include "fake_station.h"
@@ -380,6 +381,46 @@ TEST_F(SharedLogOperating, AnotherPcsQsoArrivesWhileTheOperatorTypesAndNeverTouc
             std::string::npos)
       << server.Stream().back().text;
   EXPECT_NE(fake.ScreenDump().find("OH2CCC"), std::string::npos) << "in the recent QSOs";
+}
+
+// A refusal (wrong credentials, a name online elsewhere) comes while an empty
+// folder waits for the station's log: the wait ends, the refusal stays until
+// the operator's next key, whatever notice comes meanwhile, and the PC logs alone.
+TEST_F(SharedLogOperating, ARefusalEndsTheWaitAndStaysUntilTheNextKey) {
+  FakeStationServer server;
+  FakeStationLink link(server, "RUN");
+  fake.platform().station = &link;
+  link.OnNews([this] { fake.NewsAt(fake.NowMs() + 1, News::kStation); });
+  fake.SetClock({2027, 1, 2, 12, 0, 0});
+  server.Plant("MULT", "MULT-1", OthersQso(1, "OH1AAA"));
+  server.Down();  // nothing is delivered before the refusal
+  const auto notice = [this] {
+    return fake.TextIn(area::kNeededMults, 1) + "|" + fake.TextIn(area::kNeededMults, 2);
+  };
+  link.Refuse("wrong credentials for RUN at nats://10.99.0.10:4222 (Authorization Violation)");
+  std::vector<std::string> seen;
+  fake.Do([&] {
+    seen.push_back(notice());
+    ShowBriefNotice(program, "Radio: no answer");
+    seen.push_back(notice());
+  });
+  Type("u");
+  fake.Do([&] {
+    ShowBriefNotice(program, "Radio: 14.5 MHz");
+    seen.push_back(notice());
+  });
+  Type("a3aaa 5");
+  Press(key::kEnter);
+  fake.SetIdleLimitMs(100);
+  RunOperating();
+  const std::string refusal = "Station: refused: wrong   |credentials for RUN at... ";
+  ASSERT_EQ(seen.size(), 3u) << "the wait ended on the refusal";
+  EXPECT_EQ(seen[0], refusal) << fake.ScreenDump();
+  EXPECT_EQ(seen[1], refusal) << "a notice before the next key waits behind the refusal";
+  EXPECT_EQ(seen[2].substr(0, 16), "Radio: 14.5 MHz ") << "after the key, notices are shown at once";
+  EXPECT_EQ(QsoCallsOf(ReadFileOrEmpty("DL1ABC.log")), (std::vector<std::string>{"UA3AAA"}));
+  server.Up();
+  EXPECT_EQ(server.StreamCount("RUN"), 0u) << "a refused PC logs alone";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "actions/right_panel.h"
 #include "actions/station_status_out.h"
 #include "actions/typed_call.h"
+#include "display/call_checks.h"
 #include "display/live_dashboard.h"
 #include "display/operating_screen.h"
 #include "display/talk_view.h"
@@ -22,16 +23,18 @@
 namespace kolvarn {
 namespace {
 
-constexpr Rect kNotice = area::kNeededMults;
+// Wrapped at blanks within the notice's rows; a text too long for them ends
+// with the cut mark.
+void ShowNotice(Program& p, const std::string& text) { ShowNoticeLines(p, FitWords(text, kNoticeWidth, kNoticeRows)); }
 
-void ShowNotice(Program& p, const std::string& text) {
-  TextScreen& s = p.screen;
-  KeepScreenState keep(s);
-  ClearWindow(s, kNotice, role::kNoticeBackground, role::kNotice);
-  const std::vector<std::string> lines = WrapWords(text, static_cast<size_t>(kNotice.Width() - 1));
-  for (size_t row = 0; row < lines.size() && row < static_cast<size_t>(kNotice.Height()); ++row) {
-    s.GotoXY(1, static_cast<int>(row) + 1);
-    s.Write(lines[row]);
+// The link's state as last told. A refusal stays until the operator's next
+// key: it says why this PC logs alone, and nothing else may hide it unread.
+void ShowLinkState(Program& p) {
+  const std::string text = p.shared.ShownState.empty() ? SharedLogStateText(p) : p.shared.ShownState;
+  if (SharedLogRefused(p)) {
+    HoldNoticeLines(p, FitWords(text, kNoticeWidth, kNoticeRows));
+  } else {
+    ShowNotice(p, text);
   }
 }
 
@@ -108,11 +111,11 @@ bool ServeStationNews(Program& p) {
     RefreshCallChecks(p);
     PublishLogToDashboard(p);
   }
-  if (news.StateChanged) p.shared.Notices.push_back(p.shared.ShownState);
   if (!p.shared.Notices.empty()) {
-    ShowNotice(p, p.shared.Notices.back());
+    if (!news.StateChanged) ShowNotice(p, p.shared.Notices.back());
     p.shared.Notices.clear();
   }
+  if (news.StateChanged) ShowLinkState(p);
   return p.shared.MoreWaiting;
 }
 
@@ -175,7 +178,7 @@ void WaitForStationLog(Program& p) {
     // Nothing is logged before the station's log is in.
     ErrorTone(p.platform, false);
   }
-  ShowNotice(p, p.shared.ShownState.empty() ? SharedLogStateText(p) : p.shared.ShownState);
+  ShowLinkState(p);
   KeepScreenState keep(p.screen);
   DrawRecentQsos(p);
   DrawScoreTable(p);

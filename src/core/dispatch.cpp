@@ -119,6 +119,7 @@ void DispatchKey(Program& p) {
     k = NextInputFor(p.platform.keyboard, EntryLineKeys());
     for (; IsNews(k); k = NextInputFor(p.platform.keyboard, EntryLineKeys())) DispatchKeyIn(EntryLineKeys(), p, k);
   }
+  ReleaseHeldNotice(p);
   DispatchKeyIn(EntryLineKeys(), p, UpperKey(k));
   SettleSharedSerial(p);
 }

@@ -122,6 +122,7 @@ void DrawCallChecks(const Program& p, const CallMatches& m) {
       s.Write(" DUPE ");
     }
   }
+  if (!p.op.HeldNotice.empty()) DrawNotice(s, p.op.HeldNotice);
   NormalColours(s);
   SetWindow(s, area::kCallWindow);
   s.GotoXY(e.Cursor, 1);
@@ -165,16 +166,39 @@ void ShowNeededMults(TextScreen& s, const ContestState& contest) {
 }
 
 // One column short of the area: writing its last cell would scroll it.
-void ShowBriefNotice(Program& p, const std::string& text) {
+void DrawNotice(TextScreen& s, const std::vector<std::string>& lines) {
   constexpr Rect kNotice = area::kNeededMults;
-  TextScreen& s = p.screen;
   KeepScreenState keep(s);
   ClearWindow(s, kNotice, role::kNoticeBackground, role::kNotice);
-  const std::vector<std::string> lines = WrapWords(text, static_cast<size_t>(kNotice.Width() - 1));
-  for (size_t row = 0; row < lines.size() && row < static_cast<size_t>(kNotice.Height()); ++row) {
+  for (size_t row = 0; row < lines.size() && row < kNoticeRows; ++row) {
     s.GotoXY(1, static_cast<int>(row) + 1);
     s.Write(lines[row]);
   }
+}
+
+void ShowBriefNotice(Program& p, const std::string& text) { ShowNoticeLines(p, WrapWords(text, kNoticeWidth)); }
+
+void ShowNoticeLines(Program& p, std::vector<std::string> lines) {
+  if (!p.op.HeldNotice.empty()) {
+    p.op.NoticeBehind = std::move(lines);
+    return;
+  }
+  DrawNotice(p.screen, lines);
+}
+
+void HoldNoticeLines(Program& p, std::vector<std::string> lines) {
+  if (lines.empty()) lines.emplace_back();
+  DrawNotice(p.screen, lines);
+  p.op.HeldNotice = std::move(lines);
+  p.op.NoticeBehind.clear();
+}
+
+void ReleaseHeldNotice(Program& p) {
+  if (p.op.HeldNotice.empty()) return;
+  p.op.HeldNotice.clear();
+  if (p.op.NoticeBehind.empty()) return;
+  DrawNotice(p.screen, p.op.NoticeBehind);
+  p.op.NoticeBehind.clear();
 }
 
 }  // namespace kolvarn

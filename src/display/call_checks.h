@@ -38,5 +38,17 @@ void ShowNeededMults(TextScreen& s, const ContestState& contest);
 // keyer's), broken at blanks so that an address or a file name stays whole;
 // the next check of a typed call clears it.
 void ShowBriefNotice(Program& p, const std::string& text);
+// The notice's lines as they are to be drawn (at most kNoticeRows of
+// kNoticeWidth), waiting behind a held notice.
+inline constexpr size_t kNoticeWidth = static_cast<size_t>(area::kNeededMults.Width() - 1);
+inline constexpr size_t kNoticeRows = static_cast<size_t>(area::kNeededMults.Height());
+void ShowNoticeLines(Program& p, std::vector<std::string> lines);
+// The lines in the notice's rows, whatever is held.
+void DrawNotice(TextScreen& s, const std::vector<std::string>& lines);
+// A notice that stays until the next key (ReleaseHeldNotice), whatever
+// notice comes meanwhile; the call checks draw it again over their rows.
+void HoldNoticeLines(Program& p, std::vector<std::string> lines);
+// At a key: the held notice may go; the one that waited behind it is shown.
+void ReleaseHeldNotice(Program& p);
 
 }  // namespace kolvarn

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/qso.h"
 
@@ -40,6 +41,11 @@ struct OperatingState {
   uint8_t CheckListRows = 17;
   std::optional<DeletedQso> LastDeletedQso;
   bool NotLoggedShown = false;  // until the next key
+  // A notice the operator must read (the station refused this PC) stays
+  // until the next key, drawn again over the call checks that clear its
+  // rows; the newest notice meanwhile waits behind it. Lines as drawn.
+  std::vector<std::string> HeldNotice;
+  std::vector<std::string> NoticeBehind;
 
   bool operator==(const OperatingState&) const = default;
 };

@@ -110,6 +110,21 @@ std::vector<std::string> WrapWords(std::string_view text, size_t width) {
   return lines;
 }
 
+std::vector<std::string> FitWords(std::string_view text, size_t width, size_t rows) {
+  std::vector<std::string> lines = WrapWords(text, width);
+  if (lines.size() <= rows) return lines;
+  lines.resize(rows);
+  if (rows == 0 || width < kCutMark.size()) return lines;
+  std::string& last = lines.back();
+  const size_t room = width - kCutMark.size();
+  if (last.size() > room) {
+    const size_t blank = last.rfind(' ', room);
+    last.resize(blank == std::string::npos ? room : blank);
+  }
+  last += kCutMark;
+  return lines;
+}
+
 void Beep(Platform& p, unsigned hz, unsigned ms) {
   p.speaker.ToneOn(hz);
   p.timer.WaitMs(ms);

@@ -78,6 +78,11 @@ void DrawFunctionKeyBar(TextScreen& s, bool show);
 // address or a device name is never cut across two lines; only a word longer
 // than a line is cut.
 std::vector<std::string> WrapWords(std::string_view text, size_t width);
+// WrapWords within `rows` lines: a text that needs more ends its last line
+// with "..." after the last word that still fits there, so that a cut text
+// reads as cut (a word longer than a line is cut before the mark).
+inline constexpr std::string_view kCutMark = "...";
+std::vector<std::string> FitWords(std::string_view text, size_t width, size_t rows);
 
 void Beep(Platform& p, unsigned hz, unsigned ms);
 // The Morse "?" at 540 Hz; with wait_for_exit one key is read and Alt+X ends the program.

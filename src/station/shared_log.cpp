@@ -192,7 +192,11 @@ bool SharedLogCaughtUp(Program& p) {
   StationLink* link = Link(p);
   if (!link || !p.shared.CatchingUp) return true;
   const StationLinkState state = link->State();
-  if (state.connects > 0 && state.caught_up && !p.shared.MoreWaiting) p.shared.CatchingUp = false;
+  if (state.kind == StationLinkState::Kind::kRefused) {
+    SkipCatchUp(p);
+  } else if (state.connects > 0 && state.caught_up && !p.shared.MoreWaiting) {
+    p.shared.CatchingUp = false;
+  }
   return !p.shared.CatchingUp;
 }
 
@@ -370,6 +374,11 @@ SharedLogNews ServeSharedLog(Program& p, size_t most) {
   s.MoreWaiting = deliveries.size() >= most;
   if (!deliveries.empty() && ApplyStationEvents(p, deliveries)) news.LogChanged = true;
   return news;
+}
+
+bool SharedLogRefused(const Program& p) {
+  StationLink* link = Link(p);
+  return link != nullptr && link->State().kind == StationLinkState::Kind::kRefused;
 }
 
 std::string SharedLogStateText(const Program& p) {

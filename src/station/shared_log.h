@@ -40,7 +40,8 @@ void OpenSharedLog(Program& p);
 // take what the station holds, our own earlier events included.
 bool SharedLogWantsCatchUp(const Program& p);
 // The link has said that it delivered what the stream held when it
-// connected, and every delivery is taken.
+// connected, and every delivery is taken; or the station refused this PC,
+// which then logs alone as after SkipCatchUp.
 bool SharedLogCaughtUp(Program& p);
 // Logging starts before the catch-up ends (no server answers): our new
 // events get numbers no earlier run of this PC can have used.
@@ -67,6 +68,8 @@ struct SharedLogNews {
 SharedLogNews ServeSharedLog(Program& p, size_t most = 256);
 // "Station: online as RUN-1", "Station: no server answers, logging on alone" ...
 std::string SharedLogStateText(const Program& p);
+// The servers or the station refused this PC: it logs alone for this run.
+bool SharedLogRefused(const Program& p);
 
 // Applies a batch of delivered events (the heart of ServeSharedLog, for
 // callers that have the texts at hand): returns true when the log changed.
