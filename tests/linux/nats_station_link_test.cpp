@@ -3,6 +3,7 @@
 #include "platform/linux/nats_station_link.h"
 
 #include <gtest/gtest.h>
+#include <nats/nats.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -122,20 +123,107 @@ TEST_F(NatsLink, RefusalsSayWhy) {
     std::string name, user, password, why;
   };
   const Case cases[] = {
-      {"PC2", "PC2", "wrong", "refused this PC's credentials"},
-      {"PC1", "PC1", "change-me-PC1", "the name PC1 is online on another PC"},
+      {"PC2", "PC2", "wrong", "wrong credentials for PC2 at " + server.Url()},
+      {"PC1", "PC1", "change-me-PC1", "another PC is online as PC1 at " + server.Url()},
   };
   for (const Case& c : cases) {
     auto other = Link(c.name, c.user, c.password);
     ASSERT_TRUE(Eventually([&] { return other->State().kind == StationLinkState::Kind::kRefused; })) << c.why;
     EXPECT_NE(other->State().detail.find(c.why), std::string::npos) << other->State().detail;
   }
+  // PC1 asks for its name again soon after the question: the refused PC no
+  // longer answers for it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  EXPECT_TRUE(Online(*a)) << a->State().detail;
   // PC3 logged in as PC2 cannot publish on its own subject: nothing arrives.
   auto impostor = Link("PC3", "PC2", "change-me-PC2");
   ASSERT_TRUE(Eventually([&] { return Online(*impostor); })) << impostor->State().detail;
   impostor->Publish("PC3-1", Event("PC3-1"));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(a->TakeDelivered(10).empty());
+}
+
+// Polls until `done` or `seconds` have passed.
+bool Within(int seconds, const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+// Another client online under PC1's name, that PC1's check at connect did
+// not see (its question came while PC1 was away, or never reached it): it
+// answers for the name, and may ask for it itself, late.
+class Impostor {
+ public:
+  Impostor(const std::string& url, bool asks) {
+    natsOptions* opts = nullptr;
+    natsOptions_Create(&opts);
+    natsOptions_SetURL(opts, url.c_str());
+    natsOptions_SetUserInfo(opts, "PC1", "change-me-PC1");
+    natsOptions_SetNoEcho(opts, true);
+    ok_ = natsConnection_Connect(&nc_, opts) == NATS_OK;
+    natsOptions_Destroy(opts);
+    if (!ok_) return;
+    ok_ = natsConnection_Subscribe(&sub_, nc_, "kolvarn.who.PC1", Answer, nullptr) == NATS_OK;
+    if (ok_ && asks) ok_ = natsConnection_PublishRequestString(nc_, "kolvarn.who.PC1", "_INBOX.late", "?") == NATS_OK;
+    if (ok_) ok_ = natsConnection_Flush(nc_) == NATS_OK;
+  }
+  ~Impostor() {
+    if (sub_ != nullptr) natsSubscription_Destroy(sub_);
+    if (nc_ != nullptr) natsConnection_Destroy(nc_);
+  }
+  Impostor(const Impostor&) = delete;
+  Impostor& operator=(const Impostor&) = delete;
+  bool ok() const { return ok_; }
+ private:
+  static void Answer(natsConnection* nc, natsSubscription* /*sub*/, natsMsg* msg, void* /*closure*/) {
+    if (natsMsg_GetReply(msg) != nullptr) natsConnection_PublishString(nc, natsMsg_GetReply(msg), "here");
+    natsMsg_Destroy(msg);
+  }
+  natsConnection* nc_ = nullptr;
+  natsSubscription* sub_ = nullptr;
+  bool ok_ = false;
+};
+
+// The name is checked not only at connect: a PC that finds another online
+// under its name gives the name up and answers for it no more. Soon after
+// the other asked for it, and within the periodic check when it never did.
+TEST_F(NatsLink, APcOnlineUnderOurNameIsFoundWhileOnline) {
+  struct Case {
+    bool asks;
+    int within_s;
+  };
+  for (const Case c : {Case{true, 4}, Case{false, 14}}) {
+    auto a = Link(*this, "PC1");
+    ASSERT_TRUE(Eventually([&] { return Online(*a); })) << a->State().detail;
+    Impostor impostor(server.Url(), c.asks);
+    ASSERT_TRUE(impostor.ok());
+    ASSERT_TRUE(Within(c.within_s, [&] { return a->State().kind == StationLinkState::Kind::kRefused; }))
+        << "asks " << c.asks << ": " << a->State().detail;
+    EXPECT_NE(a->State().detail.find("another PC is online as PC1"), std::string::npos) << a->State().detail;
+  }
+}
+
+// After a server restart the PCs connect again at once; two under one name
+// are never both online.
+TEST_F(NatsLink, TwoPcsUnderOneNameAreNeverBothOnlineAfterARestart) {
+  auto a = Link(*this, "PC1");
+  ASSERT_TRUE(Eventually([&] { return Online(*a); }));
+  server.Kill();
+  ASSERT_TRUE(Eventually([&] { return a->State().kind == StationLinkState::Kind::kDown; }));
+  ASSERT_TRUE(server.Start(kUsers));
+  auto b = Link(*this, "PC1");
+  const auto settled = [](NatsStationLink& l) {
+    const StationLinkState::Kind k = l.State().kind;
+    return k == StationLinkState::Kind::kOnline || k == StationLinkState::Kind::kRefused;
+  };
+  ASSERT_TRUE(Within(10, [&] { return settled(*a) && settled(*b); }));
+  // Past the checks made soon after the other's question.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  EXPECT_FALSE(Online(*a) && Online(*b));
 }
 
 TEST(StationCredentialsFile, OwnerOnlyAndNotEmpty) {

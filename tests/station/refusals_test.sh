@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Who may join a station, and what is read from the network. A PC with wrong
 # credentials and a second PC under a name already online are refused with
-# a message on their screens and log on alone; the QSOs of a PC whose
+# a message on their screens, which ends their wait for the station's log
+# and stays until a key, and log on alone; a PC that comes back to its name
+# taken meanwhile by another is refused as it comes back; the QSOs of a PC whose
 # contest is of another year are skipped by the others with a notice; a
 # client with one PC's credentials may not publish on another PC's subject;
 # a malformed event and an oversized one on the stream are reported and
@@ -20,23 +22,26 @@ for pc in a b c; do
   rig_station_pc "$pc" pcs "${offset[@]}" --servers hub --
 done
 pc_credentials a "PC1:not-the-password"
-# start_waiting PC: past the previous setup to the wait for the station's
-# log (its log is empty); Esc logs on without waiting.
-start_waiting() {
+# start_refused PC WHY: past the previous setup to the wait for the station's
+# log (its log is empty), which the refusal ends: the entry line is there
+# without a key, and the refusal (WHY, a regular expression) is still shown
+# over it a while later.
+start_refused() {
   on "$1" start_shell
   on "$1" start_kolvarn
   on "$1" wait_for 'kB free memory' 15
   on "$1" keys Space
   on "$1" wait_for 'CTRL\+ENTER for previous setup' 15
   on "$1" keys C-j
-  wait_notice "$1" "Station: taking the station's log first" 15
-  on "$1" keys Escape
   on "$1" wait_row 21 '^ .{9}[0-9]{2}:[0-9]{2}:[0-9]{2} ' 15
+  wait_notice "$1" "Station: refused: $2" 10
+  sleep 2
+  wait_notice "$1" "Station: refused: $2" 1
 }
 
 rig_start b
 # Wrong credentials: the server refuses them, and a logs alone.
-start_waiting a
+start_refused a "wrong credentials for PC1 at\.\.\."
 pc_burst a 1
 grep -q 'Authentication Error.*PC1\|PC1.*[Aa]uthentication' "$RIG_DIR/srv-hub/server.log" ||
   fail "the server did not refuse PC1's credentials: $(grep -i auth "$RIG_DIR/srv-hub/server.log" | tail -3)"
@@ -46,7 +51,7 @@ grep -q 'Authentication Error.*PC1\|PC1.*[Aa]uthentication' "$RIG_DIR/srv-hub/se
 rig_station_pc d pcs --servers hub --
 sed -i 's/^STATION_NAME = .*/STATION_NAME = PC2/' "$(pc_dir d)/kolvarn.cfg"
 pc_credentials d "PC2:change-me-PC2"
-start_waiting d
+start_refused d "another PC is online as PC2"
 pc_burst d 1
 on b screen_shows "refused" && fail "b was refused when d took its name"
 
@@ -78,3 +83,30 @@ on b screen | grep -q $'\e' && fail "an escape from the network reached b's scre
 pc_burst b 1 2
 [ "$(pc_qsos b | wc -l)" = 2 ] || fail "b's log is not its own two QSOs: $(pc_qsos b)"
 echo "refusals: credentials, a name online, another contest, another's subject, malformed and oversized events"
+
+# b away (its host cut off from the server) while e starts under b's name
+# PC2 and takes it; once b is back it is refused, and e logs on as PC2.
+if ! rig_can_fault; then
+  echo "rig: no network namespaces: a PC away and back is not tried"
+  exit 0
+fi
+rig_host late
+rig_station_pc e late --servers hub --
+sed -i 's/^STATION_NAME = .*/STATION_NAME = PC2/' "$(pc_dir e)/kolvarn.cfg"
+pc_credentials e "PC2:change-me-PC2"
+rig_partition pcs hub
+wait_notice b "Station: no server answers" 15
+rig_start e
+# e's link has connected (the server lists it) and asked for the name in vain.
+deadline=$(($(now_ms) + 15000))
+until rig_monitor hub connz | tr -d '\n' | grep -Eq "\"ip\": \"${RIG_IP[late]}\"[^}]*\"name\": \"kolvarn PC2\""; do
+  [ "$(now_ms)" -lt $deadline ] || fail "e did not connect to the server"
+  sleep 0.2
+done
+sleep 2
+rig_heal
+wait_notice b "Station: refused: another PC is online as PC2" 20
+pc_burst e 1
+pc_burst b 1 3
+[ "$(pc_qsos b | wc -l)" = 3 ] || fail "b's log is not its own three QSOs: $(pc_qsos b)"
+echo "a PC back to its name taken meanwhile by another: refused as it comes back"

@@ -11,6 +11,7 @@
 // name that is online.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -63,6 +64,9 @@ class NatsStationLink final : public StationLink {
   NatsStationLink(const StationSettings& settings, StationCredentials credentials, std::function<void()> news);
   struct Session;
   void Run();
+  // One connection, until it is lost or stopped (nullopt), or refused (why).
+  std::optional<std::string> Serve(uint64_t& taken_seq);
+  std::string ServerList() const;
   void SetState(StationLinkState::Kind kind, const std::string& detail);
   void Tell();
 
@@ -80,6 +84,7 @@ class NatsStationLink final : public StationLink {
   std::deque<std::pair<std::string, std::string>> to_announce_;
   std::deque<StationDelivery> delivered_;
   std::deque<StationAnnouncement> announcements_;
+  std::atomic<uint32_t> asked_{0};  // the questions for our name answered
   std::thread worker_;
 };
 
