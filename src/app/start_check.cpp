@@ -175,6 +175,7 @@ void CheckStationLink(Report& report, const lp::PlatformSettings& settings) {
     report.Ok("no STATION_SERVERS: this PC logs alone");
     for (const auto& [set, name] : {std::pair{!st.name.empty(), "STATION_NAME"},
                                     std::pair{!st.credentials.empty(), "STATION_CREDENTIALS"},
+                                    std::pair{!st.ca.empty(), "STATION_CA"},
                                     std::pair{st.hub, "STATION_HUB"},
                                     std::pair{st.serials != SerialRule::kPc, "SERIALS"},
                                     std::pair{st.one_signal_per_band, "ONE_SIGNAL_PER_BAND"}}) {
@@ -198,6 +199,16 @@ void CheckStationLink(Report& report, const lp::PlatformSettings& settings) {
     } else {
       report.Problem(error);
     }
+  }
+  // A CA file that cannot be used is among the settings' problems already.
+  bool tls = false;
+  for (const std::string& url : st.servers) tls = tls || url.starts_with("tls://");
+  int certificates = 0;
+  if (!st.ca.empty() && lp::StationCaProblem(st.ca, &certificates).empty()) {
+    report.Ok("STATION_CA = " + st.ca + ": " + std::to_string(certificates) + " certificate" +
+              (certificates == 1 ? "" : "s") + " that tls:// servers are trusted by");
+  } else if (st.ca.empty() && tls) {
+    report.Ok("no STATION_CA: a tls:// server needs a certificate this system trusts");
   }
   if (st.hub) report.Ok("STATION_HUB = YES: this PC starts nats-server, its files in station-hub/");
   report.Ok(st.one_signal_per_band ? "ONE_SIGNAL_PER_BAND = YES: a band or mode key is refused where another PC runs"

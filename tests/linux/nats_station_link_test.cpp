@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -224,6 +225,63 @@ TEST_F(NatsLink, TwoPcsUnderOneNameAreNeverBothOnlineAfterARestart) {
   // Past the checks made soon after the other's question.
   std::this_thread::sleep_for(std::chrono::milliseconds(3000));
   EXPECT_FALSE(Online(*a) && Online(*b));
+}
+
+// A server with a tls block and a certificate of a CA made here by openssl:
+// the link trusts it through STATION_CA, and without that CA (none, another
+// CA, a file that is not there) it is not online and says why.
+class NatsTlsLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string& d = server.folder();
+    const std::string make =
+        "cd '" + d + "' && printf 'subjectAltName=IP:127.0.0.1\\n' >san.ext && " + Certificate("ca", "kolvarn test CA") +
+        " && " + Certificate("other", "another CA") +
+        " && openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout server.key"
+        " -out server.csr -subj /CN=127.0.0.1 && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key"
+        " -CAcreateserial -out server.pem -days 2 -extfile san.ext";
+    if (std::system(("(" + make + ") >'" + d + "/openssl.log' 2>&1").c_str()) != 0) GTEST_SKIP() << "openssl cannot make the certificates";
+    const std::string tls = "tls {\n  cert_file: \"" + d + "/server.pem\"\n  key_file: \"" + d + "/server.key\"\n}";
+    if (!server.Start(tls)) GTEST_SKIP() << "nats-server is not installed or does not start";
+  }
+  static std::string Certificate(const std::string& name, const std::string& subject) {
+    return "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " + name + ".key -out " +
+           name + ".pem -days 2 -subj '/CN=" + subject + "'";
+  }
+  std::unique_ptr<NatsStationLink> Link(const std::string& ca) {
+    StationSettings s;
+    s.servers = {"tls://127.0.0.1:" + std::to_string(server.port())};
+    s.name = "PC1";
+    s.ca = ca;
+    std::string error;
+    auto link = NatsStationLink::Start(s, {}, error);
+    EXPECT_TRUE(link) << error;
+    return link;
+  }
+  NatsServerProcess server;
+};
+
+TEST_F(NatsTlsLink, IsOnlineOnlyWithTheServersCa) {
+  const std::string& d = server.folder();
+  auto trusted = Link(d + "/ca.pem");
+  ASSERT_TRUE(Eventually([&] { return trusted->State().kind == StationLinkState::Kind::kOnline; }))
+      << trusted->State().detail;
+  trusted.reset();
+  struct Case {
+    std::string ca;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"", "SSL"},
+      {d + "/other.pem", "SSL"},
+      {d + "/missing.pem", "STATION_CA " + d + "/missing.pem: "},
+  };
+  for (const Case& c : cases) {
+    auto link = Link(c.ca);
+    ASSERT_TRUE(Eventually([&] { return link->State().kind == StationLinkState::Kind::kDown; }))
+        << c.ca << ": " << link->State().detail;
+    EXPECT_NE(link->State().detail.find(c.why), std::string::npos) << link->State().detail;
+  }
 }
 
 TEST(StationCredentialsFile, OwnerOnlyAndNotEmpty) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 namespace kolvarn::linux_platform {
 namespace {
 
@@ -181,6 +184,43 @@ TEST(PlatformSettings, StationSettingsAreReadAndBadOnesRefused) {
     EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
     EXPECT_FALSE(bad.station.Enabled()) << c.text;
   }
+}
+
+// STATION_CA is kept as given; one that cannot serve is told at the start
+// (the link tries it again at each connect).
+TEST(PlatformSettings, AStationCaThatCannotServeIsTold) {
+  const std::string dir = ::testing::TempDir();
+  const std::string good = dir + "/kolvarn-ca-good.pem";
+  const std::string text = dir + "/kolvarn-ca-text.pem";
+  std::ofstream(good) << "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n"
+                      << "-----BEGIN CERTIFICATE-----\nMIIC\n-----END CERTIFICATE-----\n";
+  std::ofstream(text) << "not a certificate\n";
+  struct Case {
+    std::string path;
+    std::string problem;  // empty: none
+  };
+  const Case cases[] = {
+      {good, ""},
+      {text, "STATION_CA " + text + " holds no PEM certificate: no tls:// server can be trusted"},
+      {dir + "/kolvarn-ca-missing.pem",
+       "STATION_CA " + dir + "/kolvarn-ca-missing.pem cannot be read (No such file or directory)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    const PlatformSettings s = ParsePlatformSettings("STATION_CA = " + c.path + "\n", &problems);
+    EXPECT_EQ(s.station.ca, c.path);
+    if (c.problem.empty()) {
+      EXPECT_TRUE(problems.empty()) << problems.front();
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << c.path;
+      EXPECT_NE(problems[0].find("line 1: " + c.problem), std::string::npos) << problems[0];
+    }
+  }
+  int certificates = 0;
+  EXPECT_EQ(StationCaProblem(good, &certificates), "");
+  EXPECT_EQ(certificates, 2);
+  (void)std::remove(good.c_str());
+  (void)std::remove(text.c_str());
 }
 
 TEST(PlatformSettings, BroadcastDestinationsAndTheOperatorAreReadAndBadOnesRefused) {

@@ -172,6 +172,10 @@ bool NatsSerialCounter::Connect() {
     natsOptions_SetMaxReconnect(opts, -1);
     natsOptions_SetReconnectWait(opts, 500);
     natsOptions_SetReconnectedCB(opts, OnReconnected, &l);
+    if (!settings_.ca.empty() && natsOptions_LoadCATrustedCertificates(opts, settings_.ca.c_str()) != NATS_OK) {
+      natsOptions_Destroy(opts);
+      return false;
+    }
     if (!settings_.credentials.empty()) {
       std::ifstream file(settings_.credentials);
       std::string line;

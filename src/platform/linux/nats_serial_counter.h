@@ -26,6 +26,7 @@ namespace kolvarn::linux_platform {
 struct NatsSerialSettings {
   std::vector<std::string> servers;  // nats:// or tls:// URLs
   std::string credentials;          // a file: "user:password" or a token on its first line
+  std::string ca;                   // the CAs tls:// servers are trusted by (a PEM file), or none
   std::string pc;                   // this PC's name in the station
   std::string bucket = "kolvarn_serials";
   int replicas = 1;                 // the bucket's copies when it is made: the cluster's size, up to 3

@@ -114,7 +114,11 @@ std::unique_ptr<NatsStationLink> NatsStationLink::Start(const StationSettings& s
 
 NatsStationLink::NatsStationLink(const StationSettings& settings, StationCredentials credentials,
                                  std::function<void()> news)
-    : servers_(settings.servers), name_(settings.name), credentials_(std::move(credentials)), news_(std::move(news)) {
+    : servers_(settings.servers),
+      name_(settings.name),
+      credentials_(std::move(credentials)),
+      ca_(settings.ca),
+      news_(std::move(news)) {
   worker_ = std::thread([this] { Run(); });
 }
 
@@ -244,6 +248,12 @@ std::optional<std::string> NatsStationLink::Serve(uint64_t& taken_seq) {
   natsOptions_SetTimeout(opts, kConnectTimeoutMs);
   natsOptions_SetPingInterval(opts, kPingIntervalMs);
   natsOptions_SetMaxPingsOut(opts, kMaxPingsOut);
+  if (!ca_.empty()) {
+    if (const natsStatus ca = natsOptions_LoadCATrustedCertificates(opts, ca_.c_str()); ca != NATS_OK) {
+      natsOptions_Destroy(opts);
+      return down("STATION_CA " + ca_ + ": " + StatusText(ca));
+    }
+  }
   natsStatus st = natsConnection_Connect(&s.nc, opts);
   natsOptions_Destroy(opts);
   if (st == NATS_CONNECTION_AUTH_FAILED) return "wrong credentials for " + name_ + " at " + ServerList();

@@ -73,6 +73,7 @@ class NatsStationLink final : public StationLink {
   const std::vector<std::string> servers_;
   const std::string name_;
   const StationCredentials credentials_;
+  const std::string ca_;  // STATION_CA, loaded at each connect
   const std::function<void()> news_;
 
   std::mutex mutex_;

@@ -4,6 +4,9 @@
 #include <netinet/in.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "platform/files.h"
@@ -64,7 +67,7 @@ namespace {
 constexpr const char* kPortNames[6] = {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2"};
 constexpr const char* kOtherNames[] = {"AUDIO",         "CODEPAGE",     "ALT8BIT",
                                        "RIG_MODEL",     "RIG_DEVICE",   "RIG_SPEED",
-                                       "STATION_SERVERS", "STATION_NAME", "STATION_CREDENTIALS",
+                                       "STATION_SERVERS", "STATION_NAME", "STATION_CREDENTIALS", "STATION_CA",
                                        "STATION_HUB",   "KEYED_TRACE",  "DASHBOARD",
                                        "DASHBOARD_ADDRESS", "SERIALS",      "VOICE_AUDIO",
                                        "VOICE_ENTER",   "RIG_PTT",       "UDP_BROADCAST", "OPERATOR",
@@ -134,6 +137,7 @@ std::string ValueOf(const std::string& name, const PlatformSettings& s) {
   }
   if (name == "STATION_NAME") return s.station.name.empty() ? "not set" : s.station.name;
   if (name == "STATION_CREDENTIALS") return s.station.credentials.empty() ? "not set" : s.station.credentials;
+  if (name == "STATION_CA") return s.station.ca.empty() ? "not set" : s.station.ca;
   if (name == "STATION_HUB") return s.station.hub ? "YES" : "NO";
   if (name == "SERIALS") {
     return s.station.serials == SerialRule::kStation ? "STATION" : s.station.serials == SerialRule::kBand ? "BAND" : "PC";
@@ -198,6 +202,29 @@ std::string NearestName(const std::string& name) {
 }
 
 }  // namespace
+
+std::string StationCaProblem(const std::string& path, int* certificates) {
+  // CA bundles are small; a larger file is no CA file.
+  constexpr size_t kLargest = size_t{4} << 20;
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return Printable(path) + " cannot be read (" + std::strerror(errno) + ")";
+  std::string text;
+  char buffer[8192];
+  size_t got = 0;
+  while (text.size() <= kLargest && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  (void)std::fclose(file);
+  if (failed) return Printable(path) + " cannot be read";
+  int count = 0;
+  for (size_t at = text.find("-----BEGIN CERTIFICATE-----"); at != std::string::npos;
+       at = text.find("-----BEGIN CERTIFICATE-----", at + 1)) {
+    ++count;
+  }
+  if (certificates != nullptr) *certificates = count;
+  if (count == 0) return Printable(path) + " holds no PEM certificate";
+  return {};
+}
 
 PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::string>* problems) {
   PlatformSettings s;
@@ -310,6 +337,13 @@ PlatformSettings ParsePlatformSettings(std::string_view text, std::vector<std::s
       }
     } else if (name == "STATION_CREDENTIALS") {
       s.station.credentials = std::string(value);
+    } else if (name == "STATION_CA") {
+      // Kept even when it cannot be read now: the link tries it again at each
+      // connect, so a file put right while the program runs is taken.
+      s.station.ca = std::string(value);
+      if (const std::string why = StationCaProblem(s.station.ca); !why.empty()) {
+        problem(number, "STATION_CA " + why + ": no tls:// server can be trusted until it is put right");
+      }
     } else if (name == "STATION_HUB") {
       if (const std::optional<bool> yes = YesOrNo(value)) {
         s.station.hub = *yes;

@@ -24,6 +24,7 @@ struct StationSettings {
   std::vector<std::string> servers;  // STATION_SERVERS: nats:// or tls:// URLs
   std::string name;                  // STATION_NAME: this PC in the station
   std::string credentials;           // STATION_CREDENTIALS: a file, owner-only
+  std::string ca;                    // STATION_CA: a PEM file of the CAs tls:// servers are trusted by
   bool hub = false;                  // STATION_HUB: this PC starts the server itself
   // SERIALS: whose sequence a QSO's number is drawn from. BAND and STATION
   // share it with the station's other PCs when servers are given.
@@ -33,6 +34,10 @@ struct StationSettings {
   bool one_signal_per_band = false;
   bool Enabled() const { return !servers.empty(); }
 };
+
+// Why a STATION_CA file cannot be used (it cannot be read, or holds no PEM
+// certificate); empty when it can. `certificates` gets how many it holds.
+std::string StationCaProblem(const std::string& path, int* certificates = nullptr);
 
 struct PlatformSettings {
   PortPaths ports = DefaultPortPaths();

@@ -16,6 +16,7 @@ extern "C" __attribute__((visibility("default"))) void kolvarn_make_station(
     NatsSerialSettings s;
     s.servers = settings->servers;
     s.credentials = settings->credentials;
+    s.ca = settings->ca;
     s.pc = settings->name;
     s.replicas = static_cast<int>(std::min<size_t>(settings->servers.size(), 3));
     parts->serials = std::make_unique<NatsSerialCounter>(std::move(s));
