@@ -46,15 +46,17 @@ for f in "$src"/data/*; do
   cmp -s "$f" "$tmp/prefix/share/kolvarn/$(basename "$f")" || fail "share/kolvarn/$(basename "$f") differs from data/"
 done
 
+# Output is taken whole before it is searched: with pipefail, a grep -q that
+# stops at its match would fail the writer still writing (SIGPIPE).
 # The logger needs no NATS library; the station module, installed beside it, does.
 if command -v ldd >/dev/null; then
-  ldd "$tmp/prefix/bin/kolvarn" | grep -qi nats && fail "installed kolvarn links the NATS library"
-  ldd "$tmp/prefix/lib/kolvarn/kolvarn-station.so" | grep -q 'libnats.*=> /' ||
+  grep -qi nats <<<"$(ldd "$tmp/prefix/bin/kolvarn")" && fail "installed kolvarn links the NATS library"
+  grep -q 'libnats.*=> /' <<<"$(ldd "$tmp/prefix/lib/kolvarn/kolvarn-station.so")" ||
     fail "the installed station module does not find libnats"
 fi
 # The installed programs run from the prefix.
-"$tmp/prefix/bin/kolvarn-export" --version | grep -q '^kolvarn-export [0-9]' || fail "installed kolvarn-export --version"
-"$tmp/prefix/bin/kolvarn-report" --version | grep -q '^kolvarn-report [0-9]' || fail "installed kolvarn-report --version"
+grep -q '^kolvarn-export [0-9]' <<<"$("$tmp/prefix/bin/kolvarn-export" --version)" || fail "installed kolvarn-export --version"
+grep -q '^kolvarn-report [0-9]' <<<"$("$tmp/prefix/bin/kolvarn-report" --version)" || fail "installed kolvarn-report --version"
 # Without a terminal the logger says what it needs instead of drawing anything.
 if command -v setsid >/dev/null 2>&1; then
   out=$(cd "$tmp" && setsid "$tmp/prefix/bin/kolvarn" </dev/null 2>&1)
@@ -97,14 +99,14 @@ case "$out" in *"Texts.lst was missing"*) fail "an existing Texts.lst was told a
 out=$("$bin" -C "$tmp/nowhere" </dev/null 2>&1)
 [ $? -eq 2 ] || fail "kolvarn -C a missing folder: expected exit status 2"
 case "$out" in *"cannot use $tmp/nowhere as the contest folder"*) ;; *) fail "kolvarn -C a missing folder said: $out" ;; esac
-"$bin" -V | grep -qx 'kolvarn [0-9][0-9.]*' || fail "kolvarn -V"
+grep -qx 'kolvarn [0-9][0-9.]*' <<<"$("$bin" -V)" || fail "kolvarn -V"
 
 if command -v groff >/dev/null 2>&1; then
   for page in "$tmp"/prefix/share/man/man1/*.1; do
     warnings=$(groff -man -ww -z "$page" 2>&1)
     [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
     name=$(basename "$page" .1)
-    groff -man -Tutf8 "$page" 2>/dev/null | grep -q "^$(echo "$name" | tr a-z A-Z)(1)" ||
+    grep -q "^$(echo "$name" | tr a-z A-Z)(1)" <<<"$(groff -man -Tutf8 "$page" 2>/dev/null)" ||
       fail "$(basename "$page") does not render a $name(1) page"
   done
 else
