@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/entry_actions.h"
 #include "actions/station_news.h"
 #include "core/logging.h"
 #include "core/main_loop.h"
@@ -83,6 +84,12 @@ class Pc {
     p.entry.Rcvd = rcvd;
     LogQso(p);
   }
+  // A QSO logged with the number the entry line shows, which then steps on.
+  void LogNext(const std::string& call) {
+    Log(call);
+    AdvanceSentSerial(*program_);
+  }
+  std::string SentNumber() const { return program_->setup.SentNumber; }
 
   // The entry line's wait, until nothing more is delivered.
   void Serve() {
@@ -237,6 +244,59 @@ TEST_F(SharedLog, AReplacedPcWithAnEmptyFolderTakesTheLogBeforeItLogs) {
   EXPECT_EQ(SplitLines(ReadFileOrEmpty(OwnJournalPath("RUN"))).size(), 3u);
   ServeAll();
   EXPECT_EQ(mult.Calls().size(), 4u);
+}
+
+// Each PC counts its own numbers: whatever its folder holds, the next one
+// follows every number its earlier runs sent, as the station's events show
+// them. Another PC's numbers are its own business.
+TEST_F(SharedLog, APcsOwnNumbersGoOnAfterEveryNumberItSentBefore) {
+  enum class Then { kReplaced, kRestarted, kReplacedWithoutWaiting };
+  struct Case {
+    const char* name;
+    Then then;
+    std::vector<std::string> shown;  // the number at the start, and after each QSO logged
+  };
+  const Case cases[] = {
+      {"replaced by an empty folder", Then::kReplaced, {"004", "005"}},
+      // The log's last line is MULT's 001: no reason to send 002 again.
+      {"restarted, the log ending in another PC's QSO", Then::kRestarted, {"004", "005"}},
+      // Esc: the operator logs before the earlier events are in; the QSO in
+      // progress keeps its number, the next one goes on after them.
+      {"replaced, logging before the station's log is in", Then::kReplacedWithoutWaiting, {"001", "004"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeStationServer station;
+    Pc run(station, "RUN");
+    Pc mult(station, "MULT");
+    run.Start();
+    mult.Start();
+    for (const char* call : {"UA3AAA", "UA3BBB", "UA3CCC"}) run.LogNext(call);
+    mult.LogNext("OH2CCC");
+    for (int round = 0; round < 2; ++round) {
+      run.Serve();
+      mult.Serve();
+    }
+    std::unique_ptr<Pc> replaced;
+    Pc* pc = &run;
+    if (c.then == Then::kRestarted) {
+      run.Restart();
+    } else {
+      if (c.then == Then::kReplacedWithoutWaiting) station.Down();
+      replaced = std::make_unique<Pc>(station, "RUN");
+      if (c.then == Then::kReplacedWithoutWaiting) replaced->fake().Press(key::kEsc);
+      replaced->Start();
+      pc = replaced.get();
+    }
+    EXPECT_EQ(pc->SentNumber(), c.shown[0]);
+    station.Up();
+    pc->Serve();
+    pc->LogNext("DL0XX");
+    EXPECT_EQ(pc->SentNumber(), c.shown[1]);
+    if (replaced) replaced->Remove();
+    run.Remove();
+    mult.Remove();
+  }
 }
 
 TEST_F(SharedLog, EscLogsAtOnceWhenNoServerAnswersAndNoEarlierNumberIsUsedAgain) {

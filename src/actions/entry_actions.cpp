@@ -43,6 +43,7 @@ void StepSentNumber(Program& p, int delta) {
 void AdvanceSentSerial(Program& p) {
   if (SerialsShared(p)) SerialLogged(p);
   ChangeSentSerial(p, +1);
+  FollowEarlierOwnSerials(p);
 }
 
 void ShowSentNumberForNextQso(Program& p) { StepSentNumber(p, p.op.SentSerial == 0 ? +1 : 0); }

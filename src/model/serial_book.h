@@ -1,6 +1,7 @@
 // The serial numbers this PC sends when they are shared by the station: the
 // blocks it holds, the number of the QSO in progress, and what its journal
-// shows. Unused under the per-PC rule, whose number is OperatingState's.
+// shows. Under the per-PC rule the number is OperatingState's; only how far
+// it has followed the earlier runs' numbers is kept here.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,9 @@ struct SerialBook {
   // sequence it was drawn from: the QSO is logged with exactly this number.
   uint32_t reserved = 0;
   std::string reserved_sequence;
+  // Per-PC rule with a shared log: the highest number of this PC's earlier
+  // runs that its own number has been moved past.
+  uint32_t pc_followed = 0;
   bool operator==(const SerialBook&) const = default;
 };
 

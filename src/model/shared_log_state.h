@@ -38,6 +38,11 @@ struct SharedLogState {
   bool MoreWaiting = false;
   // The link's state as last told on screen (kind and detail).
   std::string ShownState;
+  // The highest number this PC's QSOs were sent with in the events of its
+  // earlier runs: its journal file, the log lines it journals at the start,
+  // and its own events the stream brings back (a replaced PC). The per-PC
+  // sequence goes on after it.
+  uint32_t OwnEarlierSent = 0;
   // The serial numbers any PC's events show reserved or voided, per sequence
   // ("" the station's, else the band's): none of them is ever drawn again.
   std::map<std::string, std::set<uint32_t>> SerialsSeen;

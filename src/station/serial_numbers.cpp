@@ -166,9 +166,24 @@ std::string SerialSequenceFor(const SerialBook& book, int band) {
   return book.rule == SerialRule::kBand ? std::to_string(band) : std::string();
 }
 
+void FollowEarlierOwnSerials(Program& p) {
+  SerialBook& book = p.serials;
+  const uint32_t earlier = p.shared.OwnEarlierSent;
+  if (book.rule != SerialRule::kPc || !p.shared.Active || p.contest.FixedExchange) return;
+  if (earlier <= book.pc_followed) return;
+  book.pc_followed = earlier;
+  const auto next = static_cast<uint16_t>(std::min(earlier + 1, kLargestSerial));
+  if (p.op.SentSerial >= next) return;
+  p.op.SentSerial = next;
+  p.setup.SentNumber = SerialText(next);
+}
+
 void OpenSerials(Program& p) {
   SerialBook& book = p.serials;
-  if (book.rule == SerialRule::kPc) return;
+  if (book.rule == SerialRule::kPc) {
+    FollowEarlierOwnSerials(p);
+    return;
+  }
   if (book.journal.empty()) book.journal = JournalPath(p.setup);
   book.sequences.clear();
   book.reserved = 0;

@@ -38,6 +38,13 @@ std::string SerialSequenceFor(const SerialBook& book, int band);
 // number and logging it) is voided now. Blocks are asked for.
 void OpenSerials(Program& p);
 
+// Under the per-PC rule with a shared log: this PC's own number goes on
+// after the highest its earlier runs sent (its journal, or its events taken
+// back from the station when its folder was replaced), never below what it
+// is now. At the start, and after each QSO: a number that arrived while a
+// QSO was being worked moves the next QSO's, never the one in progress.
+void FollowEarlierOwnSerials(Program& p);
+
 // Takes the blocks the counter granted (each journalled before any of its
 // numbers is used) and asks for more when few are left. True when the number
 // the entry line shows may have changed.

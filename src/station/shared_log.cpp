@@ -7,6 +7,7 @@
 #include "logfile/qso_log.h"
 #include "logfile/replay.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "station/journal_match.h"
 
 namespace kolvarn {
@@ -49,6 +50,18 @@ void NoteSerial(SharedLogState& s, const StationEvent& e) {
   uint32_t n = 0;
   for (const char c : e.Serial) n = n * 10 + static_cast<uint32_t>(c - '0');
   s.SerialsSeen[e.Band].insert(n);
+}
+
+// A QSO event of an earlier run of this PC: its number is never sent again
+// under the per-PC rule.
+void NoteEarlierSent(SharedLogState& s, const StationEvent& e) {
+  if (e.Kind != EventKind::kQsoAdded && e.Kind != EventKind::kQsoEdited) return;
+  uint32_t n = 0;
+  size_t digits = 0;
+  for (; digits < e.Entry.Sent.size() && digits < 4 && IsDigit(e.Entry.Sent[digits]); ++digits) {
+    n = n * 10 + static_cast<uint32_t>(e.Entry.Sent[digits] - '0');
+  }
+  if (digits > 0) s.OwnEarlierSent = std::max(s.OwnEarlierSent, n);
 }
 
 void Journal(Program& p, StationEvent e) {
@@ -145,6 +158,7 @@ void OpenSharedLog(Program& p) {
     } else if (!s.Applied.contains(e.Id())) {
       KeepInJournal(s, e, EncodeEvent(e));
       NoteSerial(s, e);
+      NoteEarlierSent(s, e);
       folded.Fold(e);
     }
   }
@@ -179,6 +193,7 @@ void OpenSharedLog(Program& p) {
     StationEvent e;
     e.Kind = EventKind::kQsoAdded;
     e.Entry = q;
+    NoteEarlierSent(s, e);
     Journal(p, e);
   }
   // QSOs of the journals the log lacks (it crashed between the two, or lost lines).
@@ -291,6 +306,7 @@ bool ApplyStationEvents(Program& p, const std::vector<StationDelivery>& deliveri
       // Ours from an earlier run whose journal is gone: ours again.
       own_lines += line + "\n";
       KeepInJournal(s, e, std::move(line));
+      NoteEarlierSent(s, e);
     } else {
       copy_lines += line + "\n";
       s.Applied.insert(e.Id());

@@ -541,11 +541,14 @@ pc_qsos() {
 }
 
 # The numbers a PC keyed, in order: the last word of each line of its trace
-# that ends in digits (the exchange message "5NN #").
+# that ends in digits (the exchange message "5NN #"), the trace of the PC it
+# replaced (pc_fresh_folder) first.
 pc_keyed_numbers() {
-  local trace="$(pc_dir "$1")/keyed.txt"
-  [ -f "$trace" ] || return 0
-  awk '$NF ~ /^[0-9]+$/ { print $NF }' "$trace"
+  local trace
+  for trace in "$RIG_DIR/keyed-before-$1.txt" "$(pc_dir "$1")/keyed.txt"; do
+    [ -f "$trace" ] && awk '$NF ~ /^[0-9]+$/ { print $NF }' "$trace"
+  done
+  return 0
 }
 
 # Lines in a PC's trace so far.
@@ -656,10 +659,12 @@ check_numbers_unique() {
 }
 
 # pc_fresh_folder PC: the PC replaced by one with an empty folder: its
-# kolvarn.cfg, credentials and previous setup, no log, no journal.
+# kolvarn.cfg, credentials and previous setup, no log, no journal. What the
+# old PC keyed is kept aside, where pc_keyed_numbers still reads it.
 pc_fresh_folder() {
   local pc=$1 dir
   dir=$(pc_dir "$pc")
+  [ ! -f "$dir/keyed.txt" ] || cat "$dir/keyed.txt" >>"$RIG_DIR/keyed-before-$pc.txt"
   mkdir "$RIG_DIR/keep-$pc"
   cp -p "$dir/kolvarn.cfg" "$dir"/station.cred "$RIG_DIR/keep-$pc/" 2>/dev/null || true
   find "$dir" -mindepth 1 -delete
