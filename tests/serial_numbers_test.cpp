@@ -191,6 +191,46 @@ TEST(SharedSerials, AServerThatLostWritesHandsOutNothingAgain) {
   }
 }
 
+// A single server comes back empty while the PC that drew the newest numbers,
+// more than the margin beyond the others' own, stays away. The PC that watched
+// the counter climb raises it past them, whether it ran on or was restarted
+// meanwhile (what it saw is in its journal, not only in its memory).
+TEST(SharedSerials, APcThatSawTheCounterClimbRaisesAnEmptiedServerPastIt) {
+  for (const bool restarted : {false, true}) {
+    SCOPED_TRACE(restarted ? "the watching PC restarted" : "the watching PC ran on");
+    TempDir dir;
+    FakeSerialServer server;
+    std::vector<std::unique_ptr<Pc>> station = Station(server, 2);
+    std::vector<uint32_t> all;
+    for (int i = 0; i < 3; ++i) {
+      for (auto& pc : station) pc->counter.Work();
+      for (auto& pc : station) all.push_back(pc->LogOne());
+    }
+    Pc& ahead = *station[0];
+    std::unique_ptr<Pc> watcher = std::move(station[1]);
+    for (uint32_t i = 0; i < kSerialLossMargin + 30; ++i) {
+      ahead.counter.Work();
+      watcher->counter.Work();
+      all.push_back(ahead.LogOne());
+      ServeSerials(watcher->program);  // its entry line's wait
+    }
+    server.Empty();
+    if (restarted) {
+      auto again = std::make_unique<Pc>(server, "PC2");
+      again->program.contest.QsoSummaryList = watcher->program.contest.QsoSummaryList;
+      watcher = std::move(again);
+      watcher->Start();
+    } else {
+      watcher->counter.Reconnect();
+    }
+    for (uint32_t i = 0; i < kSerialLossMargin + 30; ++i) {
+      watcher->counter.Work();
+      all.push_back(watcher->LogOne());
+    }
+    ExpectNoRepeat(all);
+  }
+}
+
 // A PC stopped after a number was sent and before the QSO was logged: the
 // start voids it, and neither it nor any held number is used twice.
 TEST(SharedSerials, ANumberSentAndNotLoggedIsVoidedAtTheNextStart) {

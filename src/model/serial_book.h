@@ -25,6 +25,9 @@ struct SerialSequence {
   // The highest number the journal shows reserved or held: nothing at or
   // below it is ever taken again.
   uint32_t highest = 0;
+  // The highest the station's counter was seen at, as the journal keeps it:
+  // the counter is never trusted below it, whichever PC drew up to there.
+  uint32_t seen = 0;
   bool requested = false;  // a block has been asked for and not yet granted
   uint32_t told = 0;       // the floor last given to the counter
   bool operator==(const SerialSequence&) const = default;

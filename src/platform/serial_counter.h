@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,20 +37,29 @@ class SerialCounter {
   // contest's year (another contest's counter is another counter). Nothing
   // is asked of the servers before.
   virtual void Open(const std::string& own_call, const std::string& year) = 0;
-  // The highest number of the sequence that this PC's journal shows it
-  // reserved or holds. The realisation keeps it with the servers as this PC's
+  // The highest number of the sequence that this PC knows taken: what its
+  // journal shows it reserved or holds, what any PC's journal shows, and the
+  // highest the counter was seen at (TakeSeen), kept by the caller across
+  // restarts. The realisation keeps it with the servers as this PC's
   // holding, and raises the counter (never lowers it) to the highest holding
   // of every PC on every connect and before every grant: a server that lost
   // its last writes, or came back empty, hands out nothing that a PC holds
-  // once that PC has been back. A counter found below this PC's own holding,
-  // or below what this PC saw it hold before, is raised kSerialLossMargin
-  // beyond that. Only ever raised; never waits.
+  // once that PC has been back. A counter found below this floor, or below
+  // what this PC saw it hold before, whether at a connect or at a grant, is
+  // raised kSerialLossMargin beyond that. May come before Open. Only ever
+  // raised; never waits.
   virtual void SetFloor(const std::string& sequence, uint32_t floor) = 0;
   // Asks for one block of `count` numbers; it comes through TakeGrants once a
   // server has granted it. A second request for a sequence while one is open
   // is the same request. Never waits.
   virtual void Request(const std::string& sequence, uint32_t count) = 0;
   virtual std::vector<SerialGrant> TakeGrants() = 0;
+  // The highest value each sequence's counter has been seen at (this PC's
+  // grants, the other PCs' blocks as it watched the counter, a raise after a
+  // loss), for the sequences where it rose since the last take. Kept by the
+  // caller, it comes back through SetFloor after a restart: what this PC saw
+  // the station draw is not forgotten with its memory. Never waits.
+  virtual std::map<std::string, uint32_t> TakeSeen() = 0;
   // A server answered the last exchange.
   virtual bool Reachable() = 0;
 };

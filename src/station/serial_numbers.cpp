@@ -19,8 +19,10 @@ namespace {
 // The numbers fit the log's four-character Sent column.
 constexpr uint32_t kLargestSerial = 9999;
 // A block held is journalled as "held|SEQUENCE|FIRST|LAST": only this PC
-// reads it back, to hold the block again after a restart.
+// reads it back, to hold the block again after a restart. The counter's
+// highest value seen, "seen|SEQUENCE|N", goes beside it.
 constexpr std::string_view kHeldMark = "held|";
+constexpr std::string_view kSeenMark = "seen|";
 
 std::string JournalPath(const StationSetup& setup) { return LogFileName(setup) + ".nr"; }
 
@@ -37,10 +39,10 @@ uint32_t StationSeen(const Program& p, const std::string& sequence) {
 }
 
 // Tells the counter the floor when it rose: what this PC holds, or any PC's
-// journal shows.
+// journal shows, or the counter was seen at.
 void TellFloor(Program& p, const std::string& sequence) {
   SerialSequence& s = p.serials.sequences[sequence];
-  const uint32_t floor = std::max(s.highest, StationSeen(p, sequence));
+  const uint32_t floor = std::max({s.highest, StationSeen(p, sequence), s.seen});
   SerialCounter* counter = p.platform.serials;
   if (counter == nullptr || floor <= s.told) return;
   s.told = floor;
@@ -70,6 +72,28 @@ bool ParseHeld(std::string_view line, std::string& sequence, SerialBlock& block)
   if (sequence.size() > 3) return false;
   block = {*first, *last};
   return true;
+}
+
+// "seen|SEQ|N".
+bool ParseSeen(std::string_view line, std::string& sequence, uint32_t& n) {
+  line.remove_prefix(kSeenMark.size());
+  const size_t a = line.find('|');
+  if (a > 3) return false;  // npos too: no sequence is longer
+  const auto value = ParseNumber(line.substr(a + 1));
+  if (!value || *value > kLargestSerial) return false;
+  sequence = std::string(line.substr(0, a));
+  n = *value;
+  return true;
+}
+
+// The counter was seen higher than this PC knew: on the disk before the next
+// number is drawn, so that a restart still raises a counter that lost it.
+void NoteCounterSeen(Program& p, const std::string& sequence, uint32_t n) {
+  SerialSequence& s = p.serials.sequences[sequence];
+  if (n <= std::max(s.seen, s.highest) || n > kLargestSerial) return;
+  AppendDurably(p.serials.journal, std::string(kSeenMark) + sequence + '|' + std::to_string(n) + "\n");
+  s.seen = n;
+  TellFloor(p, sequence);
 }
 
 // Into the shared log's journal (and so to the other PCs) when there is one,
@@ -195,11 +219,16 @@ void OpenSerials(Program& p) {
   if (const std::optional<std::string> content = ReadWholeFile(book.journal)) lines = SplitLines(*content);
   // With a shared log our reservations are in its journal.
   if (p.shared.Active) lines.insert(lines.end(), p.shared.Journal.begin(), p.shared.Journal.end());
+  std::map<std::string, uint32_t> seen;
   for (const std::string& line : lines) {
     std::string sequence;
     SerialBlock block;
     if (line.starts_with(kHeldMark)) {
       if (ParseHeld(line, sequence, block)) held[sequence].push_back(block);
+      continue;
+    }
+    if (uint32_t n = 0; line.starts_with(kSeenMark)) {
+      if (ParseSeen(line, sequence, n)) seen[sequence] = std::max(seen[sequence], n);
       continue;
     }
     // A line cut short by a crash was never used: it is flushed before its
@@ -216,6 +245,7 @@ void OpenSerials(Program& p) {
     if (e.Kind == EventKind::kSerialVoided) open[e.Band].erase(*n);
   }
   for (const auto& [sequence, top] : used) book.sequences[sequence].highest = top;
+  for (const auto& [sequence, n] : seen) book.sequences[sequence].seen = n;
   for (const auto& [sequence, blocks] : held) {
     SerialSequence& s = book.sequences[sequence];
     const uint32_t top = used[sequence];
@@ -233,13 +263,15 @@ void OpenSerials(Program& p) {
       if (!LogHolds(p, sequence, n)) AppendSerialEvent(p, EventKind::kSerialVoided, sequence, n);
     }
   }
+  // The floors go before the counter is opened: its first connect then
+  // raises a counter that lost writes past all this PC knows.
   if (SerialCounter* counter = p.platform.serials) {
-    counter->Open(p.setup.OwnCall, p.clock.YearText);
-    for (const auto& [sequence, seen] : p.shared.SerialsSeen) book.sequences[sequence];
+    for (const auto& [sequence, numbers] : p.shared.SerialsSeen) book.sequences[sequence];
     for (auto& [sequence, s] : book.sequences) {
       DropSeenByOthers(p, s, sequence);
       TellFloor(p, sequence);
     }
+    counter->Open(p.setup.OwnCall, p.clock.YearText);
   }
   AskAhead(p, SerialSequenceFor(book, p.setup.Band));
 }
@@ -254,6 +286,7 @@ bool ServeSerials(Program& p) {
       HoldBlock(p, g.sequence, {g.first, g.last});
       changed = changed || NextSerial(p) != before;
     }
+    for (const auto& [sequence, n] : counter->TakeSeen()) NoteCounterSeen(p, sequence, n);
   }
   for (const auto& [sequence, seen] : p.shared.SerialsSeen) {
     SerialSequence& s = p.serials.sequences[sequence];

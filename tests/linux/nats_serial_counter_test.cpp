@@ -113,6 +113,47 @@ TEST_F(NatsSerialCounterTest, AServerBackEmptyHandsOutNothingAPcHolds) {
   EXPECT_GT(g->first, 47u + kSerialLossMargin) << "beyond the margin: other PCs may hold more unseen";
 }
 
+// MULT watched RUN draw far ahead and was restarted; the server comes back
+// empty and RUN stays away. Given back the highest counter it saw (as its
+// journal keeps it), after its connect or before, MULT draws past it and the
+// margin, never into RUN's numbers.
+TEST_F(NatsSerialCounterTest, ARestartedPcGivenTheCounterItSawDrawsPastItFromAnEmptiedServer) {
+  for (const bool floor_first : {true, false}) {
+    SCOPED_TRACE(floor_first ? "the floor before the open" : "the floor after the open");
+    ASSERT_TRUE(server.Running() || server.Start({}, /*empty=*/true));
+    auto run = PcOn(server, "RUN");
+    auto mult = PcOn(server, "MULT");
+    const std::optional<SerialGrant> own = DrawBlock(*mult, "", 10);
+    ASSERT_TRUE(own);
+    mult->SetFloor("", own->last);
+    const std::optional<SerialGrant> ahead = DrawBlock(*run, "", 150);
+    ASSERT_TRUE(ahead);
+    uint32_t seen = 0;
+    ASSERT_TRUE(WaitFor([&] {
+      for (const auto& [sequence, n] : mult->TakeSeen()) {
+        if (sequence.empty()) seen = std::max(seen, n);
+      }
+      return seen >= ahead->last;
+    })) << "MULT reports the counter as RUN drew";
+    run.reset();
+    mult.reset();
+    server.Kill();
+    ASSERT_TRUE(server.Start({}, /*empty=*/true));
+    NatsSerialSettings s;
+    s.servers = {server.Url()};
+    s.pc = "MULT";
+    s.wait_ms = 500;
+    NatsSerialCounter again(s);
+    if (floor_first) again.SetFloor("", seen);
+    again.Open("DL1ABC", "2001");
+    if (!floor_first) again.SetFloor("", seen);
+    const std::optional<SerialGrant> g = DrawBlock(again, "", 10);
+    ASSERT_TRUE(g);
+    EXPECT_GT(g->first, ahead->last + kSerialLossMargin);
+    server.Kill();
+  }
+}
+
 TEST_F(NatsSerialCounterTest, AStoppedServerHoldsUpNoCall) {
   auto run = PcOn(server, "RUN");
   ASSERT_TRUE(DrawBlock(*run, "", 10));

@@ -7,7 +7,10 @@ namespace kolvarn::testing {
 void FakeSerialCounter::SetFloor(const std::string& sequence, uint32_t floor) {
   uint32_t& f = floors_[sequence];
   f = std::max(f, floor);
-  if (Reachable()) Raise(sequence);
+  if (Reachable()) {
+    uint32_t& mine = server_.store.held[sequence][pc_];
+    mine = std::max(mine, f);
+  }
 }
 
 void FakeSerialCounter::Request(const std::string& sequence, uint32_t count) {
@@ -18,6 +21,15 @@ void FakeSerialCounter::Request(const std::string& sequence, uint32_t count) {
 std::vector<SerialGrant> FakeSerialCounter::TakeGrants() {
   std::vector<SerialGrant> out;
   out.swap(granted_);
+  return out;
+}
+
+std::map<std::string, uint32_t> FakeSerialCounter::TakeSeen() {
+  std::map<std::string, uint32_t> out;
+  for (const auto& [sequence, value] : observed_) {
+    uint32_t& reported = reported_[sequence];
+    if (value > reported) out[sequence] = reported = value;
+  }
   return out;
 }
 
@@ -52,7 +64,10 @@ void FakeSerialCounter::Work() {
     observed_[sequence] = std::max(observed_[sequence], counter);
   }
   for (const auto& [sequence, count] : requests_) {
-    const uint32_t from = Raise(sequence) + 1;
+    const uint32_t found = server_.store.counter[sequence];
+    const uint32_t known = Raise(sequence);
+    // Found below what is known taken: it lost writes since the connect.
+    const uint32_t from = (found < known ? known + kSerialLossMargin : known) + 1;
     server_.store.counter[sequence] = from + count - 1;
     granted_.push_back({sequence, from, from + count - 1});
     observed_[sequence] = from + count - 1;

@@ -39,11 +39,14 @@ class FakeSerialCounter : public SerialCounter {
   void SetFloor(const std::string& sequence, uint32_t floor) override;
   void Request(const std::string& sequence, uint32_t count) override;
   std::vector<SerialGrant> TakeGrants() override;
+  std::map<std::string, uint32_t> TakeSeen() override;
   bool Reachable() override { return reachable && connected_; }
 
   // One turn of the worker: a (re)connect puts this PC's holdings back and
-  // raises the counters (beyond the margin when one is below what this link
-  // saw before); then the open requests are granted, and the counters seen.
+  // raises the counters (beyond the margin when one is below this PC's floor
+  // or what this link saw before); then the open requests are granted (a
+  // counter found below what is known taken goes beyond the margin first),
+  // and the counters seen.
   void Work();
   // The worker's connection is lost (a server restart): the next Work connects again.
   void Reconnect() { connected_ = false; }
@@ -61,6 +64,7 @@ class FakeSerialCounter : public SerialCounter {
   std::map<std::string, uint32_t> floors_;
   // The highest counter this link has seen the servers hold.
   std::map<std::string, uint32_t> observed_;
+  std::map<std::string, uint32_t> reported_;  // what TakeSeen last gave
   std::map<std::string, uint32_t> requests_;
   std::vector<SerialGrant> granted_;
 };

@@ -150,6 +150,23 @@ std::vector<SerialGrant> NatsSerialCounter::TakeGrants() {
   return out;
 }
 
+std::map<std::string, uint32_t> NatsSerialCounter::TakeSeen() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  std::map<std::string, uint32_t> out;
+  out.swap(seen_);
+  return out;
+}
+
+// The worker saw the counter at `value`.
+void NatsSerialCounter::See(const std::string& sequence, uint32_t value) {
+  uint32_t& observed = observed_[sequence];
+  if (value <= observed) return;
+  observed = value;
+  const std::lock_guard<std::mutex> lock(mutex_);
+  uint32_t& out = seen_[sequence];
+  out = std::max(out, value);
+}
+
 bool NatsSerialCounter::Reachable() {
   const std::lock_guard<std::mutex> lock(mutex_);
   return reachable_;
@@ -228,7 +245,7 @@ bool NatsSerialCounter::Raise(const std::string& sequence, uint32_t to, bool& lo
     const uint32_t target = std::min(to + kSerialLossMargin, kLargestSerial);
     if (e.value >= target) return true;
     if (link_->CompareAndSet(key, target, e.revision)) {
-      observed_[sequence] = std::max(observed_[sequence], target);
+      See(sequence, target);
       return true;
     }
   }
@@ -294,11 +311,15 @@ bool NatsSerialCounter::Grant(const std::string& sequence, uint32_t count) {
   for (int attempt = 0; attempt < kCasAttempts; ++attempt) {
     const Entry e = link_->Get(key);
     if (!e.ok) return false;
-    const uint32_t first = std::max(e.value, floor) + 1;
+    // Below what is known taken, the counter lost writes since the connect
+    // (or the floor came after it): a PC no one here heard from may hold
+    // numbers above the floor.
+    const uint32_t base = e.value >= floor ? e.value : std::min(floor + kSerialLossMargin, kLargestSerial);
+    const uint32_t first = base + 1;
     if (first > kLargestSerial) return true;  // the sequence is used up: nothing to grant, ever
     const uint32_t last = std::min(first + count - 1, kLargestSerial);
     if (link_->CompareAndSet(key, last, e.revision)) {
-      observed_[sequence] = last;
+      See(sequence, last);
       const std::lock_guard<std::mutex> lock(mutex_);
       granted_.push_back({sequence, first, last});
       requests_.erase(sequence);
@@ -311,7 +332,7 @@ bool NatsSerialCounter::Grant(const std::string& sequence, uint32_t count) {
 bool NatsSerialCounter::Observe(const std::string& sequence) {
   const Entry e = link_->Get(Key(sequence, "next"));
   if (!e.ok) return false;
-  observed_[sequence] = std::max(observed_[sequence], e.value);
+  See(sequence, e.value);
   return true;
 }
 

@@ -44,6 +44,7 @@ class NatsSerialCounter : public SerialCounter {
   void SetFloor(const std::string& sequence, uint32_t floor) override;
   void Request(const std::string& sequence, uint32_t count) override;
   std::vector<SerialGrant> TakeGrants() override;
+  std::map<std::string, uint32_t> TakeSeen() override;
   bool Reachable() override;
 
   struct Link;  // the libnats handles, the worker's alone
@@ -56,6 +57,7 @@ class NatsSerialCounter : public SerialCounter {
   bool Grant(const std::string& sequence, uint32_t count);
   bool Observe(const std::string& sequence);
   uint32_t HighestHeld(const std::string& sequence, bool& ok);
+  void See(const std::string& sequence, uint32_t value);
   std::string Key(const std::string& sequence, const std::string& what) const;
 
   const NatsSerialSettings settings_;
@@ -70,6 +72,7 @@ class NatsSerialCounter : public SerialCounter {
   std::map<std::string, uint32_t> floors_;
   std::map<std::string, uint32_t> requests_;
   std::vector<SerialGrant> granted_;
+  std::map<std::string, uint32_t> seen_;  // risen since the last TakeSeen
   // The worker's own: the highest counter seen, and the floors it has put
   // with the servers since the last connect.
   std::map<std::string, uint32_t> observed_;
