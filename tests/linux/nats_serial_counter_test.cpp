@@ -4,6 +4,7 @@
 #include "platform/linux/nats_serial_counter.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -152,6 +153,27 @@ TEST_F(NatsSerialCounterTest, ARestartedPcGivenTheCounterItSawDrawsPastItFromAnE
     EXPECT_GT(g->first, ahead->last + kSerialLossMargin);
     server.Kill();
   }
+}
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+TEST_F(NatsSerialCounterTest, AUsedUpSequenceGrantsNothingAndLeavesTheWorkerIdle) {
+  auto run = PcOn(server, "RUN");
+  const std::optional<SerialGrant> all = DrawBlock(*run, "", 9999);
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->last, 9999u);
+  run->Request("", 10);
+  const double before = ProcessCpuSeconds();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(run->TakeGrants().empty());
+  // A worker asking again and again for what cannot be had would spend the
+  // second on it.
+  EXPECT_LT(ProcessCpuSeconds() - before, 0.1);
+  EXPECT_TRUE(run->Reachable());
 }
 
 TEST_F(NatsSerialCounterTest, AStoppedServerHoldsUpNoCall) {

@@ -316,7 +316,13 @@ bool NatsSerialCounter::Grant(const std::string& sequence, uint32_t count) {
     // numbers above the floor.
     const uint32_t base = e.value >= floor ? e.value : std::min(floor + kSerialLossMargin, kLargestSerial);
     const uint32_t first = base + 1;
-    if (first > kLargestSerial) return true;  // the sequence is used up: nothing to grant, ever
+    if (first > kLargestSerial) {
+      // The sequence is used up: nothing to grant, ever. The request goes,
+      // or the worker would wake for it again at once, round after round.
+      const std::lock_guard<std::mutex> lock(mutex_);
+      requests_.erase(sequence);
+      return true;
+    }
     const uint32_t last = std::min(first + count - 1, kLargestSerial);
     if (link_->CompareAndSet(key, last, e.revision)) {
       See(sequence, last);
