@@ -601,3 +601,23 @@ start_rigctld() {
     [ $tries -lt 10 ] || fail "rigctld would not start"
   done
 }
+
+# Datagrams a listener wrote to $DATAGRAMS, one hex line each.
+# roots: the root element of every datagram so far, one a line.
+roots() {
+  python3 - "$DATAGRAMS" <<'PY'
+import sys, xml.etree.ElementTree as ET
+for line in open(sys.argv[1]):
+    if line.strip():
+        print(ET.fromstring(bytes.fromhex(line.strip())).tag)
+PY
+}
+# wait_datagrams ROOT COUNT: until COUNT datagrams of ROOT have come (5 s at most).
+wait_datagrams() {
+  local root=$1 count=$2
+  for _ in $(seq 50); do
+    [ "$(roots | grep -cx "$root")" -ge "$count" ] && return 0
+    sleep 0.1
+  done
+  fail "no $count x $root among: $(roots | sort | uniq -c | tr '\n' ' ')"
+}

@@ -41,24 +41,6 @@ LISTENER_PID=$!
 for _ in $(seq 50); do [ -s "$E2E_DIR/listen-port" ] && break; sleep 0.1; done
 LISTEN_PORT=$(cat "$E2E_DIR/listen-port") || fail "the listener did not start"
 
-# roots: the root element of every datagram so far, one a line.
-roots() {
-  python3 - "$DATAGRAMS" <<'PY'
-import sys, xml.etree.ElementTree as ET
-for line in open(sys.argv[1]):
-    print(ET.fromstring(bytes.fromhex(line.strip())).tag)
-PY
-}
-# wait_datagram ROOT COUNT: until COUNT datagrams of ROOT have come (5 s at most).
-wait_datagram() {
-  local root=$1 count=$2
-  for _ in $(seq 50); do
-    [ "$(roots | grep -cx "$root")" -ge "$count" ] && return 0
-    sleep 0.1
-  done
-  fail "no $count x $root among: $(roots | tr '\n' ' ')"
-}
-
 new_contest
 start_rigctld
 cat >>"$CONTEST/kolvarn.cfg" <<CFG
@@ -72,7 +54,7 @@ rig F 14025370 M CW 500
 start_shell
 start_with_previous_setup DL1ABC
 wait_text 1 13 "RIG 14025.3 kHz" 5
-wait_datagram RadioInfo 1
+wait_datagrams RadioInfo 1
 
 mark_clock
 type_text "ja1aa"
@@ -81,7 +63,7 @@ keys Tab
 type_text "123"
 keys Enter
 wait_row 20 'JA1AA        001  123'
-wait_datagram contactinfo 1
+wait_datagrams contactinfo 1
 
 keys M-e
 wait_for 'Rewriting|JA1AA' 5
@@ -89,11 +71,11 @@ sleep 0.3
 keys BSpace BSpace BSpace BSpace
 type_text "009"
 keys Enter
-wait_datagram contactreplace 1
+wait_datagrams contactreplace 1
 wait_row 20 'JA1AA        001  009'
 
 keys M-y
-wait_datagram contactdelete 1
+wait_datagrams contactdelete 1
 
 rig F 7012340 M CW 500
 wait_text 21 4 "7   CW" 5

@@ -103,25 +103,6 @@ for pc in a b c; do on "$pc" wait_text 1 13 "RIG 7012.0 kHz" 5; done
 for pc in a b; do wait_notice "$pc" "Station: clock of PC3 is (89|90|91) s off" 5; done
 wait_notice c "Station: this PC's clock is (89|90|91) s off the others" 5
 
-# roots: the root element of every datagram so far, one a line.
-roots() {
-  python3 - "$DATAGRAMS" <<'PY'
-import sys, xml.etree.ElementTree as ET
-for line in open(sys.argv[1]):
-    if line.strip():
-        print(ET.fromstring(bytes.fromhex(line.strip())).tag)
-PY
-}
-# wait_datagrams ROOT COUNT: until COUNT datagrams of ROOT have come (5 s at most).
-wait_datagrams() {
-  local root=$1 count=$2
-  for _ in $(seq 50); do
-    [ "$(roots | grep -cx "$root")" -ge "$count" ] && return 0
-    sleep 0.1
-  done
-  fail "no $count x $root among: $(roots | sort | uniq -c | tr '\n' ' ')"
-}
-
 # ---- who is where --------------------------------------------------------------
 # B and C show the station panel (Alt+P); A's radio goes to 20 m: within 2 s
 # both panels have A there, at its frequency.
