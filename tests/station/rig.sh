@@ -83,6 +83,8 @@ rig_cleanup() {
     done
     for srv in "${RIG_SERVERS[@]}"; do
       echo "---- last lines of server $srv ----" >&2
+      # A server that crashed says why at the top of its stack dump.
+      grep -m1 -B2 -A6 -E '^(panic|fatal error):' "$RIG_DIR/srv-$srv/server.log" >&2 2>/dev/null
       tail -n 15 "$RIG_DIR/srv-$srv/server.log" >&2 2>/dev/null
     done
   fi
