@@ -216,8 +216,8 @@ void BM_KeystrokeToEchoInATeam(benchmark::State& state) {
         return;
       }
       // The PC not being typed at drains its terminal meanwhile.
-      team->timed().Settle(0);
-      alone->timed().Settle(0);
+      team->timed().Drain();
+      alone->timed().Drain();
     }
     statuses_per_s = counter.Seen() / (double(MonotonicUs() - t0) / 1e6);
   }
